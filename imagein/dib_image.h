@@ -1,0 +1,114 @@
+// A picture in memory: a device-independent bitmap held in two blocks, the header (a
+// BitmapInfoHeader and its colour table) and the pixel rows. The built-in readers and the
+// plug-ins produce exactly this form, and every consumer accepts both row orders:
+//   - biHeight > 0: rows stored upward (the first row is the picture's bottom line);
+//   - biHeight < 0: rows stored downward (the first row is the top line).
+// Rows are padded to a multiple of 4 bytes; 24-bit pixels are blue, green, red; pixels below
+// 16 bits are indexes into the colour table of 4-byte entries blue, green, red, 0.
+//
+// Blocks are plain heap memory obtained with calloc/malloc and released with free, which is also
+// what a plug-in uses for the blocks it hands back, so one owner type serves both.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+namespace zel {
+
+// The 40-byte header as it is stored in BMP files and in the header block (little-endian).
+struct BitmapInfoHeader {
+  std::uint32_t biSize = 40;
+  std::int32_t biWidth = 0;
+  std::int32_t biHeight = 0;
+  std::uint16_t biPlanes = 1;
+  std::uint16_t biBitCount = 0;
+  std::uint32_t biCompression = 0;
+  std::uint32_t biSizeImage = 0;
+  std::int32_t biXPelsPerMeter = 0;
+  std::int32_t biYPelsPerMeter = 0;
+  std::uint32_t biClrUsed = 0;
+  std::uint32_t biClrImportant = 0;
+};
+static_assert(sizeof(BitmapInfoHeader) == 40, "the stored header is 40 bytes");
+
+struct RgbQuad {
+  std::uint8_t blue, green, red, reserved;
+};
+static_assert(sizeof(RgbQuad) == 4);
+
+// Bytes of one stored row: ((width * bitCount + 31) / 32) * 4, computed in 64 bits.
+constexpr std::uint64_t DibRowBytes(std::uint64_t width, std::uint32_t bitCount) {
+  return (width * bitCount + 31) / 32 * 4;
+}
+
+struct FreeDeleter {
+  void operator()(void* p) const { std::free(p); }
+};
+
+// One owned block of heap memory.
+class DibBlock {
+ public:
+  DibBlock() = default;
+  // A zero-filled block; empty when the memory cannot be had.
+  static DibBlock Allocate(std::size_t size);
+  // Takes over a block obtained with malloc/calloc (a plug-in's), of the given size.
+  static DibBlock Adopt(void* memory, std::size_t size);
+
+  std::uint8_t* data() { return p_.get(); }
+  const std::uint8_t* data() const { return p_.get(); }
+  std::size_t size() const { return size_; }
+  bool empty() const { return !p_; }
+  void reset() {
+    p_.reset();
+    size_ = 0;
+  }
+  // Gives the memory up to a caller who frees it with free().
+  std::uint8_t* release() {
+    size_ = 0;
+    return p_.release();
+  }
+
+ private:
+  std::unique_ptr<std::uint8_t, FreeDeleter> p_;
+  std::size_t size_ = 0;
+};
+
+struct DibImage {
+  DibBlock header;  // BitmapInfoHeader, then the colour table
+  DibBlock pixels;  // |biHeight| rows of RowBytes() bytes
+
+  bool empty() const { return header.empty() || pixels.empty(); }
+  // The header lives at the start of a calloc'd block, which is aligned for it.
+  BitmapInfoHeader& info() { return *reinterpret_cast<BitmapInfoHeader*>(header.data()); }
+  const BitmapInfoHeader& info() const {
+    return *reinterpret_cast<const BitmapInfoHeader*>(header.data());
+  }
+  RgbQuad* colorTable() { return reinterpret_cast<RgbQuad*>(header.data() + info().biSize); }
+  const RgbQuad* colorTable() const {
+    return reinterpret_cast<const RgbQuad*>(header.data() + info().biSize);
+  }
+  std::int32_t width() const { return info().biWidth; }
+  std::uint32_t absHeight() const;  // |biHeight|, safe for INT32_MIN
+  bool isTopDown() const { return info().biHeight < 0; }
+  std::uint64_t rowBytes() const { return DibRowBytes(static_cast<std::uint32_t>(width()), info().biBitCount); }
+  // The stored row that shows picture line y (0 = top), whatever the row order.
+  std::uint8_t* lineFromTop(std::uint32_t y);
+  const std::uint8_t* lineFromTop(std::uint32_t y) const;
+};
+
+// A new image with a 40-byte header, a colour table of `colorEntries` zeroed entries and zeroed
+// pixels; empty when a size is out of range (width or height < 1, more than kMaxDibBytes of
+// pixels) or the memory cannot be had.
+DibImage MakeDib(std::int32_t width, std::int32_t height, std::uint16_t bitCount,
+                 std::uint32_t colorEntries);
+
+// The largest pixel block any reader or routine makes: 1 GiB. Pictures beyond this are refused
+// instead of being handed to code that would allocate without bound.
+inline constexpr std::uint64_t kMaxDibBytes = std::uint64_t{1} << 30;
+
+// Sizes a header block must have for its depth: 40 + 4 * entries (2^bitCount below 16 bits).
+std::uint32_t StandardColorEntries(std::uint16_t bitCount);
+
+}  // namespace zel

@@ -1,0 +1,197 @@
+// The host layer: the only code that talks to the operating system.
+//
+// Program paths are 8-bit strings in code page 932 with '\' separators and a drive prefix
+// ("C:\photos\trip.zel"), at most kMaxPath - 1 = 259 bytes. Every routine here takes and gives
+// program paths; host paths (UTF-8, '/') never leave this layer except through HostPathOf and
+// ProgramPathOf, which the tests and the command line use to meet the real file system.
+//
+// Results follow the rest of the program: 1 for success and 0 for failure, or an empty optional.
+// Nothing here throws for a bad path, a missing drive or a name without a CP932 form.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zel::platform {
+
+// A path buffer holds 259 bytes and the terminating zero.
+inline constexpr std::size_t kMaxPath = 260;
+
+// ---- Drive table --------------------------------------------------------------------------
+// Letters map to host directories. Z: is "/" unless mapped otherwise.
+
+// Maps a drive letter (either case) to a host directory; returns 0 for a letter outside A-Z
+// or a directory that is not absolute.
+int MapDrive(char letter, std::string_view hostDirectory);
+void UnmapDrive(char letter);
+// Forgets every mapping and restores the default (Z: = /).
+void ResetDrives();
+// Reads mappings of the form "C=/mnt/win/c;D=/data" (ZELRESIZE_DRIVES); 0 when a part is malformed
+// (the well-formed parts are still taken).
+int MapDrivesFromSpec(std::string_view spec);
+int MapDrivesFromEnvironment();
+
+// ---- Current directory and full paths -------------------------------------------------------
+// The current directory as a program path ending with '\'; starts as the program path of the
+// process's working directory, or Z:\ when that has no program form.
+std::string CurrentDirectory();
+int SetCurrentDirectory(std::string_view programPath);
+
+// GetFullPathNameA's rules: drive-absolute, drive-relative ("C:x"), rooted ("\x"), relative to
+// the current directory; "." and ".." resolved; '/' accepted as a separator. A path beginning
+// with '/' is a host path and goes through the drive table. Fails (nullopt) when the result would
+// not fit in kMaxPath bytes with its zero, or when a host path has no drive. The file system is
+// not asked whether anything exists.
+std::optional<std::string> FullPath(std::string_view path);
+
+// ---- Text -----------------------------------------------------------------------------------
+std::optional<std::string> Cp932ToUtf8(std::string_view cp932);
+std::optional<std::string> Utf8ToCp932(std::string_view utf8);
+// For text typed by a person: characters without a CP932 form become '?'.
+std::string Utf8ToCp932Lossy(std::string_view utf8);
+// For showing program text: bytes without a UTF-8 form become U+FFFD.
+std::string Cp932ToUtf8Lossy(std::string_view cp932);
+
+// ---- Host mapping -----------------------------------------------------------------------------
+// The host path of a program path: full-path resolution, the drive table, then each existing
+// component matched ignoring ASCII letter case when the exact spelling does not exist. Missing
+// trailing components are kept as spelled (so a file can be created). nullopt for an unmapped
+// drive, a name without a UTF-8 form, or a path that does not resolve.
+std::optional<std::string> HostPathOf(std::string_view programPath);
+// The program path of a host path, by the longest matching drive root; nullopt when no drive
+// covers it or a name has no CP932 form.
+std::optional<std::string> ProgramPathOf(std::string_view hostPath);
+
+// ---- Entries ----------------------------------------------------------------------------------
+inline constexpr std::uint32_t kAttrReadOnly = 0x01;
+inline constexpr std::uint32_t kAttrDirectory = 0x10;
+inline constexpr std::uint32_t kAttrArchive = 0x20;
+inline constexpr std::uint32_t kInvalidAttributes = 0xFFFFFFFFu;
+
+// Times are 100-ns counts since 1601-01-01 UTC, as on Windows.
+struct FileTimes {
+  std::uint64_t creation = 0;  // birth time where the file system keeps it, else last change
+  std::uint64_t lastAccess = 0;
+  std::uint64_t lastWrite = 0;
+};
+
+struct EntryInfo {
+  std::string name;  // the stored spelling, CP932
+  std::uint32_t attributes = 0;
+  std::uint64_t size = 0;
+  FileTimes times;
+};
+
+// kInvalidAttributes when the entry does not exist.
+std::uint32_t GetAttributes(std::string_view programPath);
+std::optional<EntryInfo> GetEntryInfo(std::string_view programPath);
+// The entry's name as the file system stores it (its stored letter case).
+std::optional<std::string> StoredName(std::string_view programPath);
+
+// Search over a "dir\*.*"-style pattern: '*' and '?' in the last component, ASCII letter case
+// ignored. For a pattern whose last component matches them, "." and ".." come first like on
+// Windows. Names without a CP932 form are skipped. An empty vector when nothing matches or the
+// folder does not exist.
+std::vector<EntryInfo> FindEntries(std::string_view pattern);
+// True when the last component matches the wildcard pattern, ignoring ASCII case.
+bool WildcardMatch(std::string_view pattern, std::string_view name);
+
+int CreateFolder(std::string_view programPath);
+int RenameEntry(std::string_view from, std::string_view to);
+// Replaces `to` by `from` in one step when both are in one folder (for safe saves).
+int ReplaceFile(std::string_view from, std::string_view to);
+int DeleteFile(std::string_view programPath);
+
+// ---- Files ------------------------------------------------------------------------------------
+enum class OpenMode {
+  Read,       // existing file, reading, shared
+  Create,     // create or replace, writing
+  ReadWrite,  // existing file, reading and writing
+};
+enum class SeekFrom { Begin, Current, End };
+
+// An open file; closed when destroyed. Invalid when opening failed.
+class File {
+ public:
+  File() = default;
+  static File Open(std::string_view programPath, OpenMode mode);
+  File(File&&) noexcept;
+  File& operator=(File&&) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  ~File();
+
+  bool IsOpen() const { return handle_ >= 0; }
+  // Bytes read (0 at the end); -1 on error. Reads until `size` bytes or the end.
+  std::int64_t Read(void* buffer, std::size_t size);
+  // 1 when every byte was written.
+  int Write(const void* data, std::size_t size);
+  // The new position, or -1.
+  std::int64_t Seek(std::int64_t offset, SeekFrom from);
+  std::optional<std::uint64_t> Size() const;
+  std::optional<FileTimes> Times() const;
+  // The descriptor, for a plug-in's IsSupported; only valid while the File lives.
+  std::intptr_t NativeHandle() const { return handle_; }
+  int Close();  // 1 when the data reached the file system
+
+ private:
+  explicit File(std::intptr_t handle) : handle_(handle) {}
+  std::intptr_t handle_ = -1;
+};
+
+// C streams for the JPEG codec, closed by the owner.
+struct StdioCloser {
+  void operator()(std::FILE* f) const;
+};
+using StdioFile = std::unique_ptr<std::FILE, StdioCloser>;
+// mode is "rb" or "wb"; null on failure.
+StdioFile OpenStdio(std::string_view programPath, const char* mode);
+
+// Reads a whole file (at most maxBytes, nullopt when larger or unreadable).
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view programPath,
+                                                       std::uint64_t maxBytes);
+
+// ---- Drives -------------------------------------------------------------------------------------
+enum class DriveType { Unknown = 0, NoRootDir = 1, Removable = 2, Fixed = 3, Remote = 4, CdRom = 5, RamDisk = 6 };
+// Bit n set for each mapped drive letter 'A' + n.
+std::uint32_t LogicalDriveMask();
+// For a root such as "C:\"; mapped drives are fixed.
+DriveType GetDriveType(std::string_view root);
+
+// ---- Known folders (program paths ending with '\', or nullopt) --------------------------------
+// $ZELRESIZE_COMMON_FILES, else the installed library folder.
+std::optional<std::string> CommonFilesFolder();
+// From the XDG user dirs, else ~/Desktop.
+std::optional<std::string> DesktopFolder();
+// The folder of the running executable.
+std::optional<std::string> ProgramFolder();
+
+// ---- Dynamic libraries ------------------------------------------------------------------------
+class Library {
+ public:
+  Library() = default;
+  static Library Open(std::string_view programPath);
+  Library(Library&&) noexcept;
+  Library& operator=(Library&&) noexcept;
+  Library(const Library&) = delete;
+  Library& operator=(const Library&) = delete;
+  ~Library();
+
+  bool IsOpen() const { return handle_ != nullptr; }
+  void* Symbol(const char* name) const;
+
+ private:
+  void* handle_ = nullptr;
+};
+
+// ---- Time -------------------------------------------------------------------------------------
+// Milliseconds since an arbitrary start, wrapping at 32 bits like GetTickCount.
+std::uint32_t TickCount();
+void SleepMilliseconds(std::uint32_t ms);
+
+}  // namespace zel::platform
