@@ -1,0 +1,15 @@
+// Every subcommand of zelresize-cli.
+#pragma once
+
+#include "cli/command.h"
+
+namespace zel::cli {
+
+// Each adds its subcommand to `app` and returns what runs it.
+RunCommand AddInfoCommand(CLI::App& app);
+RunCommand AddTitleCommand(CLI::App& app);
+RunCommand AddConvertCommand(CLI::App& app);
+RunCommand AddPictureCommand(CLI::App& app);
+RunCommand AddResizeCommand(CLI::App& app);
+
+}  // namespace zel::cli
