@@ -35,6 +35,8 @@ void ResetDrives();
 // (the well-formed parts are still taken).
 int MapDrivesFromSpec(std::string_view spec);
 int MapDrivesFromEnvironment();
+// The host directory a letter maps to, or nullopt.
+std::optional<std::string> DriveRoot(char letter);
 
 // ---- Current directory and full paths -------------------------------------------------------
 // The current directory as a program path ending with '\'; starts as the program path of the
@@ -56,6 +58,15 @@ std::optional<std::string> Utf8ToCp932(std::string_view utf8);
 std::string Utf8ToCp932Lossy(std::string_view utf8);
 // For showing program text: bytes without a UTF-8 form become U+FFFD.
 std::string Cp932ToUtf8Lossy(std::string_view cp932);
+
+// CP932 keeps some characters in two bytes whose second byte may be '\' (0x5C), as in "表" and
+// "ソ"; a separator search has to step over such pairs.
+bool IsCp932LeadByte(unsigned char byte);
+// The position of the first '\' at or after `from` that is a separator and not the second byte
+// of a double-byte character; npos when there is none.
+std::size_t FindSeparator(std::string_view path, std::size_t from = 0);
+// The position of the last such '\', or npos.
+std::size_t FindLastSeparator(std::string_view path);
 
 // ---- Host mapping -----------------------------------------------------------------------------
 // The host path of a program path: full-path resolution, the drive table, then each existing
@@ -106,6 +117,8 @@ int RenameEntry(std::string_view from, std::string_view to);
 // Replaces `to` by `from` in one step when both are in one folder (for safe saves).
 int ReplaceFile(std::string_view from, std::string_view to);
 int DeleteFile(std::string_view programPath);
+// Removes an empty folder.
+int RemoveFolder(std::string_view programPath);
 
 // ---- Files ------------------------------------------------------------------------------------
 enum class OpenMode {
@@ -157,7 +170,15 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view programP
                                                        std::uint64_t maxBytes);
 
 // ---- Drives -------------------------------------------------------------------------------------
-enum class DriveType { Unknown = 0, NoRootDir = 1, Removable = 2, Fixed = 3, Remote = 4, CdRom = 5, RamDisk = 6 };
+enum class DriveType {
+  Unknown = 0,
+  NoRootDir = 1,
+  Removable = 2,
+  Fixed = 3,
+  Remote = 4,
+  CdRom = 5,
+  RamDisk = 6
+};
 // Bit n set for each mapped drive letter 'A' + n.
 std::uint32_t LogicalDriveMask();
 // For a root such as "C:\"; mapped drives are fixed.

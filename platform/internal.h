@@ -1,0 +1,48 @@
+// Helpers shared by the host layer's own files; nothing outside platform/ includes this.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host.h"
+
+namespace zel::platform::detail {
+
+// The host directory a drive letter maps to ("/" or a path without a trailing '/').
+std::optional<std::string> DriveHostRoot(char letter);
+// Every letter's root, index 0 for A:.
+std::array<std::optional<std::string>, 26> DriveTableSnapshot();
+
+// Splits a program path at its separators, which may be '\' or '/'; the second byte of a
+// double-byte character is never taken for a separator. Empty parts are kept.
+std::vector<std::string_view> SplitProgramPath(std::string_view path);
+
+// Joins a host directory and one name.
+std::string JoinHost(std::string_view directory, std::string_view name);
+
+// The program form of an absolute host path (UTF-8), resolved lexically: "." and ".." folded,
+// repeated '/' ignored, a trailing '/' kept as a trailing '\'. nullopt without a covering drive,
+// a name without a CP932 form, or a result longer than kMaxPath - 1 bytes.
+std::optional<std::string> ProgramPathOfHost(std::string_view absoluteHostPath);
+
+// The host path of an already resolved full path "X:\...".
+std::optional<std::string> HostPathOfFull(std::string_view fullPath);
+
+// A host file's entry record; nullopt when it does not exist.
+std::optional<EntryInfo> StatEntry(const std::string& hostPath, std::string name);
+
+// 100-ns units since 1601-01-01 of a time in seconds and nanoseconds since 1970-01-01.
+std::uint64_t FileTimeFromUnix(std::int64_t seconds, std::int64_t nanoseconds);
+
+// The first name in `directory` equal to `name` ignoring ASCII letter case (the smallest one
+// when several are); nullopt when none is or the directory cannot be read.
+std::optional<std::string> FindNameIgnoringCase(const std::string& directory,
+                                                std::string_view name);
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b);
+
+}  // namespace zel::platform::detail

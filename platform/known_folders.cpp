@@ -1,0 +1,78 @@
+// Known folders: Common Files, the desktop and the program's own folder.
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/host.h"
+#include "platform/internal.h"
+
+#ifndef ZEL_INSTALL_LIBDIR
+#define ZEL_INSTALL_LIBDIR "/usr/local/lib"
+#endif
+
+namespace zel::platform {
+namespace {
+
+std::optional<std::string> FolderOfHost(const std::string& hostDirectory) {
+  auto program = ProgramPathOf(hostDirectory);
+  if (!program) return std::nullopt;
+  if (program->back() != '\\') *program += '\\';
+  if (program->size() >= kMaxPath) return std::nullopt;
+  return program;
+}
+
+std::optional<std::string> HomeDirectory() {
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] != '/') return std::nullopt;
+  return std::string(home);
+}
+
+// The value of XDG_DESKTOP_DIR in a user-dirs.dirs file: "$HOME/..." or an absolute path.
+std::optional<std::string> XdgDesktop(const std::string& home) {
+  std::string configHome;
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  configHome = (xdg != nullptr && xdg[0] == '/') ? std::string(xdg) : home + "/.config";
+  std::ifstream in(configHome + "/user-dirs.dirs");
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::string key = "XDG_DESKTOP_DIR=";
+    const std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line.compare(start, key.size(), key) != 0) continue;
+    std::string value = line.substr(start + key.size());
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+      value = value.substr(1, value.size() - 2);
+    }
+    if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
+    if (!value.empty() && value.front() == '/') return value;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> CommonFilesFolder() {
+  const char* common = std::getenv("ZELRESIZE_COMMON_FILES");
+  if (common != nullptr && common[0] != '\0') return FolderOfHost(common);
+  return FolderOfHost(ZEL_INSTALL_LIBDIR);
+}
+
+std::optional<std::string> DesktopFolder() {
+  auto home = HomeDirectory();
+  if (!home) return std::nullopt;
+  if (auto desktop = XdgDesktop(*home)) return FolderOfHost(*desktop);
+  return FolderOfHost(*home + "/Desktop");
+}
+
+std::optional<std::string> ProgramFolder() {
+  char buffer[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (length <= 0) return std::nullopt;
+  std::string exe(buffer, static_cast<std::size_t>(length));
+  const std::size_t slash = exe.rfind('/');
+  if (slash == std::string::npos) return std::nullopt;
+  return FolderOfHost(slash == 0 ? "/" : exe.substr(0, slash));
+}
+
+}  // namespace zel::platform

@@ -1,0 +1,36 @@
+// Dynamic libraries through dlopen.
+#include <dlfcn.h>
+
+#include "platform/host.h"
+
+namespace zel::platform {
+
+Library Library::Open(std::string_view programPath) {
+  Library library;
+  auto host = HostPathOf(programPath);
+  if (!host) return library;
+  library.handle_ = dlopen(host->c_str(), RTLD_NOW | RTLD_LOCAL);
+  return library;
+}
+
+Library::Library(Library&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
+
+Library& Library::operator=(Library&& other) noexcept {
+  if (this != &other) {
+    if (handle_ != nullptr) dlclose(handle_);
+    handle_ = other.handle_;
+    other.handle_ = nullptr;
+  }
+  return *this;
+}
+
+Library::~Library() {
+  if (handle_ != nullptr) dlclose(handle_);
+}
+
+void* Library::Symbol(const char* name) const {
+  if (handle_ == nullptr || name == nullptr) return nullptr;
+  return dlsym(handle_, name);
+}
+
+}  // namespace zel::platform
