@@ -1,0 +1,27 @@
+// What the JPEG reader and writer share around the codec: an error manager whose error exit
+// prints the codec's message and jumps back to a recovery point, instead of ending the process.
+//
+// The codec is C and leaves through longjmp. A function that calls setjmp on a JpegErrorManager
+// must hold only trivially destructible objects between the setjmp and the codec calls (raw
+// FILE*, codec structs, plain numbers), and everything it changes after setjmp and reads after
+// the jump must be volatile. Owners with destructors live in the caller.
+#pragma once
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include <csetjmp>
+#include <cstdio>  // jpeglib.h needs FILE declared first
+
+namespace zel::jpeg {
+
+struct ErrorManager {
+  jpeg_error_mgr pub;  // first, so the codec's pointer to it is a pointer to the whole
+  std::jmp_buf recovery;
+};
+
+// Sets up `manager` with the library's standard treatment of messages and warnings and an error
+// exit that returns to `manager.recovery`. The caller arms the recovery point with setjmp.
+jpeg_error_mgr* InstallErrorManager(ErrorManager& manager);
+
+}  // namespace zel::jpeg
