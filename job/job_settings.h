@@ -1,0 +1,52 @@
+// The settings of the next job and the state of the application, one instance of each, owned by
+// the application and passed by reference to whoever needs them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace zel {
+
+// What the user chose for the next job. Text is CP932; the path-like fields hold at most 259 bytes
+// (platform::kMaxPath - 1), which whoever fills them keeps to.
+struct JobSettings {
+  std::uint32_t targetWidth = 50;   // X: percent of the picture's width, or dots (sizeUnit)
+  std::uint32_t targetHeight = 50;  // Y, likewise for the height
+  int sizeUnit = 0;                 // 0 percent, 1 dots
+  int keepAspect = 1;               // 1 keeps the picture's aspect ratio
+  int resizeMethod = 2;             // ResampleMethod: 0 nearest, 1 bilinear, 2 cubic convolution
+  int outputFormat = 0;             // 0 JPEG, 1 BMP
+  int jpegQuality = 80;             // percent
+  int jpegSmoothing = 80;           // percent
+  // Folder of the output files and the new Zel file; ends with '\' once the dialog's values
+  // have been collected.
+  std::string outputDirectory;
+  std::string baseFileName = "OutGrp";             // first part of every output file name
+  std::uint32_t startNumber = 0;                   // number of the first output file
+  std::string outputAlbumFileName = "Resize.zel";  // file name (no folder) of the new Zel file
+  std::string outputAlbumTitle;                    // title of the new Zel file, any length
+};
+
+inline constexpr int kSizeUnitPercent = 0;
+inline constexpr int kSizeUnitDots = 1;
+inline constexpr int kOutputFormatJpeg = 0;
+inline constexpr int kOutputFormatBmp = 1;
+
+// The state of the application that outlives one job. The windows, cursors and the current album
+// belong to the front end that shows them and are kept there.
+struct AppState {
+  // Full path of the opened Zel file, each component spelled as the file system stores it.
+  std::string albumPath;
+  // Where the file-name part of albumPath begins; 0 reads as an empty name.
+  std::size_t albumFileName = 0;
+  // The album item whose thumbnail is drawn.
+  std::uint32_t selectedItem = 0;
+  // Stop request of the running job.
+  int cancelRequested = 0;
+};
+
+// Gives both records their start values.
+void InitJobSettings(JobSettings& settings, AppState& state);
+
+}  // namespace zel
