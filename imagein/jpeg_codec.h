@@ -7,11 +7,15 @@
 // the jump must be volatile. Owners with destructors live in the caller.
 #pragma once
 
-#include <jerror.h>
-#include <jpeglib.h>
-
 #include <csetjmp>
-#include <cstdio>  // jpeglib.h needs FILE declared first
+#include <cstddef>
+#include <cstdio>
+
+// jpeglib.h needs FILE and size_t declared before it, and jerror.h comes after it.
+// clang-format off
+#include <jpeglib.h>
+#include <jerror.h>
+// clang-format on
 
 namespace zel::jpeg {
 
