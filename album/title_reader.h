@@ -1,0 +1,28 @@
+// The quick album reader of the open-album dialog and the thumbnail cache: the title and the
+// cover picture of an album file, without building a document.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace zel {
+
+// Reads the title and/or the cover picture's full path of the album `fileName`.
+//
+// - coverPath: receives the cover picture's full path; null when the cover is not wanted.
+// - title, titleCapacity: receive the title cut to titleCapacity - 1 bytes (the capacity counts
+//   the terminating zero of the stored form, so capacity 3 gives two bytes). The title is made
+//   empty first; null or capacity 0 when the title is not wanted.
+//
+// Result 1 when what was asked for was found: without a cover request, as soon as the header of
+// a Zel file has been read (or for any readable file of 16 bytes or more that is not a Zel
+// file: its title is empty); with a cover request, only when the cover item's picture path was
+// read (for a file that is not a Zel file, the GFI cover reader decides). 0 otherwise, silently.
+//
+// Items before the cover are skipped by their size words, so the cost does not grow with the
+// number of items after the cover.
+int ReadZelTitle(std::string_view fileName, std::string* coverPath, std::string* title,
+                 std::size_t titleCapacity);
+
+}  // namespace zel
