@@ -1,0 +1,2 @@
+// Loaded by the Library tests.
+extern "C" int ZelTestAnswer() { return 42; }
