@@ -1,0 +1,109 @@
+// The decoder plug-in host: finds "*.spi" libraries, keeps those that speak the "00IN" interface
+// (zelresize/spi.h) and offers them the pictures the built-in readers do not take.
+//
+// The plug-in table is one process-wide table, so that the loaders keep their plain signatures
+// (path, progress, output) wherever they are called from: the job, the thumbnail cache and the
+// dialogs never carry it around. It is filled once at start-up and emptied at the end:
+//
+//   int main() {
+//     zel::ScopedPlugins plugins;   // LoadStartupPlugins() now, UnloadPlugins() at the end
+//     ...                           // LoadDibFile and friends now read PNG, GIF, ...
+//   }
+//
+// Loading and unloading must not overlap a load in progress on another thread; the decode
+// routines only read the table and may run on several threads at once (each plug-in call is
+// independent; our own plug-ins keep no shared state).
+//
+// Paths are program paths; the plug-ins receive the matching host paths.
+#pragma once
+
+#include <zelresize/spi.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "imagein/dib_image.h"
+#include "imagein/picture_info.h"
+#include "imagein/progress.h"
+#include "platform/host.h"
+
+namespace zel {
+
+// One loaded plug-in: its library (not open when the slot is empty) and its five entry points.
+struct PluginEntry {
+  platform::Library module;
+  ZelSpiGetPluginInfoFn getPluginInfo = nullptr;
+  ZelSpiIsSupportedFn isSupported = nullptr;
+  ZelSpiGetPictureInfoFn getPictureInfo = nullptr;
+  ZelSpiGetPictureFn getPicture = nullptr;
+  ZelSpiGetPictureFn getPreview = nullptr;
+  std::string path;  // the library's program path
+};
+
+// Start-up: the plug-in folder under Common Files ("<Common Files>\ruduzir\plugin\"), and only
+// when that loads none, the program's own folder. Returns the number of plug-ins loaded; finding
+// none is not an error.
+int LoadStartupPlugins();
+
+// Loads the plug-ins of "<Common Files>\ruduzir\plugin\": 1 when at least one was loaded.
+int FindPluginsInCommonFiles();
+// Loads the plug-ins of the running program's folder: 1 when at least one was loaded.
+int FindPluginsBesideProgram();
+
+// Loads the "*.spi" files of a folder (a trailing '\' is added when missing) into the table,
+// replacing what it held. The table gets one slot per entry found; the loaded plug-ins fill the
+// first slots in listing order without gaps. 1 when at least one was loaded.
+int vupGRPLoadSusiePlagin(std::string_view folder);
+
+// Called for every entry of a listing (folder part of the pattern ending with '\', the entry, its
+// attributes); an entry counts when the function answers 1.
+using EnumerateFunction = std::function<int(
+    std::string_view folder, const platform::EntryInfo& entry, std::uint32_t attributes)>;
+// Lists the matches of a "folder\pattern" search ("." and ".." left out) and answers how many
+// counted; without a function every entry counts. A pattern without a folder searches the
+// current directory.
+int EnumerateFolder(std::string_view pattern, const EnumerateFunction& function = {});
+
+// Loads a library into `entry`: 1 when GetPluginInfo(0) answers exactly "00IN" and the other
+// four entry points exist; otherwise 0 and `entry` is left empty.
+int LoadPlugin(PluginEntry& entry, std::string_view libraryPath);
+
+// Frees every loaded library and empties the table.
+void UnloadPlugins();
+
+// Loads at construction, unloads at destruction: what a program's main function holds.
+class ScopedPlugins {
+ public:
+  ScopedPlugins() { LoadStartupPlugins(); }
+  ~ScopedPlugins() { UnloadPlugins(); }
+  ScopedPlugins(const ScopedPlugins&) = delete;
+  ScopedPlugins& operator=(const ScopedPlugins&) = delete;
+};
+
+// Loaded plug-ins, and table slots (loaded or not).
+std::size_t PluginCount();
+std::size_t PluginSlotCount();
+// The library path of a slot's plug-in; empty for an empty slot or a slot beyond the table.
+std::string PluginPath(std::size_t slot);
+
+// The job's path: each plug-in that accepts the file is asked for GetPicture on this thread.
+// 1 with `image` filled. Otherwise 0 with LoaderError 2; on the way a plug-in that cannot open the
+// file sets 3, one stopped by the progress function 1, one failing otherwise 255, and the next
+// plug-in is still asked. A picture whose header does not describe a sound DIB (see
+// zelresize/spi.h) counts as a failed decode.
+int DecodeWithPlugins(std::string_view path, ProgressCallback progress, std::intptr_t userData,
+                      DibImage& image);
+
+// The preview paths: as DecodeWithPlugins, but each accepting plug-in is asked for GetPreview and,
+// when that fails, for GetPicture, each call made on a worker thread while this thread waits.
+int DecodePreviewWithPlugins(std::string_view path, ProgressCallback progress,
+                             std::intptr_t userData, DibImage& image);
+
+// Asks the plug-ins that accept the file for its size: 1 with `record` filled (text block taken
+// over from the plug-in), else 0. Sets no LoaderError.
+int PluginPictureInfo(std::string_view path, PictureInfoRecord& record);
+
+}  // namespace zel
