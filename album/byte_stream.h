@@ -1,0 +1,99 @@
+// Where stored parameters are read from and written to: an open file or memory.
+//
+// The field readers take a ByteSource so that they can be driven from a file (the album loader)
+// or from bytes in memory (tests, fuzzing) alike. A source knows how many bytes remain, so that
+// a length read from the data is checked against what is really there before anything is
+// allocated for it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/host.h"
+
+namespace zel {
+
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Bytes read, 0 at the end, -1 on an error. Reads until `size` bytes or the end.
+  virtual std::int64_t Read(void* buffer, std::size_t size) = 0;
+  // Moves the position forward by `count` bytes (it may pass the end, after which reads give 0).
+  // 1, or 0 when the position cannot be moved.
+  virtual int Skip(std::uint64_t count) = 0;
+  // Bytes between the position and the end; nullopt when unknown.
+  virtual std::optional<std::uint64_t> Remaining() = 0;
+};
+
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  // 1 when every byte was written.
+  virtual int Write(const void* data, std::size_t size) = 0;
+};
+
+// Reads exactly `size` bytes; false on an error or when the data ends first.
+bool ReadExact(ByteSource& source, void* buffer, std::size_t size);
+// A little-endian 32-bit word; nullopt on an error or when fewer than 4 bytes remain.
+std::optional<std::uint32_t> ReadWord(ByteSource& source);
+// True when `count` bytes are known to remain (an unknown remainder counts as enough: the read
+// itself will then fail short).
+bool HasRemaining(ByteSource& source, std::uint64_t count);
+int WriteWord(ByteSink& sink, std::uint32_t word);
+
+// Little-endian words in memory.
+std::uint32_t LoadWord(const std::uint8_t* p);
+void StoreWord(std::uint8_t* p, std::uint32_t word);
+
+class FileByteSource : public ByteSource {
+ public:
+  explicit FileByteSource(platform::File& file) : file_(file) {}
+  std::int64_t Read(void* buffer, std::size_t size) override;
+  int Skip(std::uint64_t count) override;
+  std::optional<std::uint64_t> Remaining() override;
+
+ private:
+  platform::File& file_;
+};
+
+class FileByteSink : public ByteSink {
+ public:
+  explicit FileByteSink(platform::File& file) : file_(file) {}
+  int Write(const void* data, std::size_t size) override { return file_.Write(data, size); }
+
+ private:
+  platform::File& file_;
+};
+
+// Reads from bytes that outlive the source.
+class MemoryByteSource : public ByteSource {
+ public:
+  explicit MemoryByteSource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  std::int64_t Read(void* buffer, std::size_t size) override;
+  int Skip(std::uint64_t count) override;
+  std::optional<std::uint64_t> Remaining() override;
+  std::uint64_t Position() const { return pos_; }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+  std::uint64_t pos_ = 0;
+};
+
+// Appends to a byte vector; `failAfter` bytes may be written before every write fails (for
+// tests of a full disk), unlimited by default.
+class MemoryByteSink : public ByteSink {
+ public:
+  explicit MemoryByteSink(std::vector<std::uint8_t>& out,
+                          std::size_t failAfter = static_cast<std::size_t>(-1))
+      : out_(out), room_(failAfter) {}
+  int Write(const void* data, std::size_t size) override;
+
+ private:
+  std::vector<std::uint8_t>& out_;
+  std::size_t room_;
+};
+
+}  // namespace zel

@@ -1,0 +1,515 @@
+#include "album/param_field.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "album/path_text.h"
+#include "platform/host.h"
+
+namespace zel {
+
+namespace {
+
+// One stored parameter inside an image, bounds-checked against the image's end.
+struct ImageParam {
+  std::uint32_t keyword = 0;
+  std::uint32_t length = 0;
+  const std::uint8_t* data = nullptr;
+};
+
+bool ParseImageParam(std::span<const std::uint8_t> parameter, ImageParam* out) {
+  if (parameter.size() < 8) return false;
+  out->keyword = LoadWord(parameter.data());
+  out->length = LoadWord(parameter.data() + 4);
+  if (out->length > parameter.size() - 8) return false;
+  out->data = parameter.data() + 8;
+  return true;
+}
+
+// Makes room for `bytes` more bytes at image.used (zero-filled) and returns where they start.
+std::uint8_t* GrowImage(ParamImage& image, std::size_t bytes) {
+  image.bytes.resize(image.used + bytes);
+  std::uint8_t* at = image.bytes.data() + image.used;
+  std::memset(at, 0, bytes);
+  image.used += bytes;
+  return at;
+}
+
+// The smallest multiple of 4 above n: room for n bytes and at least one zero.
+std::size_t PaddedLength(std::size_t n) { return (n + 4) & ~std::size_t{3}; }
+
+std::string_view UpToNul(const char* p, std::size_t n) {
+  const void* nul = std::memchr(p, 0, n);
+  return std::string_view(p, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - p) : n);
+}
+
+const std::string* StringIn(const SlotValue* slot) {
+  return slot ? std::get_if<std::string>(slot) : nullptr;
+}
+
+// Release, GetText, SetText and InitValue of both string kinds.
+int PutString(SlotValue* slot, std::string_view text) {
+  if (!slot) return 0;
+  *slot = std::string(UpToNul(text.data(), text.size()));
+  return 1;
+}
+
+const std::string* GetString(const SlotValue* slot, std::string* destination) {
+  const std::string* s = StringIn(slot);
+  if (s && destination) *destination = *s;
+  return s;
+}
+
+int WriteParamHead(ByteSink& sink, std::uint32_t keyword, std::uint32_t length) {
+  return WriteWord(sink, keyword) & WriteWord(sink, length);
+}
+
+}  // namespace
+
+// ---- ParamField: the fixed-size operations shared by the base and the integer kind --------------
+
+int ParamField::Release(Record&) { return 0; }
+const Block* ParamField::GetHandle(const Record&) const { return nullptr; }
+const std::string* ParamField::GetText(const Record&, std::string*) const { return nullptr; }
+std::int32_t ParamField::GetInt(const Record&, std::int32_t*) const { return 0; }
+int ParamField::SetHandle(Record&, Block) { return 0; }
+int ParamField::SetText(Record&, std::string_view) { return 0; }
+int ParamField::SetInt(Record&, std::int32_t) { return 0; }
+int ParamField::InitValue(Record&) { return 0; }
+
+int ParamField::LoadFromImage(std::span<const std::uint8_t> parameter, Record& record) {
+  ImageParam p;
+  if (!ParseImageParam(parameter, &p)) return 0;
+  if ((p.keyword & kParamNumberMask) != ParamNumber()) return 0;
+  if (p.length != static_cast<std::uint32_t>(SlotSize())) return 0;
+  if (SlotSize() == 0) return 1;
+  SlotValue* slot = SlotIn(record);
+  if (!slot) return 0;
+  *slot = static_cast<std::int32_t>(LoadWord(p.data));
+  return 1;
+}
+
+int ParamField::SaveToImage(ParamImage& image, const Record& record) const {
+  if (ParamNumber() == 0) return 1;
+  const auto size = static_cast<std::uint32_t>(SlotSize());
+  std::uint8_t* at = GrowImage(image, size + 8);
+  StoreWord(at, Flags());
+  StoreWord(at + 4, size);
+  if (size == 4) StoreWord(at + 8, static_cast<std::uint32_t>(GetInt(record)));
+  return 1;
+}
+
+int ParamField::ReadFromFile(ByteSource& source, Record& record) {
+  const auto length = ReadWord(source);
+  if (!length) return 0;
+  // A length that does not fit leaves the data unread: the caller goes on from here.
+  if (*length != static_cast<std::uint32_t>(SlotSize())) return 0;
+  if (SlotSize() == 0) return 1;
+  const auto value = ReadWord(source);
+  if (!value) return 0;
+  SlotValue* slot = SlotIn(record);
+  if (!slot) return 0;
+  *slot = static_cast<std::int32_t>(*value);
+  return 1;
+}
+
+int ParamField::WriteToFile(ByteSink& sink, const Record& record) const {
+  if (ParamNumber() == 0) return 1;
+  const auto size = static_cast<std::uint32_t>(SlotSize());
+  int ok = WriteParamHead(sink, Flags(), size);
+  if (size == 4) ok &= WriteWord(sink, static_cast<std::uint32_t>(GetInt(record)));
+  return ok;
+}
+
+int ParamField::StoredSize(const Record&) const {
+  if (SlotSize() == 0 || ParamNumber() == 0) return 0;
+  return SlotSize() + 8;
+}
+
+// ---- IntParamField --------------------------------------------------------------------------
+
+int IntParamField::Release(Record& record) { return SlotIn(record) ? 1 : 0; }
+
+std::int32_t IntParamField::GetInt(const Record& record, std::int32_t* out) const {
+  const SlotValue* slot = SlotIn(record);
+  const std::int32_t* v = slot ? std::get_if<std::int32_t>(slot) : nullptr;
+  const std::int32_t value = v ? *v : 0;
+  if (out) *out = value;
+  return value;
+}
+
+int IntParamField::SetInt(Record& record, std::int32_t value) {
+  SlotValue* slot = SlotIn(record);
+  if (!slot) return 0;
+  *slot = value;
+  return 1;
+}
+
+int IntParamField::InitValue(Record& record) { return SetInt(record, 0); }
+
+// ---- TextParamField ---------------------------------------------------------------------------
+
+int TextParamField::Release(Record& record) { return PutString(SlotIn(record), {}); }
+int TextParamField::InitValue(Record& record) { return PutString(SlotIn(record), {}); }
+
+const std::string* TextParamField::GetText(const Record& record, std::string* destination) const {
+  return GetString(SlotIn(record), destination);
+}
+
+int TextParamField::SetText(Record& record, std::string_view text) {
+  return PutString(SlotIn(record), text);
+}
+
+int TextParamField::LoadFromImage(std::span<const std::uint8_t> parameter, Record& record) {
+  ImageParam p;
+  if (!ParseImageParam(parameter, &p)) return 0;
+  if ((p.keyword & kParamNumberMask) != ParamNumber()) return 0;
+  return PutString(SlotIn(record), UpToNul(reinterpret_cast<const char*>(p.data), p.length));
+}
+
+int TextParamField::SaveToImage(ParamImage& image, const Record& record) const {
+  if (ParamNumber() == 0) return 1;
+  const std::string* s = StringIn(SlotIn(record));
+  const std::string_view text = s ? std::string_view(*s) : std::string_view();
+  const std::size_t length = PaddedLength(text.size());
+  std::uint8_t* at = GrowImage(image, length + 8);
+  StoreWord(at, Flags());
+  StoreWord(at + 4, static_cast<std::uint32_t>(length));
+  std::memcpy(at + 8, text.data(), text.size());
+  return 1;
+}
+
+int TextParamField::ReadFromFile(ByteSource& source, Record& record) {
+  const auto length = ReadWord(source);
+  if (!length) return 0;
+  SlotValue* slot = SlotIn(record);
+  if (!slot) return 0;
+  // The length is checked against the data that is there before anything is allocated for it.
+  if (!HasRemaining(source, *length)) return 0;
+  std::string data;
+  try {
+    data.resize(*length);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  if (!ReadExact(source, data.data(), data.size())) return 0;
+  data.resize(UpToNul(data.data(), data.size()).size());
+  *slot = std::move(data);
+  return 1;
+}
+
+int TextParamField::WriteToFile(ByteSink& sink, const Record& record) const {
+  if (ParamNumber() == 0) return 1;
+  const std::string* s = StringIn(SlotIn(record));
+  if (!s || s->empty()) return 1;
+  return WriteParamHead(sink, Flags(), static_cast<std::uint32_t>(s->size() + 1)) &
+         sink.Write(s->c_str(), s->size() + 1);
+}
+
+int TextParamField::StoredSize(const Record& record) const {
+  if (ParamNumber() == 0) return 0;
+  const std::string* s = StringIn(SlotIn(record));
+  if (!s || s->empty()) return 0;
+  return static_cast<int>(s->size()) + 9;
+}
+
+// ---- PathParamField ---------------------------------------------------------------------------
+
+int PathParamField::Release(Record& record) { return PutString(SlotIn(record), {}); }
+int PathParamField::InitValue(Record& record) { return PutString(SlotIn(record), {}); }
+
+const std::string* PathParamField::GetText(const Record& record, std::string* destination) const {
+  return GetString(SlotIn(record), destination);
+}
+
+int PathParamField::SetText(Record& record, std::string_view text) {
+  return PutString(SlotIn(record), text);
+}
+
+int PathParamField::SetRelativeBase(std::string_view base) {
+  if (base.size() + 1 > kMaxPathBytes) {
+    relativeBase_.clear();
+    return 0;
+  }
+  relativeBase_ = base;
+  return 1;
+}
+
+int PathParamField::TakePath(Record& record, std::string_view candidate) {
+  SlotValue* slot = SlotIn(record);
+  if (!slot) return 0;
+  std::string full;
+  // An empty path (a picture path never set) comes back empty: there is nothing to resolve.
+  if (!candidate.empty()) {
+    auto resolved = platform::FullPath(candidate);
+    if (!resolved || resolved->size() + 1 > kMaxPathBytes) return 0;
+    full = std::move(*resolved);
+  }
+  const auto offset = static_cast<std::int32_t>(FileNameOffset(full));
+  *slot = std::move(full);
+  if (fileNameOffset_) fileNameOffset_->SetInt(record, offset);
+  return 1;
+}
+
+std::string PathParamField::FileForm(std::string_view path, std::uint32_t* flag) const {
+  if (CountCommonSeparators(path, relativeBase_) != 0) {
+    *flag = 0;
+    return MakeRelativePath(path, relativeBase_);
+  }
+  *flag = 1;
+  return std::string(path);
+}
+
+int PathParamField::LoadFromImage(std::span<const std::uint8_t> parameter, Record& record) {
+  ImageParam p;
+  if (!ParseImageParam(parameter, &p)) return 0;
+  if ((p.keyword & kParamNumberMask) != ParamNumber()) return 0;
+  if (p.length < 4) return 0;
+  const std::uint32_t flag = LoadWord(p.data);
+  const std::string_view s = UpToNul(reinterpret_cast<const char*>(p.data + 4), p.length - 4);
+  if (s.size() + 1 > kMaxPathBytes) return 0;
+  return TakePath(record, flag != 0 ? std::string(s) : relativeBase_ + std::string(s));
+}
+
+int PathParamField::SaveToImage(ParamImage& image, const Record& record) const {
+  if (ParamNumber() == 0) return 1;
+  const std::string* s = StringIn(SlotIn(record));
+  const std::string_view path = s ? std::string_view(*s) : std::string_view();
+  const std::size_t length = 4 + PaddedLength(path.size());
+  std::uint8_t* at = GrowImage(image, length + 8);
+  StoreWord(at, Flags());
+  StoreWord(at + 4, static_cast<std::uint32_t>(length));
+  StoreWord(at + 8, 1);  // images always carry the full path
+  std::memcpy(at + 12, path.data(), path.size());
+  return 1;
+}
+
+int PathParamField::ReadFromFile(ByteSource& source, Record& record) {
+  const auto length = ReadWord(source);
+  if (!length) return 0;
+  // The data is a flag word and at most a path buffer; a shorter length wraps and is refused too.
+  if (*length - 4u > kMaxPathBytes) return 0;
+  const auto flag = ReadWord(source);
+  if (!flag) return 0;
+  char data[kMaxPathBytes];
+  const std::size_t n = *length - 4u;
+  if (!ReadExact(source, data, n)) return 0;
+  const std::string_view s = UpToNul(data, n);
+  return TakePath(record, *flag != 0 ? std::string(s) : relativeBase_ + std::string(s));
+}
+
+int PathParamField::WriteToFile(ByteSink& sink, const Record& record) const {
+  if (ParamNumber() == 0) return 1;
+  const std::string* s = StringIn(SlotIn(record));
+  if (!s) return 1;
+  std::uint32_t flag = 1;
+  const std::string stored = FileForm(*s, &flag);
+  return WriteParamHead(sink, Flags(), static_cast<std::uint32_t>(stored.size() + 5)) &
+         WriteWord(sink, flag) & sink.Write(stored.c_str(), stored.size() + 1);
+}
+
+int PathParamField::StoredSize(const Record& record) const {
+  if (ParamNumber() == 0) return 0;
+  const std::string* s = StringIn(SlotIn(record));
+  if (!s) return 0;
+  std::uint32_t flag = 1;
+  return static_cast<int>(FileForm(*s, &flag).size()) + 13;
+}
+
+int CountCommonSeparators(std::string_view path, std::string_view base) {
+  int count = 0;
+  for (std::size_t i = 0; i < base.size() && i < path.size() && path[i] == base[i]; ++i) {
+    if (path[i] == '\\') ++count;
+  }
+  return count;
+}
+
+std::string MakeRelativePath(std::string_view path, std::string_view base) {
+  const int common = CountCommonSeparators(path, base);
+  if (common == 0) return std::string(path);
+  const auto up = static_cast<int>(std::count(base.begin(), base.end(), '\\')) - common;
+  std::string result;
+  for (int i = 0; i < up; ++i) result += "..\\";
+  int seen = 0;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (path[i] == '\\' && ++seen == common) {
+      result += path.substr(i + 1);
+      break;
+    }
+  }
+  return result;
+}
+
+// ---- ExtraParamStore --------------------------------------------------------------------------
+
+std::int32_t ExtraParamStore::Length(const Record& record) const {
+  return length_ ? length_->GetInt(record) : 0;
+}
+
+int ExtraParamStore::Release(Record& record) { return InitValue(record); }
+
+int ExtraParamStore::InitValue(Record& record) {
+  SlotValue* slot = SlotIn(record);
+  if (!slot) return 0;
+  *slot = std::int32_t{0};
+  return 1;
+}
+
+const Block* ExtraParamStore::GetHandle(const Record& record) const {
+  const SlotValue* slot = SlotIn(record);
+  return slot ? std::get_if<Block>(slot) : nullptr;
+}
+
+int ExtraParamStore::SetHandle(Record& record, Block value) {
+  SlotValue* slot = SlotIn(record);
+  if (!slot) return 0;
+  if (value.empty()) {
+    *slot = std::int32_t{0};
+  } else {
+    *slot = std::move(value);
+  }
+  return 1;
+}
+
+int ExtraParamStore::LoadFromImage(std::span<const std::uint8_t> parameter, Record& record) {
+  ImageParam p;
+  if (!ParseImageParam(parameter, &p)) return 0;
+  SlotValue* slot = SlotIn(record);
+  const std::int32_t current = Length(record);
+  const std::uint64_t whole = std::uint64_t{p.length} + 8;
+  if (!slot || !length_ || current < 0 || current + whole > kMaxBytes) return 0;
+  try {
+    if (!std::holds_alternative<Block>(*slot)) *slot = Block{};
+    Block& block = std::get<Block>(*slot);
+    block.resize(static_cast<std::size_t>(current));
+    block.insert(block.end(), parameter.data(), parameter.data() + whole);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  length_->SetInt(record, static_cast<std::int32_t>(current + whole));
+  return 1;
+}
+
+int ExtraParamStore::ReadFromFile(ByteSource& source, Record& record) {
+  const auto length = ReadWord(source);
+  if (!length) return 0;
+  SlotValue* slot = SlotIn(record);
+  const std::int32_t current = Length(record);
+  const std::uint64_t whole = std::uint64_t{*length} + 8;
+  if (!slot || !length_ || current < 0) return 0;
+  // Both the data in the file and the store's int32 byte count must hold the parameter before
+  // anything is allocated for it.
+  if (!HasRemaining(source, *length) || current + whole > kMaxBytes) return 0;
+  const bool hadBlock = std::holds_alternative<Block>(*slot);
+  if (!hadBlock) *slot = Block{};
+  Block& block = std::get<Block>(*slot);
+  const auto at = static_cast<std::size_t>(current);
+  auto undo = [&] {
+    if (hadBlock) {
+      block.resize(at);
+    } else {
+      *slot = std::int32_t{0};
+    }
+    return 0;
+  };
+  try {
+    block.resize(at + whole);
+  } catch (const std::bad_alloc&) {
+    return undo();
+  }
+  StoreWord(block.data() + at, currentKeyword_);
+  StoreWord(block.data() + at + 4, *length);
+  if (!ReadExact(source, block.data() + at + 8, *length)) return undo();
+  length_->SetInt(record, static_cast<std::int32_t>(current + whole));
+  return 1;
+}
+
+int ExtraParamStore::SaveToImage(ParamImage& image, const Record& record) const {
+  const std::int32_t length = Length(record);
+  if (length == 0) return 1;
+  const Block* block = GetHandle(record);
+  if (length < 0 || !block || block->size() < static_cast<std::size_t>(length)) return 0;
+  std::memcpy(GrowImage(image, static_cast<std::size_t>(length)), block->data(),
+              static_cast<std::size_t>(length));
+  return 1;
+}
+
+int ExtraParamStore::WriteToFile(ByteSink& sink, const Record& record) const {
+  const std::int32_t length = Length(record);
+  if (length == 0) return 1;
+  const Block* block = GetHandle(record);
+  if (length < 0 || !block || block->size() < static_cast<std::size_t>(length)) return 0;
+  return sink.Write(block->data(), static_cast<std::size_t>(length));
+}
+
+int ExtraParamStore::StoredSize(const Record& record) const { return Length(record); }
+
+// ---- HandleParamField -------------------------------------------------------------------------
+
+int HandleParamField::Release(Record& record) { return SlotIn(record) ? 1 : 0; }
+
+int HandleParamField::InitValue(Record& record) {
+  SlotValue* slot = SlotIn(record);
+  if (!slot) return 0;
+  *slot = std::int32_t{0};
+  return 1;
+}
+
+const Block* HandleParamField::GetHandle(const Record& record) const {
+  const SlotValue* slot = SlotIn(record);
+  return slot ? std::get_if<Block>(slot) : nullptr;
+}
+
+int HandleParamField::SetHandle(Record& record, Block value) {
+  SlotValue* slot = SlotIn(record);
+  if (!slot) return 0;
+  if (value.empty()) {
+    *slot = std::int32_t{0};
+  } else {
+    *slot = std::move(value);
+  }
+  return 1;
+}
+
+// Memory is not data: a handle takes no value from stored bytes and stores none.
+int HandleParamField::LoadFromImage(std::span<const std::uint8_t>, Record&) { return 0; }
+int HandleParamField::SaveToImage(ParamImage&, const Record&) const { return 1; }
+int HandleParamField::WriteToFile(ByteSink&, const Record&) const { return 1; }
+int HandleParamField::StoredSize(const Record&) const { return 0; }
+
+int HandleParamField::ReadFromFile(ByteSource& source, Record&) {
+  // Consume a well-formed parameter so that the reader stays in step, but take nothing from it.
+  const auto length = ReadWord(source);
+  if (length && *length == 4) ReadWord(source);
+  return 0;
+}
+
+// ---- DibPairParamField ------------------------------------------------------------------------
+
+int DibPairParamField::Release(Record& record) {
+  SlotValue* slot = SlotIn(record);
+  if (!slot) return 0;
+  *slot = std::int32_t{0};  // frees the header block it held
+  if (partner_) partner_->SetHandle(record, Block{});
+  return 1;
+}
+
+int DibPairParamField::SetMarker(Record& record) {
+  SlotValue* slot = SlotIn(record);
+  if (!slot) return 0;
+  *slot = std::int32_t{1};
+  return 1;
+}
+
+bool DibPairParamField::HoldsMarker(const Record& record) const {
+  const SlotValue* slot = SlotIn(record);
+  const std::int32_t* v = slot ? std::get_if<std::int32_t>(slot) : nullptr;
+  return v && *v == 1;
+}
+
+bool DibPairParamField::HoldsValue(const Record& record) const {
+  return GetHandle(record) != nullptr || HoldsMarker(record);
+}
+
+}  // namespace zel

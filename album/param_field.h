@@ -1,0 +1,265 @@
+// Parameter fields: the typed slots that album records are made of.
+//
+// A field knows the slot of its value in a record (its byte offset, set by the schema), the
+// parameter number under which the value is stored, and how to initialise, release, read, change,
+// copy and store that value. A field holds no value of its own: one field serves every record of
+// its schema.
+//
+// Stored parameter, the unit of album files and parameter images (words little-endian):
+//   keyword (4)  the field's flags word: parameter number in bits 0-23, copy-exempt bit 31
+//   length L (4) byte count of the data
+//   data (L)     by kind: int32 (L = 4); text and its NUL; path flag word (0 relative to the
+//                relative base, 1 absolute) then the path and its NUL; a store writes the whole
+//                parameters it keeps in its own place instead.
+// In a parameter image texts and paths are padded with zero bytes to a multiple of 4 and paths
+// are always absolute. Number 0 means "never stored"; 0x7F and 0xFF name extra-parameter stores.
+//
+// Every operation answers 1 for success and 0 for failure, as does an operation of the wrong kind
+// (SetInt on a text field). Readers check every length against the data that is really there
+// before they allocate, so a damaged or hostile file gets a clean 0.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "album/byte_stream.h"
+#include "album/record.h"
+
+namespace zel {
+
+inline constexpr std::uint32_t kParamNumberMask = 0x00FFFFFFu;
+inline constexpr std::uint32_t kCopyExemptBit = 0x80000000u;
+// Parameter numbers of the header's and the items' extra-parameter stores.
+inline constexpr std::uint32_t kHeaderStoreNumber = 0x7F;
+inline constexpr std::uint32_t kItemStoreNumber = 0xFF;
+constexpr bool IsStoreNumber(std::uint32_t number) {
+  return number == kHeaderStoreNumber || number == kItemStoreNumber;
+}
+// Paths live in 260-byte buffers: 259 bytes and the terminating zero.
+inline constexpr std::size_t kMaxPathBytes = 260;
+
+// A parameter image: stored parameters back to back, then (once a schema has saved a whole
+// record) the terminator word 0xFFFFFFFF. `used` counts the parameters' bytes, not the
+// terminator.
+struct ParamImage {
+  Block bytes;
+  std::size_t used = 0;
+};
+inline constexpr std::uint32_t kImageTerminator = 0xFFFFFFFFu;
+
+class IntParamField;
+class HandleParamField;
+
+class ParamField {
+ public:
+  ParamField() = default;
+  explicit ParamField(std::uint32_t number, bool copyExempt = false) {
+    SetParamNumber(number);
+    SetCopyExempt(copyExempt);
+  }
+  virtual ~ParamField() = default;
+  ParamField(const ParamField&) = delete;
+  ParamField& operator=(const ParamField&) = delete;
+
+  // Byte offset of the field's slot in a record: -1 until a schema adds the field.
+  std::int32_t SlotOffset() const { return slotOffset_; }
+  void SetSlotOffset(std::int32_t offset) { slotOffset_ = offset; }
+  // The flags word, which is also the keyword of the stored parameter.
+  std::uint32_t Flags() const { return flags_; }
+  std::uint32_t ParamNumber() const { return flags_ & kParamNumberMask; }
+  bool IsCopyExempt() const { return (flags_ & kCopyExemptBit) != 0; }
+  void SetParamNumber(std::uint32_t number) {
+    flags_ = (flags_ & kCopyExemptBit) | (number & kParamNumberMask);
+  }
+  void SetCopyExempt(bool exempt) {
+    flags_ = exempt ? (flags_ | kCopyExemptBit) : (flags_ & ~kCopyExemptBit);
+  }
+
+  // 0 for the base, 1 integer, 2 text and path, 3 store and handles.
+  virtual int Kind() const { return 0; }
+  // Bytes the slot takes in the schema's record size.
+  virtual int SlotSize() const { return 0; }
+  virtual int Reserved() const { return 0; }
+  // Frees what the slot owns and puts the kind's empty value in it.
+  virtual int Release(Record& record);
+  // The block in the slot; null when the slot holds none or the kind has no block.
+  virtual const Block* GetHandle(const Record& record) const;
+  // The string in the slot, owned by the record and valid until the field's value changes; null
+  // when the slot holds none or the kind has no string. `destination`, when given, receives a
+  // copy.
+  virtual const std::string* GetText(const Record& record,
+                                     std::string* destination = nullptr) const;
+  // The integer in the slot (0 for another kind); `out`, when given, receives it.
+  virtual std::int32_t GetInt(const Record& record, std::int32_t* out = nullptr) const;
+  // Puts a block in the slot, freeing the old one; an empty block leaves the slot holding 0.
+  virtual int SetHandle(Record& record, Block value);
+  virtual int SetText(Record& record, std::string_view text);
+  virtual int SetInt(Record& record, std::int32_t value);
+  // Takes the value from one stored parameter of a parameter image. `parameter` starts at the
+  // parameter's keyword and runs to the end of the image.
+  virtual int LoadFromImage(std::span<const std::uint8_t> parameter, Record& record);
+  // Appends the field's stored parameter to the image at `image.used` and advances it.
+  virtual int SaveToImage(ParamImage& image, const Record& record) const;
+  // Reads the length and the data of a parameter whose keyword the caller has read.
+  virtual int ReadFromFile(ByteSource& source, Record& record);
+  // Writes the whole stored parameter: keyword, length, data.
+  virtual int WriteToFile(ByteSink& sink, const Record& record) const;
+  // Puts the kind's initial value in the slot.
+  virtual int InitValue(Record& record);
+  // Bytes that WriteToFile writes for this record; 0 when it writes nothing.
+  virtual int StoredSize(const Record& record) const;
+
+ protected:
+  SlotValue* SlotIn(Record& record) const { return record.Slot(slotOffset_); }
+  const SlotValue* SlotIn(const Record& record) const { return record.Slot(slotOffset_); }
+
+ private:
+  std::int32_t slotOffset_ = -1;
+  std::uint32_t flags_ = 0;
+};
+
+// An int32 in the slot.
+class IntParamField : public ParamField {
+ public:
+  using ParamField::ParamField;
+  int Kind() const override { return 1; }
+  int SlotSize() const override { return 4; }
+  int Release(Record& record) override;
+  std::int32_t GetInt(const Record& record, std::int32_t* out = nullptr) const override;
+  int SetInt(Record& record, std::int32_t value) override;
+  int InitValue(Record& record) override;
+};
+
+// An owned string; an empty string is not stored in files.
+class TextParamField : public ParamField {
+ public:
+  using ParamField::ParamField;
+  int Kind() const override { return 2; }
+  int SlotSize() const override { return 4; }
+  int Release(Record& record) override;
+  const std::string* GetText(const Record& record,
+                             std::string* destination = nullptr) const override;
+  int SetText(Record& record, std::string_view text) override;
+  int LoadFromImage(std::span<const std::uint8_t> parameter, Record& record) override;
+  int SaveToImage(ParamImage& image, const Record& record) const override;
+  int ReadFromFile(ByteSource& source, Record& record) override;
+  int WriteToFile(ByteSink& sink, const Record& record) const override;
+  int InitValue(Record& record) override;
+  int StoredSize(const Record& record) const override;
+};
+
+// An owned full path. Files store it relative to the relative base when the two begin alike up
+// to a separator, else absolute; it is always stored, even empty. Every path taken in by a read
+// is resolved to a full path of at most 259 bytes (longer ones are rejected) and sets the
+// file-name offset companion.
+class PathParamField : public ParamField {
+ public:
+  using ParamField::ParamField;
+  int Kind() const override { return 2; }
+  int SlotSize() const override { return 4; }
+  int Release(Record& record) override;
+  const std::string* GetText(const Record& record,
+                             std::string* destination = nullptr) const override;
+  // Sets the string as given; the owner keeps the companion in step.
+  int SetText(Record& record, std::string_view text) override;
+  int LoadFromImage(std::span<const std::uint8_t> parameter, Record& record) override;
+  int SaveToImage(ParamImage& image, const Record& record) const override;
+  int ReadFromFile(ByteSource& source, Record& record) override;
+  int WriteToFile(ByteSink& sink, const Record& record) const override;
+  int InitValue(Record& record) override;
+  int StoredSize(const Record& record) const override;
+
+  // A directory path ending with '\', or empty (then every path is stored absolute). Set by the
+  // owner before each load or save. 0 when it does not fit a path buffer.
+  int SetRelativeBase(std::string_view base);
+  const std::string& RelativeBase() const { return relativeBase_; }
+  // The integer field of the same record that receives the file-name offset.
+  void SetFileNameOffsetField(IntParamField* companion) { fileNameOffset_ = companion; }
+
+ private:
+  // Resolves a path taken in by a read and stores it with its offset.
+  int TakePath(Record& record, std::string_view candidate);
+  // The string that a file stores and its flag word.
+  std::string FileForm(std::string_view path, std::uint32_t* flag) const;
+
+  std::string relativeBase_;
+  IntParamField* fileNameOffset_ = nullptr;
+};
+
+// Keeps, in the order read, every stored parameter that no field of its schema claims, and
+// writes them back byte for byte in its own place. Its byte count lives in a length companion.
+class ExtraParamStore : public ParamField {
+ public:
+  using ParamField::ParamField;
+  int Kind() const override { return 3; }
+  int SlotSize() const override { return 4; }
+  int Release(Record& record) override;
+  const Block* GetHandle(const Record& record) const override;
+  int SetHandle(Record& record, Block value) override;
+  int LoadFromImage(std::span<const std::uint8_t> parameter, Record& record) override;
+  int SaveToImage(ParamImage& image, const Record& record) const override;
+  int ReadFromFile(ByteSource& source, Record& record) override;
+  int WriteToFile(ByteSink& sink, const Record& record) const override;
+  int InitValue(Record& record) override;
+  int StoredSize(const Record& record) const override;
+
+  void SetLengthField(IntParamField* companion) { length_ = companion; }
+  // The whole keyword of the parameter that the next ReadFromFile appends.
+  void SetCurrentKeyword(std::uint32_t keyword) { currentKeyword_ = keyword; }
+
+  // The largest content a store keeps: its byte count is an int32.
+  static constexpr std::uint64_t kMaxBytes = 0x7FFFFFFF;
+
+ private:
+  std::int32_t Length(const Record& record) const;
+
+  IntParamField* length_ = nullptr;
+  std::uint32_t currentKeyword_ = 0;
+};
+
+// A memory block that belongs to the record (a thumbnail's pixels). A handle has no stored form:
+// it is never written and never read from stored data.
+class HandleParamField : public ParamField {
+ public:
+  using ParamField::ParamField;
+  int Kind() const override { return 3; }
+  int SlotSize() const override { return 4; }
+  int Release(Record& record) override;
+  const Block* GetHandle(const Record& record) const override;
+  int SetHandle(Record& record, Block value) override;
+  int LoadFromImage(std::span<const std::uint8_t> parameter, Record& record) override;
+  int SaveToImage(ParamImage& image, const Record& record) const override;
+  int ReadFromFile(ByteSource& source, Record& record) override;
+  int WriteToFile(ByteSink& sink, const Record& record) const override;
+  int InitValue(Record& record) override;
+  int StoredSize(const Record& record) const override;
+};
+
+// A DIB header block whose pixel block lives in a partner handle field; or 0; or the marker 1
+// ("no thumbnail can be shown"). Releasing it frees both blocks.
+class DibPairParamField : public HandleParamField {
+ public:
+  using HandleParamField::HandleParamField;
+  int Release(Record& record) override;
+
+  void SetPartner(HandleParamField* partner) { partner_ = partner; }
+  // Puts the marker 1 in the slot (freeing a block it held); 1.
+  int SetMarker(Record& record);
+  bool HoldsMarker(const Record& record) const;
+  // True when the slot holds a block or the marker.
+  bool HoldsValue(const Record& record) const;
+
+ private:
+  HandleParamField* partner_ = nullptr;
+};
+
+// The number of '\' bytes among the leading bytes that `path` and `base` share, comparing at
+// most base's length, byte for byte and case-sensitively; 0 when base is empty.
+int CountCommonSeparators(std::string_view path, std::string_view base);
+// The path relative to base, for CountCommonSeparators(path, base) >= 1: one "..\" per separator
+// of base beyond the common ones, then what follows the last common separator in path.
+std::string MakeRelativePath(std::string_view path, std::string_view base);
+
+}  // namespace zel

@@ -1,0 +1,293 @@
+#include "album/zel_document.h"
+
+#include <string>
+
+#include "album/path_text.h"
+#include "platform/host.h"
+
+namespace zel {
+
+namespace {
+
+constexpr bool kExempt = true;
+constexpr bool kCopied = false;
+
+std::string_view TextOf(const ParamField& field, const Record& record) {
+  const std::string* s = field.GetText(record);
+  return s ? std::string_view(*s) : std::string_view();
+}
+
+// A name as a full path of at most 259 bytes ("" stays ""); nullopt when it has none.
+std::optional<std::string> ResolvePath(std::string_view name) {
+  if (name.empty()) return std::string();
+  auto full = platform::FullPath(name);
+  if (!full || full->size() + 1 > kMaxPathBytes) return std::nullopt;
+  return full;
+}
+
+// Stores a full path and its file-name offset in a path field and its companion.
+void StorePath(ParamField& path, ParamField& offset, Record& record, std::string full) {
+  const auto at = static_cast<std::int32_t>(FileNameOffset(full));
+  path.SetText(record, full);
+  offset.SetInt(record, at);
+}
+
+}  // namespace
+
+ZelDocument::ZelDocument() {
+  // Header: the order of these calls is the order of the slots, of the stored parameters and of
+  // the field indexes in messages.
+  cover_ = headerSchema_.Add<IntParamField>(1, kCopied);
+  title_ = headerSchema_.Add<TextParamField>(2, kCopied);
+  albumPath_ = headerSchema_.Add<PathParamField>(3, kExempt);
+  albumPathOffset_ = headerSchema_.Add<IntParamField>(0, kExempt);
+  savedAs_ = headerSchema_.Add<PathParamField>(0, kExempt);
+  savedAsOffset_ = headerSchema_.Add<IntParamField>(0, kExempt);
+  headerStore_ = headerSchema_.Add<ExtraParamStore>(kHeaderStoreNumber, kCopied);
+  headerStoreLength_ = headerSchema_.Add<IntParamField>(0, kExempt);
+  albumPath_->SetFileNameOffsetField(albumPathOffset_);
+  savedAs_->SetFileNameOffsetField(savedAsOffset_);
+  headerStore_->SetLengthField(headerStoreLength_);
+
+  itemPath_ = itemSchema_.Add<PathParamField>(0x80, kCopied);
+  itemPathOffset_ = itemSchema_.Add<IntParamField>(0, kExempt);
+  caption_ = itemSchema_.Add<TextParamField>(0x82, kCopied);
+  itemStore_ = itemSchema_.Add<ExtraParamStore>(kItemStoreNumber, kCopied);
+  itemStoreLength_ = itemSchema_.Add<IntParamField>(0, kExempt);
+  item84_ = itemSchema_.Add<IntParamField>(0x84, kCopied);
+  itemPath_->SetFileNameOffsetField(itemPathOffset_);
+  itemStore_->SetLengthField(itemStoreLength_);
+}
+
+ZelDocument::~ZelDocument() {
+  // Records own their values, so dropping the list and the header frees every string, store
+  // and thumbnail; releasing first keeps the fields' own rules (a DIB pair frees its partner).
+  for (std::uint32_t i = items_.Count(); i-- > 0;) itemSchema_.ReleaseRecord(*items_.At(i));
+  headerSchema_.ReleaseRecord(HeaderRecord());
+}
+
+// ---- Items ----------------------------------------------------------------------------------
+
+std::uint32_t ZelDocument::AppendItemRecord() {
+  const std::uint32_t index = items_.Add(itemSchema_.NewRecord());
+  if (index == kNoItem) return kNoItem;
+  itemSchema_.InitRecord(*items_.At(index));
+  return index;
+}
+
+void ZelDocument::DropNewItem(std::uint32_t index) {
+  if (Record* record = items_.At(index)) {
+    itemSchema_.ReleaseRecord(*record);
+    items_.Remove(index);
+  }
+}
+
+std::uint32_t ZelDocument::AddItem(std::string_view path) {
+  auto full = ResolvePath(path);
+  if (!full) return kNoItem;
+  const std::uint32_t index = AppendItemRecord();
+  if (index == kNoItem) return kNoItem;
+  StorePath(*itemPath_, *itemPathOffset_, *items_.At(index), std::move(*full));
+  return index;
+}
+
+int ZelDocument::RemoveItem(std::uint32_t index) {
+  Record* record = items_.At(index);
+  if (!record) return 0;
+  const std::int64_t cover = GetCoverIndex();
+  if (cover == index) {
+    SetCoverIndex(0);
+  } else if (cover > index) {
+    SetCoverIndex(static_cast<std::int32_t>(cover - 1));
+  }
+  const int released = itemSchema_.ReleaseRecord(*record);
+  const int removed = items_.Remove(index);
+  return released & removed;
+}
+
+int ZelDocument::Clear() {
+  for (std::uint32_t i = items_.Count(); i-- > 0;) {
+    if (!RemoveItem(i)) return 0;
+  }
+  return headerSchema_.ResetRecord();
+}
+
+int ZelDocument::SwapItems(std::uint32_t a, std::uint32_t b) {
+  if (a >= items_.Count() || b >= items_.Count()) return 0;
+  if (a == b) return 1;
+  const int swapped = items_.Swap(a, b);
+  if (swapped) {
+    const std::int64_t cover = GetCoverIndex();
+    if (cover == a) {
+      SetCoverIndex(static_cast<std::int32_t>(b));
+    } else if (cover == b) {
+      SetCoverIndex(static_cast<std::int32_t>(a));
+    }
+  }
+  return swapped;
+}
+
+std::optional<std::string_view> ZelDocument::SetItemPath(std::uint32_t index,
+                                                         std::string_view name) {
+  Record* record = items_.At(index);
+  if (!record) return std::nullopt;
+  auto full = ResolvePath(name);
+  if (!full) return std::nullopt;
+  StorePath(*itemPath_, *itemPathOffset_, *record, std::move(*full));
+  return GetItemPath(index);
+}
+
+std::optional<std::string_view> ZelDocument::GetItemPath(std::uint32_t index) const {
+  const Record* record = items_.At(index);
+  if (!record) return std::nullopt;
+  return TextOf(*itemPath_, *record);
+}
+
+std::uint32_t ZelDocument::FindItemByPath(std::string_view name) const {
+  for (std::uint32_t i = 0; i < items_.Count(); ++i) {
+    if (EqualIgnoringAsciiCase(TextOf(*itemPath_, *items_.At(i)), name)) return i;
+  }
+  return kNoItem;
+}
+
+std::optional<std::string_view> ZelDocument::GetItemCaption(std::uint32_t index) const {
+  const Record* record = items_.At(index);
+  if (!record) return std::nullopt;
+  return TextOf(*caption_, *record);
+}
+
+int ZelDocument::SetItemCaption(std::uint32_t index, std::string_view caption) {
+  Record* record = items_.At(index);
+  return record ? caption_->SetText(*record, caption) : 0;
+}
+
+// ---- Copies ---------------------------------------------------------------------------------
+
+std::uint32_t ZelDocument::ImportItem(const ZelDocument& other, std::uint32_t index) {
+  const auto path = other.GetItemPath(index);
+  if (!path) return kNoItem;
+  // An album never receives the same picture file twice by import.
+  if (FindItemByPath(*path) != kNoItem) return kNoItem;
+
+  AlbumOperation operation(notifier_);
+  ParamImage image;
+  other.itemSchema_.SaveToImage(image, *other.items_.At(index), operation);
+  const std::uint32_t added = AppendItemRecord();
+  if (added == kNoItem) return kNoItem;
+  if (!operation.Failed()) itemSchema_.LoadFromImage(image.bytes, *items_.At(added), operation);
+  if (operation.Failed()) {
+    // No half-copied item stays behind; the cover index is not this item's business.
+    DropNewItem(added);
+    return kNoItem;
+  }
+  return added;
+}
+
+int ZelDocument::CopyHeader(const ZelDocument& other) {
+  // The album's own path belongs to this album: it survives the emptying and is not copied.
+  std::string ownPath(GetFileName());
+  Clear();
+  StorePath(*albumPath_, *albumPathOffset_, HeaderRecord(), std::move(ownPath));
+
+  AlbumOperation operation(notifier_);
+  ParamImage image;
+  other.headerSchema_.SaveToImage(image, other.HeaderRecord(), operation);
+  if (operation.Failed()) return 0;
+  headerSchema_.LoadFromImage(image.bytes, HeaderRecord(), operation);
+  if (operation.Failed()) return 0;
+  SetCoverIndex(0);
+  return 1;
+}
+
+// ---- Header values --------------------------------------------------------------------------
+
+std::optional<std::string_view> ZelDocument::SetFileName(std::string_view name) {
+  auto full = ResolvePath(name);
+  if (!full) return std::nullopt;
+  StorePath(*albumPath_, *albumPathOffset_, HeaderRecord(), std::move(*full));
+  return GetFileName();
+}
+
+std::string_view ZelDocument::GetFileName() const { return TextOf(*albumPath_, HeaderRecord()); }
+
+std::int32_t ZelDocument::GetFileNameOffset() const {
+  return albumPathOffset_->GetInt(HeaderRecord());
+}
+
+std::string_view ZelDocument::GetFileNamePart() const {
+  const std::string_view path = GetFileName();
+  // The offset is ours, but it is clamped all the same: a path and its offset are two slots.
+  const std::int32_t offset = GetFileNameOffset();
+  if (offset < 0 || static_cast<std::size_t>(offset) > path.size()) return {};
+  return path.substr(static_cast<std::size_t>(offset));
+}
+
+std::string_view ZelDocument::GetFolder() const {
+  const std::string_view path = GetFileName();
+  const std::int32_t offset = GetFileNameOffset();
+  if (offset < 0 || static_cast<std::size_t>(offset) > path.size()) return {};
+  return path.substr(0, static_cast<std::size_t>(offset));
+}
+
+std::optional<std::string_view> ZelDocument::SetSavedAsPath(std::string_view path) {
+  auto full = ResolvePath(path);
+  if (!full) return std::nullopt;
+  StorePath(*savedAs_, *savedAsOffset_, HeaderRecord(), std::move(*full));
+  return GetSavedAsPath();
+}
+
+std::string_view ZelDocument::GetSavedAsPath() const { return TextOf(*savedAs_, HeaderRecord()); }
+
+std::string_view ZelDocument::GetTitle() const { return TextOf(*title_, HeaderRecord()); }
+
+std::string_view ZelDocument::SetTitle(std::string_view title) {
+  title_->SetText(HeaderRecord(), title);
+  return GetTitle();
+}
+
+std::int32_t ZelDocument::GetCoverIndex() const { return cover_->GetInt(HeaderRecord()); }
+
+void ZelDocument::SetCoverIndex(std::int32_t index) { cover_->SetInt(HeaderRecord(), index); }
+
+// ---- ZelPictureDocument -----------------------------------------------------------------------
+
+ZelPictureDocument::ZelPictureDocument() {
+  RecordSchema& items = MutableItemSchema();
+  picture_.thumbnail = items.Add<DibPairParamField>(0, kExempt);
+  picture_.thumbnailPixels = items.Add<HandleParamField>(0, kExempt);
+  picture_.reserved8 = items.Add<IntParamField>(0, kExempt);
+  picture_.reserved9 = items.Add<IntParamField>(0, kExempt);
+  picture_.infoFlags = items.Add<IntParamField>(0, kCopied);
+  picture_.height = items.Add<IntParamField>(0, kCopied);
+  picture_.width = items.Add<IntParamField>(0, kCopied);
+  picture_.bitCount = items.Add<IntParamField>(0, kCopied);
+  picture_.fileSizeHigh = items.Add<IntParamField>(0, kCopied);
+  picture_.fileSizeLow = items.Add<IntParamField>(0, kCopied);
+  picture_.writeTimeHigh = items.Add<IntParamField>(0, kCopied);
+  picture_.writeTimeLow = items.Add<IntParamField>(0, kCopied);
+  picture_.text83 = items.Add<TextParamField>(0x83, kCopied);
+  picture_.transformCode = items.Add<IntParamField>(0x85, kCopied);
+  picture_.thumbnail->SetPartner(picture_.thumbnailPixels);
+}
+
+int ZelPictureDocument::RemoveItem(std::uint32_t index) {
+  if (Record* record = ItemRecord(index)) picture_.thumbnail->Release(*record);
+  return ZelDocument::RemoveItem(index);
+}
+
+std::int32_t ZelPictureDocument::GetTransformCode(std::uint32_t index) const {
+  const Record* record = ItemRecord(index);
+  return record ? picture_.transformCode->GetInt(*record) : -1;
+}
+
+int ZelPictureDocument::ResetTransformCode(std::uint32_t index) {
+  Record* record = ItemRecord(index);
+  return record ? picture_.transformCode->SetInt(*record, 0) : 0;
+}
+
+int ZelPictureDocument::HasThumbnail(std::uint32_t index) const {
+  const Record* record = ItemRecord(index);
+  return record && picture_.thumbnail->HoldsValue(*record) ? 1 : 0;
+}
+
+}  // namespace zel

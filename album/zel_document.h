@@ -1,0 +1,198 @@
+// The album document: one header record (title, cover picture, the album's own path, header
+// parameters this program does not know) and an ordered list of picture items (picture path,
+// caption, further item parameters).
+//
+// Item indexes are unsigned 32-bit; kNoItem (all bits set) stands for "no item" in results.
+// Strings are code page 932 program text; a string_view handed out stays valid until the value
+// it shows changes. Errors that a user must see (parameter failures of a load, save or copy)
+// go to the document's notifier, one message per whole operation (notifier.h).
+//
+// The program creates ZelPictureDocument only; it adds per-item picture information, the
+// thumbnail cache and the TransformCode.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "album/notifier.h"
+#include "album/param_field.h"
+#include "album/record_list.h"
+#include "album/record_schema.h"
+
+namespace zel {
+
+class ZelDocument {
+ public:
+  static constexpr std::uint32_t kNoItem = 0xFFFFFFFFu;
+
+  ZelDocument();
+  virtual ~ZelDocument();
+  ZelDocument(const ZelDocument&) = delete;
+  ZelDocument& operator=(const ZelDocument&) = delete;
+
+  // ---- The six overridable operations -----------------------------------------------------
+  // Appends an item for the picture `path` (resolved to a full path); its index, or kNoItem when
+  // no item could be added or the path has no full path of at most 259 bytes.
+  virtual std::uint32_t AddItem(std::string_view path);
+  // Removes one item, keeping the cover index in step; 1, or 0 for an invalid index or when the
+  // item's values could not be released.
+  virtual int RemoveItem(std::uint32_t index);
+  // Removes every item (last first) and resets the header to its initial values.
+  virtual int Clear();
+  // Exchanges two items, keeping the cover index in step; 1 (also for a == b), 0 for an invalid
+  // index.
+  virtual int SwapItems(std::uint32_t a, std::uint32_t b);
+  // Replaces the album by a GFI index file or a Zel file; 1 when it was read completely. The
+  // album keeps what was read even when the result is 0. (Defined with the file formats.)
+  virtual int Load(std::string_view fileName);
+  // Writes the album as a Zel file, to `fileName` (which becomes the album's file name) or, when
+  // none is given, to the current file name; 1 when written without error. (Defined with the
+  // file formats.)
+  virtual int Save(std::optional<std::string_view> fileName = std::nullopt);
+
+  // ---- Copies between albums --------------------------------------------------------------
+  // Appends a copy of item `index` of `other`: picture path, caption and every stored item
+  // parameter, not the cached picture information. kNoItem for an invalid index, for a picture
+  // already in this album (ASCII letter case ignored) and for a failed copy, which leaves
+  // nothing behind.
+  std::uint32_t ImportItem(const ZelDocument& other, std::uint32_t index);
+  // Empties this album and gives it the header of `other`: title and unknown header parameters.
+  // The cover index becomes 0; this album's own path stays. 1, or 0 when the copy failed (the
+  // album is then empty with an initial header and its own path).
+  int CopyHeader(const ZelDocument& other);
+
+  // ---- Values -------------------------------------------------------------------------------
+  std::uint32_t Count() const { return items_.Count(); }
+
+  // The album's own file: `name` resolved to a full path, with its file-name offset. Returns the
+  // stored path; nullopt, the old name kept, when the name has no full path of at most 259
+  // bytes. An empty name clears the file name.
+  std::optional<std::string_view> SetFileName(std::string_view name);
+  // The full path, or "" when none is set.
+  std::string_view GetFileName() const;
+  // The file name with its extension, or "".
+  std::string_view GetFileNamePart() const;
+  std::int32_t GetFileNameOffset() const;
+  // The album's folder: the file name up to and with its last '\' ("" when none is set).
+  std::string_view GetFolder() const;
+  // The album path that the loaded file recorded (or the file's own path when it recorded none),
+  // kept when the album path is replaced by the real file name on load. Not stored.
+  std::optional<std::string_view> SetSavedAsPath(std::string_view path);
+  std::string_view GetSavedAsPath() const;
+
+  // Sets item `index`'s picture path (resolved to a full path) with its file-name offset; the
+  // stored path, or nullopt for an invalid index or a path without a full path of at most 259
+  // bytes (the old path kept).
+  std::optional<std::string_view> SetItemPath(std::uint32_t index, std::string_view name);
+  // The item's full picture path ("" when none is set), or nullopt for an invalid index.
+  std::optional<std::string_view> GetItemPath(std::uint32_t index) const;
+  // The first item whose picture path equals `name`, ASCII letters compared without regard to
+  // case; kNoItem when none does. `name` is a full path.
+  std::uint32_t FindItemByPath(std::string_view name) const;
+  // The item's caption (parameter 0x82), or nullopt for an invalid index.
+  std::optional<std::string_view> GetItemCaption(std::uint32_t index) const;
+  int SetItemCaption(std::uint32_t index, std::string_view caption);
+
+  std::string_view GetTitle() const;
+  // Returns the stored title.
+  std::string_view SetTitle(std::string_view title);
+  // The index of the cover picture (also the item the main dialog selects first).
+  std::int32_t GetCoverIndex() const;
+  void SetCoverIndex(std::int32_t index);
+
+  // ---- For the album readers and writers ---------------------------------------------------
+  // Where this document's error messages go; null (the default) stands for
+  // DefaultAlbumNotifier(). The notifier must outlive the document's operations.
+  void SetNotifier(AlbumNotifier* notifier) { notifier_ = notifier; }
+  AlbumNotifier* Notifier() const { return notifier_; }
+
+  const RecordSchema& ItemSchema() const { return itemSchema_; }
+  const OwnedRecordSchema& HeaderSchema() const { return headerSchema_; }
+  Record& HeaderRecord() { return headerSchema_.OwnedRecord(); }
+  const Record& HeaderRecord() const { return headerSchema_.OwnedRecord(); }
+  // The record of item `index`, or null for an invalid index.
+  Record* ItemRecord(std::uint32_t index) { return items_.At(index); }
+  const Record* ItemRecord(std::uint32_t index) const { return items_.At(index); }
+  // Appends an item with initial values (empty path, caption and store, numbers 0) as a reader
+  // does before it reads the item's parameters; its index, or kNoItem.
+  std::uint32_t AppendItemRecord();
+  // The picture path field: its relative base is the album's folder while a file is read or
+  // written (set it before each load and save; images and the header ignore it).
+  PathParamField& ItemPathField() { return *itemPath_; }
+
+ protected:
+  RecordSchema& MutableItemSchema() { return itemSchema_; }
+  // Drops a freshly added item without touching the cover index.
+  void DropNewItem(std::uint32_t index);
+
+ private:
+  RecordSchema itemSchema_;
+  OwnedRecordSchema headerSchema_;
+  RecordList items_;
+  AlbumNotifier* notifier_ = nullptr;
+
+  // Header fields, in slot order.
+  IntParamField* cover_ = nullptr;              // 0: 1
+  TextParamField* title_ = nullptr;             // 1: 2
+  PathParamField* albumPath_ = nullptr;         // 2: 3, copy-exempt
+  IntParamField* albumPathOffset_ = nullptr;    // 3
+  PathParamField* savedAs_ = nullptr;           // 4
+  IntParamField* savedAsOffset_ = nullptr;      // 5
+  ExtraParamStore* headerStore_ = nullptr;      // 6: 0x7F
+  IntParamField* headerStoreLength_ = nullptr;  // 7
+  // Item fields of every document, in slot order.
+  PathParamField* itemPath_ = nullptr;        // 0: 0x80
+  IntParamField* itemPathOffset_ = nullptr;   // 1
+  TextParamField* caption_ = nullptr;         // 2: 0x82
+  ExtraParamStore* itemStore_ = nullptr;      // 3: 0xFF
+  IntParamField* itemStoreLength_ = nullptr;  // 4
+  IntParamField* item84_ = nullptr;           // 5: 0x84, kept and copied unchanged
+};
+
+// An album with, per item, the cached picture information and thumbnail and the TransformCode.
+class ZelPictureDocument : public ZelDocument {
+ public:
+  ZelPictureDocument();
+
+  // Also frees the item's thumbnail.
+  int RemoveItem(std::uint32_t index) override;
+
+  // The item's TransformCode (parameter 0x85), or -1 for an invalid index.
+  std::int32_t GetTransformCode(std::uint32_t index) const;
+  // Sets the item's TransformCode to 0 (pictures written already turned); 1, or 0 for an
+  // invalid index.
+  int ResetTransformCode(std::uint32_t index);
+  // 1 when the item has a thumbnail or the "none possible" marker, 0 when it has none yet or the
+  // index is invalid.
+  int HasThumbnail(std::uint32_t index) const;
+
+  // The side of the square box thumbnails are fitted into; 30 until set.
+  std::int32_t ThumbnailEdge() const { return thumbnailEdge_; }
+  void SetThumbnailEdge(std::int32_t edge) { thumbnailEdge_ = edge; }
+
+  // The cache fields (none of them stored or copied), for the thumbnail cache.
+  struct PictureFields {
+    DibPairParamField* thumbnail = nullptr;       // 6: header block, 0, or marker 1
+    HandleParamField* thumbnailPixels = nullptr;  // 7
+    IntParamField* reserved8 = nullptr;           // 8: always 0
+    IntParamField* reserved9 = nullptr;           // 9: always 0
+    IntParamField* infoFlags = nullptr;           // 10: 1 attributes, 6 size and time filled in
+    IntParamField* height = nullptr;              // 11
+    IntParamField* width = nullptr;               // 12
+    IntParamField* bitCount = nullptr;            // 13
+    IntParamField* fileSizeHigh = nullptr;        // 14
+    IntParamField* fileSizeLow = nullptr;         // 15
+    IntParamField* writeTimeHigh = nullptr;       // 16
+    IntParamField* writeTimeLow = nullptr;        // 17
+    TextParamField* text83 = nullptr;             // 18: 0x83, kept and copied unchanged
+    IntParamField* transformCode = nullptr;       // 19: 0x85
+  };
+  const PictureFields& Fields() const { return picture_; }
+
+ private:
+  PictureFields picture_;
+  std::int32_t thumbnailEdge_ = 30;
+};
+
+}  // namespace zel
