@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "album/path_text.h"
+#include "album/zel_document.h"
 #include "platform/host.h"
 
 namespace zel {
@@ -15,10 +17,6 @@ constexpr std::string_view kGfiMagic = "--- GFI File Ver1.0 ---";
 
 // Lines longer than this are cut; the rest of such a line is read as the next line.
 constexpr std::size_t kLineBytes = 256;
-
-bool IsCp932LeadByte(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
 
 // Reads a GFI file line by line: each line is read afresh from its position, up to kLineBytes
 // bytes, and ends at its first CR (or where the bytes read end). The next line starts two bytes
@@ -115,18 +113,90 @@ Preamble ReadPreamble(LineReader& reader) {
 std::optional<std::string> AlbumFolderOf(std::string_view fileName) {
   std::optional<std::string> full = platform::FullPath(fileName);
   if (!full) return std::nullopt;
-  // The last separator that is not the second byte of a double-byte character.
-  std::size_t cut = 0;
-  for (std::size_t i = 0; i < full->size(); ++i) {
-    if (IsCp932LeadByte(static_cast<unsigned char>((*full)[i])) && i + 1 < full->size()) {
-      ++i;
-    } else if ((*full)[i] == '\\') {
-      cut = i + 1;
-    }
-  }
-  full->resize(cut);
+  full->resize(FileNameOffset(*full));
   if (full->empty() || full->back() != '\\') *full += '\\';
   return full;
+}
+
+int ImportGfiFile(ZelDocument& document, std::string_view fileName) {
+  platform::File file = platform::File::Open(fileName, platform::OpenMode::Read);
+  if (!file.IsOpen()) return 0;
+  LineReader reader(file);
+  switch (ReadPreamble(reader)) {
+    case Preamble::kFound:
+      break;
+    case Preamble::kNotGfi:
+      return 0;
+    case Preamble::kBadMagic:
+      document.Clear();
+      return 0;
+  }
+  const std::optional<std::string> folder = AlbumFolderOf(fileName);
+
+  document.Clear();
+  std::int32_t count = 0;
+  std::int32_t cover = 0;
+
+  // Header, up to the first "<" line.
+  for (;;) {
+    if (!reader.Next()) {
+      document.Clear();
+      return 0;
+    }
+    if (reader.StartsWith("<")) break;
+    if (reader.StartsWith("T")) {
+      if (auto title = reader.Text()) document.SetTitle(*title);
+    } else if (reader.StartsWith("Nu")) {
+      if (auto number = reader.Number()) count = *number;
+    } else if (reader.StartsWith("G")) {
+      if (auto number = reader.Number()) cover = *number;
+    }
+  }
+  if (count == 0) {
+    document.Clear();
+    return 0;
+  }
+
+  // Sections: picture blocks, and sections of other kinds whose lines are skipped. The reader
+  // stands on the "<" line that opens the section.
+  for (;;) {
+    std::uint32_t item = ZelDocument::kNoItem;
+    if (reader.StartsWith("<F")) {
+      item = document.AppendItemRecord();
+      if (item == ZelDocument::kNoItem) {
+        document.Clear();
+        return 0;
+      }
+      const std::optional<std::int32_t> number = reader.Number();
+      if (number && *number == cover) document.SetCoverIndex(static_cast<std::int32_t>(item));
+      if (!reader.Next()) {
+        // A block that is only its "<F" line: the file was cut.
+        document.Clear();
+        return 0;
+      }
+    } else if (!reader.Next()) {
+      break;
+    }
+    // The lines of the section, up to the next "<" line or the end of the file.
+    bool ended = false;
+    while (!reader.StartsWith("<")) {
+      if (item != ZelDocument::kNoItem) {
+        if (reader.StartsWith("C")) {
+          if (auto caption = reader.Text()) document.SetItemCaption(item, *caption);
+        } else if (reader.IsPathLine() && folder) {
+          if (auto path = reader.Path(*folder)) document.SetItemPath(item, *path);
+        }
+      }
+      if (!reader.Next()) {
+        ended = true;
+        break;
+      }
+    }
+    if (ended) break;
+  }
+
+  document.SetFileName(fileName);
+  return 1;
 }
 
 int ReadGfiCoverPath(std::string_view fileName, std::string& coverPath) {

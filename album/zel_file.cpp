@@ -1,0 +1,179 @@
+// Zel album files: ZelDocument::Load and ZelDocument::Save.
+//
+// Layout (words little-endian):
+//   magic "-ZELFile V1.00-\r" (16 bytes, no NUL)
+//   0xFFFFFFFF, header size, the header's stored parameters
+//   per item: 0xFFFF0001 for the first, 0xFFFFFFFF for the others, item size, its parameters
+//   0xFFFF0000 twice
+// Sizes count exactly the parameters that follow. The reader goes by the markers only and takes
+// parameters by number in any order; parameters no field claims are kept by the record's store
+// and written back in its place.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "album/byte_stream.h"
+#include "album/gfi_file.h"
+#include "album/zel_document.h"
+#include "platform/host.h"
+
+namespace zel {
+namespace {
+
+constexpr std::array<char, 16> kMagic = {'-', 'Z', 'E', 'L', 'F', 'i', 'l', 'e',
+                                         ' ', 'V', '1', '.', '0', '0', '-', '\r'};
+constexpr std::uint32_t kHeaderMarker = 0xFFFFFFFFu;
+constexpr std::uint32_t kFirstItemMarker = 0xFFFF0001u;
+constexpr std::uint32_t kNextItemMarker = 0xFFFFFFFFu;
+constexpr std::uint32_t kEndMarker = 0xFFFF0000u;
+
+// A name in `folder` that does not exist yet, for the copy a save writes before it replaces the
+// album; nullopt when none fits a path buffer.
+std::optional<std::string> TemporarySibling(std::string_view folder) {
+  for (int n = 0; n < 1000; ++n) {
+    std::string candidate(folder);
+    candidate += "~zel" + std::to_string(n) + ".tmp";
+    if (candidate.size() + 1 > kMaxPathBytes) return std::nullopt;
+    if (platform::GetAttributes(candidate) == platform::kInvalidAttributes) return candidate;
+  }
+  return std::nullopt;
+}
+
+// Writes a whole album to `sink`; the operation records every failure (and shows the first
+// field failure's message).
+void WriteAlbum(const ZelDocument& document, ByteSink& sink, AlbumOperation& operation) {
+  const auto word = [&](std::uint32_t value) {
+    if (!WriteWord(sink, value)) operation.MarkFailed();
+  };
+  if (!sink.Write(kMagic.data(), kMagic.size())) operation.MarkFailed();
+  word(kHeaderMarker);
+  word(static_cast<std::uint32_t>(document.HeaderSchema().StoredSize(document.HeaderRecord())));
+  document.HeaderSchema().WriteRecord(sink, document.HeaderRecord(), operation);
+  // A header that could not be written ends the save; item errors let it finish.
+  if (operation.Failed()) return;
+
+  const RecordSchema& items = document.ItemSchema();
+  for (std::uint32_t i = 0; i < document.Count(); ++i) {
+    const Record& record = *document.ItemRecord(i);
+    word(i == 0 ? kFirstItemMarker : kNextItemMarker);
+    word(static_cast<std::uint32_t>(items.StoredSize(record)));
+    items.WriteRecord(sink, record, operation);
+  }
+  word(kEndMarker);
+  word(kEndMarker);
+}
+
+}  // namespace
+
+int ZelDocument::Save(std::optional<std::string_view> fileName) {
+  // A name that cannot be taken must not send the album to the old one.
+  if (fileName && !SetFileName(*fileName)) return 0;
+  const std::string target(GetFileName());
+  if (target.empty()) return 0;
+  // The item paths are stored relative to the album's folder; the album's own path, whose field
+  // has no base, always absolute.
+  ItemPathField().SetRelativeBase(GetFolder());
+
+  // An album that may not be written stays as it is, as it would when opened for writing.
+  const std::uint32_t attributes = platform::GetAttributes(target);
+  if (attributes != platform::kInvalidAttributes &&
+      (attributes & (platform::kAttrReadOnly | platform::kAttrDirectory)) != 0) {
+    return 0;
+  }
+
+  // The album is written to a new file beside it, which replaces it only once every byte is
+  // there: a save that fails halfway (a full disk, a field that cannot be written) leaves the
+  // old album whole.
+  const std::optional<std::string> temporary = TemporarySibling(GetFolder());
+  const std::string& written = temporary ? *temporary : target;
+  platform::File file = platform::File::Open(written, platform::OpenMode::Create);
+  if (!file.IsOpen()) return 0;
+
+  AlbumOperation operation(Notifier());
+  FileByteSink sink(file);
+  WriteAlbum(*this, sink, operation);
+  if (!file.Close()) operation.MarkFailed();
+
+  if (temporary) {
+    if (!operation.Failed() && !platform::ReplaceFile(*temporary, target)) operation.MarkFailed();
+    if (operation.Failed()) platform::DeleteFile(*temporary);
+  }
+  return operation.Failed() ? 0 : 1;
+}
+
+int ZelDocument::Load(std::string_view fileName) {
+  if (ImportGfiFile(*this, fileName)) return 1;
+
+  Clear();
+  if (!SetFileName(fileName)) return 0;
+  const std::string realName(GetFileName());
+  ItemPathField().SetRelativeBase(GetFolder());
+
+  platform::File file = platform::File::Open(fileName, platform::OpenMode::Read);
+  if (!file.IsOpen()) return 0;
+  FileByteSource source(file);
+
+  std::array<char, kMagic.size()> magic{};
+  if (!ReadExact(source, magic.data(), magic.size()) || magic != kMagic) return 0;
+  const std::optional<std::uint32_t> headerMarker = ReadWord(source);
+  const std::optional<std::uint32_t> headerSize = ReadWord(source);  // the markers suffice
+  if (!headerMarker || !headerSize || *headerMarker != kHeaderMarker) return 0;
+
+  // Whatever the header recorded as the album's path becomes the saved-as path; the album's path
+  // is always the file's real name. This holds on every way out of the header, so that a damaged
+  // album is never saved back under a name taken from inside it.
+  bool headerDone = false;
+  const auto finishHeader = [&] {
+    if (headerDone) return;
+    headerDone = true;
+    SetSavedAsPath(GetFileName());
+    SetFileName(realName);
+  };
+
+  AlbumOperation operation(Notifier());
+  std::uint32_t current = kNoItem;
+  for (;;) {
+    const std::optional<std::uint32_t> word = ReadWord(source);
+    if (!word) {
+      finishHeader();
+      return 0;
+    }
+    if (*word == kFirstItemMarker) {
+      if (!ReadWord(source)) {  // the item size, not needed otherwise
+        finishHeader();
+        return 0;
+      }
+      current = AppendItemRecord();
+      if (current == kNoItem) {
+        finishHeader();
+        return 0;
+      }
+      break;
+    }
+    if (*word == kEndMarker) break;
+    headerSchema_.ReadParam(source, HeaderRecord(), *word, operation);
+  }
+  finishHeader();
+  if (operation.Failed()) return 0;
+
+  // Items. A keyword with no item to go into (after a header ended by the end marker) cannot be
+  // placed anywhere: such a file is refused.
+  while (!operation.Failed()) {
+    const std::optional<std::uint32_t> word = ReadWord(source);
+    if (!word) return 0;
+    if (*word == kEndMarker) break;
+    if (*word == kNextItemMarker) {
+      if (!ReadWord(source)) return 0;
+      current = AppendItemRecord();
+      if (current == kNoItem) return 0;
+      continue;
+    }
+    Record* record = ItemRecord(current);
+    if (record == nullptr) return 0;
+    ItemSchema().ReadParam(source, *record, *word, operation);
+  }
+  return operation.Failed() ? 0 : 1;
+}
+
+}  // namespace zel
