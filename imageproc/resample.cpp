@@ -1,0 +1,375 @@
+// The engine computes exactly what the per-pixel formulas give, but organises the work so that
+// nothing is computed twice:
+//   - everything that depends only on the destination column (source columns, fractions, the
+//     weights 1 - fx) is computed once per strip of columns, everything that depends only on the
+//     destination row once per row;
+//   - bilinear reads each needed source line once into a row of gathered samples (as doubles);
+//   - cubic convolution is separable as written: the horizontal pass of a source line depends
+//     only on (source line, destination column), so each source line is filtered and limited
+//     once, kept in a ring of four lines, and the vertical pass combines four ring lines.
+// Floating-point operations and their order are those of the formulas; the library is compiled
+// with -ffp-contract=off so that no multiply-add is fused. Loops run over contiguous arrays of
+// doubles with the same operations in every element, which the compiler may vectorise without
+// changing a single result.
+#include "imageproc/resample.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "imageproc/resample_internal.h"
+
+namespace zel {
+namespace {
+
+// 255 or more gives 255; 0 or less, or not a number, gives 0.
+inline double LimitChannel(double v) { return v >= 255.0 ? 255.0 : (v > 0.0 ? v : 0.0); }
+
+inline std::uint8_t StoreChannel(double limited) {
+  return static_cast<std::uint8_t>(static_cast<int>(limited + 0.5));
+}
+
+inline std::int32_t ClampIndex(std::int64_t v, std::int32_t last) {
+  return v < 0 ? 0 : (v > last ? last : static_cast<std::int32_t>(v));
+}
+
+struct SourcePicture {
+  const std::uint8_t* pixels;
+  std::int32_t width;
+  std::int32_t height;  // absolute
+  std::uint64_t rowBytes;
+  bool downward;
+
+  // Line y counted from the lowest line; y is already inside the picture.
+  const std::uint8_t* Line(std::int32_t y) const {
+    const std::uint64_t row = downward ? static_cast<std::uint64_t>(height - 1 - y) : y;
+    return pixels + row * rowBytes;
+  }
+};
+
+// Where a destination index lands in the source: t = (index + 0.5) * scale, the integer part of
+// t - 0.5 (toward zero) and the fraction left over.
+struct Position {
+  double t;
+  std::int64_t base;
+  double fraction;
+};
+
+inline Position PositionOf(std::int64_t index, double scale) {
+  Position p;
+  p.t = (static_cast<double>(index) + 0.5) * scale;
+  const double v = p.t - 0.5;
+  p.base = static_cast<std::int64_t>(v);
+  p.fraction = v - static_cast<double>(p.base);
+  return p;
+}
+
+// A set of processed source lines for the current strip, looked up by line number.
+class LineCache {
+ public:
+  void Resize(std::size_t slots, std::size_t valuesPerSlot) {
+    values_.assign(slots * valuesPerSlot, 0.0);
+    tags_.assign(slots, -1);
+    perSlot_ = valuesPerSlot;
+  }
+  void Invalidate() { std::fill(tags_.begin(), tags_.end(), -1); }
+
+  // The slot holding line y, or -1.
+  int Find(std::int32_t y) const {
+    for (std::size_t s = 0; s < tags_.size(); ++s) {
+      if (tags_[s] == y) return static_cast<int>(s);
+    }
+    return -1;
+  }
+  // A slot whose line is none of `keep`; it is tagged with y.
+  int Claim(std::int32_t y, const std::int32_t* keep, int keepCount) {
+    for (std::size_t s = 0; s < tags_.size(); ++s) {
+      if (std::find(keep, keep + keepCount, tags_[s]) == keep + keepCount) {
+        tags_[s] = y;
+        return static_cast<int>(s);
+      }
+    }
+    return -1;  // cannot happen: there are as many slots as lines a row needs
+  }
+  double* Slot(int s) { return values_.data() + static_cast<std::size_t>(s) * perSlot_; }
+
+ private:
+  std::vector<double> values_;
+  std::vector<std::int32_t> tags_;
+  std::size_t perSlot_ = 0;
+};
+
+class Engine {
+ public:
+  Engine(const SourcePicture& source, std::uint8_t* dest, std::int32_t destWidth,
+         std::int32_t destHeight, int method, std::int32_t stripColumns)
+      : src_(source),
+        dest_(dest),
+        destWidth_(destWidth),
+        destRowBytes_(DibRowBytes(static_cast<std::uint32_t>(destWidth), 24)),
+        method_(method),
+        sx_(static_cast<double>(source.width) / static_cast<double>(destWidth)),
+        sy_(static_cast<double>(source.height) / static_cast<double>(destHeight)) {
+    stripColumns_ = std::min(stripColumns, std::max(destWidth, 1));
+    stripCount_ = destWidth == 0 ? 0 : (destWidth + stripColumns_ - 1) / stripColumns_;
+  }
+
+  // Obtains the working memory; throws std::bad_alloc when it cannot be had.
+  void Prepare() {
+    const std::size_t n = static_cast<std::size_t>(stripColumns_);
+    const std::size_t values = 3 * n;
+    switch (method_) {
+      case kResampleNearest:
+        offsets_[0].resize(n);
+        break;
+      case kResampleBilinear:
+        offsets_[0].resize(n);
+        offsets_[1].resize(n);
+        fx_.resize(values);
+        oneMinusFx_.resize(values);
+        // A slot holds the samples at x0 and at x0 + 1 of one line.
+        lines_.Resize(2, 2 * values);
+        break;
+      default:
+        for (auto& o : offsets_) o.resize(n);
+        fx_.resize(values);
+        lines_.Resize(4, values);
+        break;
+    }
+  }
+
+  void Row(std::int32_t i) {
+    std::uint8_t* out = dest_ + static_cast<std::uint64_t>(i) * destRowBytes_;
+    const Position pv = PositionOf(i, sy_);
+    for (std::int32_t s = 0; s < stripCount_; ++s) {
+      const std::int32_t j0 = s * stripColumns_;
+      const std::int32_t n = std::min(stripColumns_, destWidth_ - j0);
+      if (s != builtStrip_) {
+        BuildColumns(j0, n);
+        lines_.Invalidate();
+        builtStrip_ = s;
+      }
+      std::uint8_t* stripOut = out + 3 * static_cast<std::uint64_t>(j0);
+      switch (method_) {
+        case kResampleNearest:
+          NearestRow(pv, n, stripOut);
+          break;
+        case kResampleBilinear:
+          BilinearRow(pv, n, stripOut);
+          break;
+        default:
+          CubicRow(pv, n, stripOut);
+          break;
+      }
+    }
+  }
+
+ private:
+  void BuildColumns(std::int32_t j0, std::int32_t n) {
+    const std::int32_t lastX = src_.width - 1;
+    for (std::int32_t jj = 0; jj < n; ++jj) {
+      const Position ph = PositionOf(static_cast<std::int64_t>(j0) + jj, sx_);
+      if (method_ == kResampleNearest) {
+        offsets_[0][jj] =
+            3 * static_cast<std::uint32_t>(ClampIndex(static_cast<std::int64_t>(ph.t), lastX));
+        continue;
+      }
+      const int taps = method_ == kResampleBilinear ? 2 : 4;
+      const int first = method_ == kResampleBilinear ? 0 : -1;
+      for (int k = 0; k < taps; ++k) {
+        offsets_[k][jj] = 3 * static_cast<std::uint32_t>(ClampIndex(ph.base + first + k, lastX));
+      }
+      for (int c = 0; c < 3; ++c) {
+        fx_[3 * jj + c] = ph.fraction;
+        if (method_ == kResampleBilinear) oneMinusFx_[3 * jj + c] = 1.0 - ph.fraction;
+      }
+    }
+  }
+
+  void NearestRow(const Position& pv, std::int32_t n, std::uint8_t* out) const {
+    const std::uint8_t* line =
+        src_.Line(ClampIndex(static_cast<std::int64_t>(pv.t), src_.height - 1));
+    const std::uint32_t* off = offsets_[0].data();
+    for (std::int32_t jj = 0; jj < n; ++jj) {
+      std::memcpy(out + 3 * jj, line + off[jj], 3);
+    }
+  }
+
+  // The samples of line y at x0 (first 3n values) and at x0 + 1 (next 3n values).
+  const double* BilinearLine(std::int32_t y, std::int32_t n, const std::int32_t* keep) {
+    int slot = lines_.Find(y);
+    if (slot >= 0) return lines_.Slot(slot);
+    slot = lines_.Claim(y, keep, 2);
+    double* a = lines_.Slot(slot);
+    double* b = a + 3 * static_cast<std::size_t>(n);
+    const std::uint8_t* line = src_.Line(y);
+    const std::uint32_t* offA = offsets_[0].data();
+    const std::uint32_t* offB = offsets_[1].data();
+    for (std::int32_t jj = 0; jj < n; ++jj) {
+      const std::uint8_t* pa = line + offA[jj];
+      const std::uint8_t* pb = line + offB[jj];
+      for (int c = 0; c < 3; ++c) {
+        a[3 * jj + c] = pa[c];
+        b[3 * jj + c] = pb[c];
+      }
+    }
+    return a;
+  }
+
+  void BilinearRow(const Position& pv, std::int32_t n, std::uint8_t* out) {
+    const std::int32_t lastY = src_.height - 1;
+    const std::int32_t keep[2] = {ClampIndex(pv.base, lastY), ClampIndex(pv.base + 1, lastY)};
+    const std::size_t values = 3 * static_cast<std::size_t>(n);
+    const double* line0 = BilinearLine(keep[0], n, keep);
+    const double* line1 = BilinearLine(keep[1], n, keep);
+    const double* s00 = line0;
+    const double* s10 = line0 + values;
+    const double* s01 = line1;
+    const double* s11 = line1 + values;
+    const double* fx = fx_.data();
+    const double* omfx = oneMinusFx_.data();
+    const double fy = pv.fraction;
+    const double omfy = 1.0 - fy;
+    for (std::size_t k = 0; k < values; ++k) {
+      const double c = s01[k] * omfx[k] * fy + s10[k] * omfy * fx[k] + s11[k] * fy * fx[k] +
+                       s00[k] * (omfx[k] * omfy);
+      out[k] = StoreChannel(LimitChannel(c));
+    }
+  }
+
+  // The horizontal pass of line y, limited, one value per destination column and channel.
+  const double* CubicLine(std::int32_t y, std::int32_t n, const std::int32_t* keep) {
+    int slot = lines_.Find(y);
+    if (slot >= 0) return lines_.Slot(slot);
+    slot = lines_.Claim(y, keep, 4);
+    double* r = lines_.Slot(slot);
+    const std::uint8_t* line = src_.Line(y);
+    const std::uint32_t* o0 = offsets_[0].data();
+    const std::uint32_t* o1 = offsets_[1].data();
+    const std::uint32_t* o2 = offsets_[2].data();
+    const std::uint32_t* o3 = offsets_[3].data();
+    const double* fx = fx_.data();
+    for (std::int32_t jj = 0; jj < n; ++jj) {
+      for (int c = 0; c < 3; ++c) {
+        const int p0 = line[o0[jj] + c];
+        const int p1 = line[o1[jj] + c];
+        const int p2 = line[o2[jj] + c];
+        const int p3 = line[o3[jj] + c];
+        const int a = p1 - p0;
+        const int bd = p2 - p3;
+        const double t = fx[3 * jj + c];
+        const double v =
+            p1 + t * (static_cast<double>(p2 - p0) +
+                      t * (static_cast<double>(bd - 2 * a) + t * static_cast<double>(a - bd)));
+        r[3 * jj + c] = LimitChannel(v);
+      }
+    }
+    return r;
+  }
+
+  void CubicRow(const Position& pv, std::int32_t n, std::uint8_t* out) {
+    const std::int32_t lastY = src_.height - 1;
+    const std::int32_t keep[4] = {ClampIndex(pv.base - 1, lastY), ClampIndex(pv.base, lastY),
+                                  ClampIndex(pv.base + 1, lastY), ClampIndex(pv.base + 2, lastY)};
+    const double* r0 = CubicLine(keep[0], n, keep);
+    const double* r1 = CubicLine(keep[1], n, keep);
+    const double* r2 = CubicLine(keep[2], n, keep);
+    const double* r3 = CubicLine(keep[3], n, keep);
+    const double t = pv.fraction;
+    const std::size_t values = 3 * static_cast<std::size_t>(n);
+    for (std::size_t k = 0; k < values; ++k) {
+      const double a = r1[k] - r0[k];
+      const double bd = r2[k] - r3[k];
+      const double v = r1[k] + t * ((r2[k] - r0[k]) + t * ((bd - 2.0 * a) + t * (a - bd)));
+      out[k] = StoreChannel(LimitChannel(v));
+    }
+  }
+
+  SourcePicture src_;
+  std::uint8_t* dest_;
+  std::int32_t destWidth_;
+  std::uint64_t destRowBytes_;
+  int method_;
+  double sx_, sy_;
+  std::int32_t stripColumns_ = 1;
+  std::int32_t stripCount_ = 0;
+  std::int32_t builtStrip_ = -1;
+  std::array<std::vector<std::uint32_t>, 4> offsets_;  // byte offsets of the source columns
+  std::vector<double> fx_;                             // per column and channel
+  std::vector<double> oneMinusFx_;
+  LineCache lines_;
+};
+
+}  // namespace
+
+BgrPixel FetchClampedPixel(const std::uint8_t* pixels, std::int64_t x, std::int64_t y,
+                           std::uint64_t rowBytes, std::int32_t height, std::int32_t width,
+                           bool downward) {
+  if (x < 0) x = 0;
+  if (y < 0) y = 0;
+  if (x > width - 1) x = width - 1;
+  if (y > height - 1) y = height - 1;
+  const std::uint64_t row = static_cast<std::uint64_t>(downward ? height - 1 - y : y);
+  const std::uint8_t* p = pixels + row * rowBytes + 3 * static_cast<std::uint64_t>(x);
+  return BgrPixel{p[0], p[1], p[2]};
+}
+
+namespace detail {
+
+int ResampleDibInStrips(const BitmapInfoHeader& sourceHeader, const std::uint8_t* sourcePixels,
+                        const BitmapInfoHeader& destHeader, std::uint8_t* destPixels, int method,
+                        ProgressCallback progress, std::intptr_t userData,
+                        std::int32_t stripColumns) {
+  if (sourceHeader.biBitCount != 24 || destHeader.biBitCount != 24) return 0;
+  if (destHeader.biHeight < 0 || destHeader.biWidth < 0) return 0;
+  // An empty source would leave the clamping fetch nothing to read.
+  if (sourceHeader.biWidth < 1 || sourceHeader.biHeight == 0 ||
+      sourceHeader.biHeight == INT32_MIN || sourcePixels == nullptr) {
+    return 0;
+  }
+  if (method < kResampleNearest || method > kResampleCubic || stripColumns < 1) return 0;
+  const std::int32_t destWidth = destHeader.biWidth;
+  const std::int32_t destHeight = destHeader.biHeight;
+  if (destPixels == nullptr && destWidth > 0 && destHeight > 0) return 0;
+  if (progress == nullptr) progress = NoProgress;
+
+  SourcePicture source;
+  source.pixels = sourcePixels;
+  source.width = sourceHeader.biWidth;
+  source.downward = sourceHeader.biHeight < 0;
+  source.height = source.downward ? -sourceHeader.biHeight : sourceHeader.biHeight;
+  source.rowBytes = DibRowBytes(static_cast<std::uint32_t>(source.width), 24);
+
+  Engine engine(source, destPixels, destWidth, destHeight, method, stripColumns);
+  try {
+    engine.Prepare();
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+
+  progress(0, destHeight, userData);
+  std::int64_t lastBucket = 0;
+  for (std::int32_t i = 0; i < destHeight; ++i) {
+    const std::int64_t bucket = 20 * static_cast<std::int64_t>(i) / destHeight;
+    if (bucket != lastBucket) {
+      lastBucket = bucket;
+      if (progress(i, destHeight, userData) == 1) break;
+    }
+    engine.Row(i);
+  }
+  progress(destHeight, destHeight, userData);
+  return 1;
+}
+
+}  // namespace detail
+
+int ResampleDib(const BitmapInfoHeader& sourceHeader, const std::uint8_t* sourcePixels,
+                const BitmapInfoHeader& destHeader, std::uint8_t* destPixels, int method,
+                ProgressCallback progress, std::intptr_t userData) {
+  return detail::ResampleDibInStrips(sourceHeader, sourcePixels, destHeader, destPixels, method,
+                                     progress, userData, detail::kResampleStripColumns);
+}
+
+}  // namespace zel

@@ -1,0 +1,51 @@
+// The resampling engine: fills a 24-bit destination picture of a chosen size from a 24-bit source
+// picture by nearest neighbour, bilinear interpolation or cubic convolution (a = -1).
+//
+// What a caller must know:
+//   - The arithmetic is fixed to the bit: positions are (index + 0.5) * scale - 0.5, truncated
+//     toward zero; every source sample is read through FetchClampedPixel, so pixels outside the
+//     picture repeat the nearest edge pixel; channel values are limited to 0..255 and stored as
+//     (value + 0.5) truncated. Results do not depend on the machine, the build or the row order
+//     of the source (a picture stored downward gives the same bytes as its upward twin).
+//   - The destination is written upward (memory row 0 is the lowest line) and must have a
+//     non-negative biHeight. Fill bytes at the end of destination rows are never written.
+//   - Progress: (0, H') first; before a row, whenever 20 * row / H' passes to a new value,
+//     (row, H'); (H', H') at the end, also after a stop. An answer of exactly 1 stops the run
+//     before that row; rows already written stay, the others are left as they were.
+#pragma once
+
+#include <cstdint>
+
+#include "imagein/dib_image.h"
+#include "imagein/progress.h"
+
+namespace zel {
+
+// The order of the resize-method list, stored unchanged in the job's settings.
+enum ResampleMethod : int {
+  kResampleNearest = 0,
+  kResampleBilinear = 1,
+  kResampleCubic = 2,
+};
+
+struct BgrPixel {
+  std::uint8_t blue, green, red;
+};
+
+// The pixel at (x, y) of a 24-bit picture, y counting lines from the lowest one whatever the row
+// order; coordinates outside the picture are moved to the nearest edge. `height` is the absolute
+// height; `downward` says that memory row 0 is the top line.
+BgrPixel FetchClampedPixel(const std::uint8_t* pixels, std::int64_t x, std::int64_t y,
+                           std::uint64_t rowBytes, std::int32_t height, std::int32_t width,
+                           bool downward);
+
+// Resamples the source picture into the destination buffer, which holds at least
+// destination height * DibRowBytes(destination width, 24) bytes. Returns 0 without writing or
+// reporting when either side is not 24 bits per pixel, the source is empty or the destination
+// size is negative, the method is unknown, or the engine's working memory cannot be had;
+// otherwise 1, also when the callback stopped the run. A null callback stands for NoProgress.
+int ResampleDib(const BitmapInfoHeader& sourceHeader, const std::uint8_t* sourcePixels,
+                const BitmapInfoHeader& destHeader, std::uint8_t* destPixels, int method,
+                ProgressCallback progress, std::intptr_t userData);
+
+}  // namespace zel

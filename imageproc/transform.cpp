@@ -1,0 +1,145 @@
+#include "imageproc/transform.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "imageproc/dib_layout.h"
+
+namespace zel {
+namespace {
+
+inline int Report(ProgressCallback progress, int current, int total, std::intptr_t userData) {
+  return progress ? progress(current, total, userData) : 0;
+}
+
+// The pixel walk shared by both turns: new memory row n - 1 - i receives source column
+// `column(i)`, read line by line starting at memory row `firstRow(i)` and stepping by `rowStep`
+// memory rows (+1 or -1).
+int Rotate(DibImage& image, bool clockwise, ProgressCallback progress, std::intptr_t userData) {
+  if (!detail::DibBlocksConsistent(image)) return 0;
+  BitmapInfoHeader& h = image.info();
+  const unsigned bpp = h.biBitCount;
+  const unsigned pixelBytes = bpp / 8;
+  if (pixelBytes != 2 && pixelBytes != 3) return 0;
+
+  const std::uint32_t width = static_cast<std::uint32_t>(h.biWidth);
+  const std::uint32_t height = image.absHeight();
+  const std::uint64_t oldRowBytes = image.rowBytes();
+  const std::uint64_t newRowBytes = DibRowBytes(height, bpp);
+  const std::uint64_t newBytes = newRowBytes * width;
+  if (newBytes > kMaxDibBytes || width > INT32_MAX) return 0;
+  DibBlock rotated = DibBlock::Allocate(newBytes);
+  if (rotated.empty()) return 0;
+
+  // Lowest line of the picture, and the way up, in memory rows.
+  const bool downward = image.isTopDown();
+  const int n = static_cast<int>(width);
+  Report(progress, 0, n, userData);
+  const std::uint8_t* source = image.pixels.data();
+  for (int i = 0; i < n; ++i) {
+    if (Report(progress, i, n, userData) == 1) break;
+    std::uint8_t* out = rotated.data() + static_cast<std::uint64_t>(n - 1 - i) * newRowBytes;
+    // Clockwise: column i from the lowest line up; counter-clockwise: column W - 1 - i from the
+    // top line down.
+    const std::uint64_t column = clockwise ? i : width - 1 - i;
+    const bool startAtMemoryRowZero = clockwise != downward;
+    const std::uint64_t firstRow = startAtMemoryRowZero ? 0 : height - 1;
+    const std::int64_t step = startAtMemoryRowZero ? static_cast<std::int64_t>(oldRowBytes)
+                                                   : -static_cast<std::int64_t>(oldRowBytes);
+    const std::uint8_t* in = source + firstRow * oldRowBytes + column * pixelBytes;
+    for (std::uint32_t k = 0; k < height; ++k) {
+      std::memcpy(out, in, pixelBytes);
+      out += pixelBytes;
+      if (k + 1 < height) in += step;
+    }
+  }
+  Report(progress, n, n, userData);
+
+  h.biWidth = static_cast<std::int32_t>(height);
+  h.biHeight = static_cast<std::int32_t>(width);
+  if (h.biSizeImage != 0) h.biSizeImage = static_cast<std::uint32_t>(newBytes);
+  image.pixels = std::move(rotated);
+  return 1;
+}
+
+}  // namespace
+
+int FlipDibVertical(DibImage& image) {
+  if (image.header.size() < sizeof(BitmapInfoHeader)) return 0;
+  BitmapInfoHeader& h = image.info();
+  if (h.biHeight == INT32_MIN) return 0;
+  h.biHeight = -h.biHeight;
+  return 1;
+}
+
+int MirrorDibHorizontal(DibImage& image, ProgressCallback progress, std::intptr_t userData) {
+  if (!detail::DibBlocksConsistent(image)) return 0;
+  const BitmapInfoHeader& h = image.info();
+  const unsigned pixelBytes = h.biBitCount / 8u;
+  if (pixelBytes == 0) return 0;
+  const std::uint64_t rowSize = image.rowBytes();
+  const std::uint64_t dataBytes = static_cast<std::uint64_t>(h.biWidth) * h.biBitCount / 8;
+  const std::uint64_t pixels = dataBytes / pixelBytes;
+  std::vector<std::uint8_t> temp;
+  try {
+    temp.assign(rowSize, 0);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+
+  const int rows = static_cast<int>(image.absHeight());
+  Report(progress, 0, rows, userData);
+  for (int i = 0; i < rows; ++i) {
+    if (Report(progress, i, rows, userData) == 1) break;
+    std::uint8_t* row = image.pixels.data() + static_cast<std::uint64_t>(i) * rowSize;
+    for (std::uint64_t k = 0; k < pixels; ++k) {
+      std::memcpy(temp.data() + dataBytes - (k + 1) * pixelBytes, row + k * pixelBytes, pixelBytes);
+    }
+    // The whole temporary row goes back, so the fill bytes at the end of the row become 0.
+    std::memcpy(row, temp.data(), rowSize);
+  }
+  Report(progress, rows, rows, userData);
+  return 1;
+}
+
+int RotateDibClockwise(DibImage& image, ProgressCallback progress, std::intptr_t userData) {
+  return Rotate(image, true, progress, userData);
+}
+
+int RotateDibCounterClockwise(DibImage& image, ProgressCallback progress, std::intptr_t userData) {
+  return Rotate(image, false, progress, userData);
+}
+
+int ApplyTransformCode(DibImage& image, int code, ProgressCallback progress,
+                       std::intptr_t userData) {
+  switch (code) {
+    case kTransformClockwise:
+      return RotateDibClockwise(image, progress, userData);
+    case kTransformHalfTurn: {
+      const int flipped = FlipDibVertical(image);
+      const int mirrored = MirrorDibHorizontal(image, progress, userData);
+      return flipped && mirrored;
+    }
+    case kTransformCounterClockwise:
+      return RotateDibCounterClockwise(image, progress, userData);
+    case kTransformTranspose: {
+      const int turned = RotateDibCounterClockwise(image, progress, userData);
+      const int flipped = FlipDibVertical(image);
+      return turned && flipped;
+    }
+    case kTransformMirror:
+      return MirrorDibHorizontal(image, progress, userData);
+    case kTransformTransverse: {
+      const int turned = RotateDibClockwise(image, progress, userData);
+      const int flipped = FlipDibVertical(image);
+      return turned && flipped;
+    }
+    case kTransformFlip:
+      return FlipDibVertical(image);
+    default:
+      return 1;
+  }
+}
+
+}  // namespace zel

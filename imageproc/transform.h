@@ -1,0 +1,54 @@
+// Turning and mirroring pictures, and the TransformCode that albums store per picture.
+//
+// The operations work on a DibImage in either row order. Those that take a ProgressCallback
+// report (0, n) first, then before every row or column, and (n, n) at the end, also after a stop;
+// the callback may be null. An answer of exactly 1 stops the loop, but the operation still
+// finishes its bookkeeping (a turned picture keeps its new size, with the rows not reached left
+// black) and answers 1. An answer of 0 means the depth is not supported or the image is not
+// usable; the image is then unchanged.
+#pragma once
+
+#include <cstdint>
+
+#include "imagein/dib_image.h"
+#include "imagein/progress.h"
+
+namespace zel {
+
+// Per-picture codes, stored in albums:
+//   0 unchanged            4 reflected about the diagonal through the top-left corner
+//   1 turned clockwise     5 mirrored left to right
+//   2 turned 180 degrees   6 reflected about the diagonal through the top-right corner
+//   3 turned anticlockwise 7 upside down
+// Any other value leaves the picture unchanged. Codes 1, 3, 4 and 6 exchange width and height.
+enum TransformCode : int {
+  kTransformNone = 0,
+  kTransformClockwise = 1,
+  kTransformHalfTurn = 2,
+  kTransformCounterClockwise = 3,
+  kTransformTranspose = 4,
+  kTransformMirror = 5,
+  kTransformTransverse = 6,
+  kTransformFlip = 7,
+};
+
+// Turns the picture upside down by changing its row order (the sign of biHeight); the pixels are
+// not touched.
+int FlipDibVertical(DibImage& image);
+
+// Reverses the pixels of every row in place; 8 bits per pixel and more (palette indexes too).
+int MirrorDibHorizontal(DibImage& image, ProgressCallback progress = nullptr,
+                        std::intptr_t userData = 0);
+
+// Turn the picture by 90 degrees into a new pixel block stored upward; 16 and 24 bits per pixel.
+int RotateDibClockwise(DibImage& image, ProgressCallback progress = nullptr,
+                       std::intptr_t userData = 0);
+int RotateDibCounterClockwise(DibImage& image, ProgressCallback progress = nullptr,
+                              std::intptr_t userData = 0);
+
+// Runs the operations of the code; 1 when all of them succeeded (codes 4 and 6 flip the picture
+// even when it cannot be turned).
+int ApplyTransformCode(DibImage& image, int code, ProgressCallback progress = nullptr,
+                       std::intptr_t userData = 0);
+
+}  // namespace zel

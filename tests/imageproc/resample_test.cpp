@@ -1,0 +1,360 @@
+#include "imageproc/resample.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "imageproc/resample_internal.h"
+#include "tests/imageproc/picture_helpers.h"
+#include "tests/imageproc/resample_reference.h"
+
+namespace zel {
+namespace {
+
+using testing::ProgressLog;
+using testing::RandomPicture;
+using Call = ProgressLog::Call;
+
+constexpr std::uint8_t kUntouched = 0xA5;
+constexpr int kMethods[] = {kResampleNearest, kResampleBilinear, kResampleCubic};
+
+BitmapInfoHeader Header24(std::int32_t width, std::int32_t height) {
+  BitmapInfoHeader h;
+  h.biWidth = width;
+  h.biHeight = height;
+  h.biBitCount = 24;
+  return h;
+}
+
+// A destination buffer, filled with a marker so that bytes the engine leaves alone show.
+std::vector<std::uint8_t> DestBuffer(std::int32_t width, std::int32_t height) {
+  return std::vector<std::uint8_t>(DibRowBytes(width, 24) * height + 1, kUntouched);
+}
+
+std::vector<std::uint8_t> Resample(const DibImage& source, std::int32_t width, std::int32_t height,
+                                   int method) {
+  std::vector<std::uint8_t> out = DestBuffer(width, height);
+  EXPECT_EQ(ResampleDib(source.info(), source.pixels.data(), Header24(width, height), out.data(),
+                        method, NoProgress, 0),
+            1);
+  return out;
+}
+
+std::vector<std::uint8_t> Reference(const DibImage& source, std::int32_t width, std::int32_t height,
+                                    int method) {
+  std::vector<std::uint8_t> out = DestBuffer(width, height);
+  EXPECT_EQ(testing::ReferenceResample(source.info(), source.pixels.data(), Header24(width, height),
+                                       out.data(), method, NoProgress, 0),
+            1);
+  return out;
+}
+
+// One byte of a destination row (the destination is always stored upward).
+std::uint8_t At(const std::vector<std::uint8_t>& dest, std::int32_t width, std::int32_t row,
+                std::int32_t column, int channel) {
+  return dest[row * DibRowBytes(width, 24) + 3 * column + channel];
+}
+
+DibImage Gray(std::initializer_list<std::initializer_list<int>> linesFromTop) {
+  const auto height = static_cast<std::int32_t>(linesFromTop.size());
+  const auto width = static_cast<std::int32_t>(linesFromTop.begin()->size());
+  DibImage image = MakeDib(width, height, 24, 0);
+  std::uint32_t y = 0;
+  for (const auto& line : linesFromTop) {
+    std::uint32_t x = 0;
+    for (int v : line) testing::SetPixel24(image, x++, y, v * 0x010101u);
+    ++y;
+  }
+  return image;
+}
+
+TEST(FetchClampedPixel, RepeatsTheEdgesAndCountsLinesFromTheBottom) {
+  std::mt19937 rng(1);
+  for (std::int32_t sign : {1, -1}) {
+    const DibImage image = RandomPicture(rng, 3, 2 * sign);
+    const bool downward = sign < 0;
+    auto fetch = [&](int x, int y) {
+      const BgrPixel p =
+          FetchClampedPixel(image.pixels.data(), x, y, image.rowBytes(), 2, 3, downward);
+      return static_cast<std::uint32_t>(p.blue | p.green << 8 | p.red << 16);
+    };
+    // y = 0 is the lowest line, which is line 1 from the top.
+    EXPECT_EQ(fetch(0, 0), testing::Pixel24(image, 0, 1));
+    EXPECT_EQ(fetch(2, 1), testing::Pixel24(image, 2, 0));
+    EXPECT_EQ(fetch(-5, -1), testing::Pixel24(image, 0, 1));
+    EXPECT_EQ(fetch(7, 9), testing::Pixel24(image, 2, 0));
+    EXPECT_EQ(fetch(1, 4), testing::Pixel24(image, 1, 0));
+  }
+}
+
+TEST(ResampleDib, EqualSizesReproduceTheSourceForEveryMethod) {
+  std::mt19937 rng(2);
+  for (std::int32_t sign : {1, -1}) {
+    const DibImage source = RandomPicture(rng, 7, 5 * sign);
+    for (int method : kMethods) {
+      const auto out = Resample(source, 7, 5, method);
+      for (std::int32_t row = 0; row < 5; ++row) {
+        // Destination row 0 is the lowest line, the source's line 4 from the top.
+        const std::uint8_t* expected = source.lineFromTop(4 - row);
+        for (int k = 0; k < 21; ++k) {
+          ASSERT_EQ(out[row * 24 + k], expected[k]) << "method " << method << " row " << row;
+        }
+        EXPECT_EQ(out[row * 24 + 21], kUntouched) << "fill bytes are never written";
+      }
+    }
+  }
+}
+
+TEST(ResampleDib, HalvingARowOfFourPixels) {
+  const DibImage source = Gray({{10, 20, 100, 201}});
+  const auto nearest = Resample(source, 2, 1, kResampleNearest);
+  EXPECT_EQ(At(nearest, 2, 0, 0, 0), 20);
+  EXPECT_EQ(At(nearest, 2, 0, 1, 0), 201);
+  const auto bilinear = Resample(source, 2, 1, kResampleBilinear);
+  EXPECT_EQ(At(bilinear, 2, 0, 0, 0), 15);
+  EXPECT_EQ(At(bilinear, 2, 0, 1, 1), 151);  // 150.5 is stored rounded up
+}
+
+TEST(ResampleDib, BilinearExtrapolationAtTheLeftEdgeIsLimited) {
+  // Doubling: the first column uses fx = -0.25, 1.25 * S(0) - 0.25 * S(1).
+  const auto bright = Resample(Gray({{255, 0}}), 4, 1, kResampleBilinear);
+  EXPECT_EQ(At(bright, 4, 0, 0, 0), 255);  // 318.75, not a wrapped byte
+  const auto dark = Resample(Gray({{0, 255}}), 4, 1, kResampleBilinear);
+  EXPECT_EQ(At(dark, 4, 0, 0, 0), 0);  // -63.75
+  const auto mid = Resample(Gray({{200, 100}}), 4, 1, kResampleBilinear);
+  EXPECT_EQ(At(mid, 4, 0, 0, 0), 225);
+}
+
+TEST(ResampleDib, UniformPicturesStayUniform) {
+  DibImage source = MakeDib(5, 3, 24, 0);
+  for (std::uint32_t y = 0; y < 3; ++y) {
+    for (std::uint32_t x = 0; x < 5; ++x) testing::SetPixel24(source, x, y, 0x3C7FC8);
+  }
+  for (int method : kMethods) {
+    for (auto [w, h] : {std::pair{13, 7}, std::pair{2, 2}, std::pair{1, 9}}) {
+      const auto out = Resample(source, w, h, method);
+      for (std::int32_t row = 0; row < h; ++row) {
+        for (std::int32_t column = 0; column < w; ++column) {
+          ASSERT_EQ(At(out, w, row, column, 0), 0xC8);
+          ASSERT_EQ(At(out, w, row, column, 1), 0x7F);
+          ASSERT_EQ(At(out, w, row, column, 2), 0x3C);
+        }
+      }
+    }
+  }
+}
+
+// A hard edge under cubic convolution overshoots on the bright side and undershoots on the dark
+// side; both are limited, in the horizontal and in the vertical pass, instead of wrapping.
+TEST(ResampleDib, CubicOvershootIsLimitedInBothPasses) {
+  const DibImage across = Gray({{0, 0, 255, 255}, {0, 0, 255, 255}});
+  const DibImage upDown = Gray({{255, 255}, {255, 255}, {0, 0}, {0, 0}});
+  const auto horizontal = Resample(across, 11, 2, kResampleCubic);
+  const auto vertical = Resample(upDown, 2, 11, kResampleCubic);
+  for (int k = 0; k < 11; ++k) {
+    const int h = At(horizontal, 11, 0, k, 0);
+    const int v = At(vertical, 2, k, 0, 0);  // from the lowest line (dark) up
+    if (k > 0) {
+      EXPECT_GE(h, At(horizontal, 11, 0, k - 1, 0)) << "a wrapped value breaks the ramp at " << k;
+      EXPECT_GE(v, At(vertical, 2, k - 1, 0, 0)) << "a wrapped value breaks the ramp at " << k;
+    }
+  }
+  EXPECT_EQ(At(horizontal, 11, 0, 0, 0), 0);
+  EXPECT_EQ(At(horizontal, 11, 0, 10, 0), 255);
+  EXPECT_EQ(At(vertical, 2, 0, 0, 0), 0);
+  EXPECT_EQ(At(vertical, 2, 10, 0, 0), 255);
+
+  // Where one line's horizontal pass overshoots or undershoots and the vertical pass then weighs
+  // it, the limit of the first pass shows in the stored byte.
+  const DibImage corner = Gray({{0, 0, 0, 0},
+                                {0, 0, 0, 0},
+                                {0, 0, 255, 255},
+                                {0, 0, 255, 255},
+                                {90, 200, 255, 255},
+                                {90, 200, 255, 255}});
+  const auto both = Resample(corner, 8, 12, kResampleCubic);
+  EXPECT_EQ(At(both, 8, 4, 2, 0), 41);   // 14 if the line value -35.86 were not limited to 0
+  EXPECT_EQ(At(both, 8, 7, 5, 0), 191);  // 218 if the line value 290.86 were not limited to 255
+  EXPECT_EQ(both, Reference(corner, 8, 12, kResampleCubic));
+}
+
+TEST(ResampleDib, DownwardSourceGivesTheSameBytesAsItsUpwardTwin) {
+  std::mt19937 rng(3);
+  const DibImage upward = RandomPicture(rng, 9, 6);
+  const DibImage downward = testing::OtherRowOrder(upward);
+  ASSERT_TRUE(downward.isTopDown());
+  for (int method : kMethods) {
+    for (auto [w, h] : {std::pair{4, 13}, std::pair{17, 3}, std::pair{9, 6}}) {
+      EXPECT_EQ(Resample(upward, w, h, method), Resample(downward, w, h, method))
+          << "method " << method << " to " << w << "x" << h;
+    }
+  }
+}
+
+TEST(ResampleDib, ProgressComesInTwentyBucketsWithAFinalReport) {
+  std::mt19937 rng(4);
+  const DibImage source = RandomPicture(rng, 3, 3);
+  {
+    ProgressLog log;
+    auto out = DestBuffer(2, 40);
+    ASSERT_EQ(ResampleDib(source.info(), source.pixels.data(), Header24(2, 40), out.data(),
+                          kResampleCubic, ProgressLog::Record, log.data()),
+              1);
+    std::vector<Call> expected{{0, 40}};
+    for (int i = 2; i < 40; i += 2) expected.push_back({i, 40});
+    expected.push_back({40, 40});
+    EXPECT_EQ(log.calls, expected);
+  }
+  {
+    ProgressLog log;
+    auto out = DestBuffer(2, 5);
+    ResampleDib(source.info(), source.pixels.data(), Header24(2, 5), out.data(), kResampleNearest,
+                ProgressLog::Record, log.data());
+    EXPECT_EQ(log.calls, (std::vector<Call>{{0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}}));
+  }
+}
+
+TEST(ResampleDib, DestinationHeightZeroReportsTwice) {
+  std::mt19937 rng(5);
+  const DibImage source = RandomPicture(rng, 3, 3);
+  ProgressLog log;
+  std::uint8_t untouched = kUntouched;
+  EXPECT_EQ(ResampleDib(source.info(), source.pixels.data(), Header24(4, 0), &untouched,
+                        kResampleBilinear, ProgressLog::Record, log.data()),
+            1);
+  EXPECT_EQ(log.calls, (std::vector<Call>{{0, 0}, {0, 0}}));
+  EXPECT_EQ(untouched, kUntouched);
+}
+
+TEST(ResampleDib, StopsOnlyOnExactlyOneAndStillReportsTheEnd) {
+  std::mt19937 rng(6);
+  const DibImage source = RandomPicture(rng, 5, 5);
+  const std::uint64_t row = DibRowBytes(3, 24);
+  for (int method : kMethods) {
+    ProgressLog log;
+    log.answers = {0, 1};  // stop at the first intermediate report, before row 2 of 40
+    auto out = DestBuffer(3, 40);
+    EXPECT_EQ(ResampleDib(source.info(), source.pixels.data(), Header24(3, 40), out.data(), method,
+                          ProgressLog::Record, log.data()),
+              1);
+    EXPECT_EQ(log.calls, (std::vector<Call>{{0, 40}, {2, 40}, {40, 40}}));
+    const auto full = Resample(source, 3, 40, method);
+    EXPECT_TRUE(std::equal(out.begin(), out.begin() + 2 * row, full.begin()));
+    EXPECT_TRUE(std::all_of(out.begin() + 2 * row, out.end(),
+                            [](std::uint8_t b) { return b == kUntouched; }));
+
+    ProgressLog goOn;
+    goOn.answers.assign(30, 2);
+    auto out2 = DestBuffer(3, 40);
+    ResampleDib(source.info(), source.pixels.data(), Header24(3, 40), out2.data(), method,
+                ProgressLog::Record, goOn.data());
+    EXPECT_EQ(goOn.calls.size(), 21u);
+    EXPECT_EQ(out2, full) << "an answer of 2 does not stop the run";
+  }
+}
+
+TEST(ResampleDib, RefusesWhatItCannotReadWithoutAnyReport) {
+  std::mt19937 rng(7);
+  const DibImage source = RandomPicture(rng, 4, 4);
+  struct Case {
+    const char* what;
+    std::uint16_t sourceBits, destBits;
+    std::int32_t sourceWidth, sourceHeight, destWidth, destHeight;
+    int method;
+  } cases[] = {
+      {"8-bit source", 8, 24, 4, 4, 2, 2, kResampleCubic},
+      {"32-bit source", 32, 24, 4, 4, 2, 2, kResampleBilinear},
+      {"8-bit destination", 24, 8, 4, 4, 2, 2, kResampleNearest},
+      {"32-bit destination", 24, 32, 4, 4, 2, 2, kResampleNearest},
+      {"downward destination", 24, 24, 4, 4, 2, -2, kResampleNearest},
+      {"negative destination width", 24, 24, 4, 4, -2, 2, kResampleNearest},
+      {"empty source", 24, 24, 0, 4, 2, 2, kResampleCubic},
+      {"source without lines", 24, 24, 4, 0, 2, 2, kResampleCubic},
+      {"unknown method", 24, 24, 4, 4, 2, 2, 3},
+  };
+  for (const Case& c : cases) {
+    BitmapInfoHeader in = Header24(c.sourceWidth, c.sourceHeight);
+    in.biBitCount = c.sourceBits;
+    BitmapInfoHeader out = Header24(c.destWidth, c.destHeight);
+    out.biBitCount = c.destBits;
+    ProgressLog log;
+    std::vector<std::uint8_t> dest(64, kUntouched);
+    EXPECT_EQ(ResampleDib(in, source.pixels.data(), out, dest.data(), c.method, ProgressLog::Record,
+                          log.data()),
+              0)
+        << c.what;
+    EXPECT_TRUE(log.calls.empty()) << c.what;
+    EXPECT_TRUE(std::all_of(dest.begin(), dest.end(), [](auto b) { return b == kUntouched; }))
+        << c.what;
+  }
+}
+
+TEST(ResampleDib, NullCallbackActsAsNoProgress) {
+  std::mt19937 rng(8);
+  const DibImage source = RandomPicture(rng, 4, 4);
+  auto out = DestBuffer(6, 30);
+  EXPECT_EQ(ResampleDib(source.info(), source.pixels.data(), Header24(6, 30), out.data(),
+                        kResampleCubic, nullptr, 0),
+            1);
+  EXPECT_EQ(out, Resample(source, 6, 30, kResampleCubic));
+}
+
+// The engine against the per-pixel formulas: random pictures, random sizes from 1 pixel up,
+// enlarging and shrinking on either axis, both row orders.
+class EngineMatchesReference : public ::testing::TestWithParam<int> {};
+
+TEST_P(EngineMatchesReference, OnHundredsOfRandomSizePairs) {
+  const int method = GetParam();
+  std::mt19937 rng(100 + method);
+  auto side = [&](int most) {
+    // Sides of 1 and 2 pixels are frequent: they are where clamping does all the work.
+    const int pick = std::uniform_int_distribution<int>(0, 9)(rng);
+    if (pick == 0) return 1;
+    if (pick == 1) return 2;
+    return std::uniform_int_distribution<int>(1, most)(rng);
+  };
+  for (int n = 0; n < 400; ++n) {
+    const int sw = side(33), sh = side(33), dw = side(47), dh = side(47);
+    const bool downward = n % 2 == 1;
+    const DibImage source = RandomPicture(rng, sw, downward ? -sh : sh);
+    const auto expected = Reference(source, dw, dh, method);
+    ASSERT_EQ(Resample(source, dw, dh, method), expected)
+        << sw << "x" << sh << (downward ? " downward" : " upward") << " to " << dw << "x" << dh;
+    if (n % 4 == 0) {
+      // The strip path that pictures wider than a strip take.
+      const std::int32_t strip = std::uniform_int_distribution<int>(1, 7)(rng);
+      auto out = DestBuffer(dw, dh);
+      ASSERT_EQ(detail::ResampleDibInStrips(source.info(), source.pixels.data(), Header24(dw, dh),
+                                            out.data(), method, NoProgress, 0, strip),
+                1);
+      ASSERT_EQ(out, expected) << sw << "x" << sh << " to " << dw << "x" << dh << " in strips of "
+                               << strip;
+    }
+  }
+}
+
+TEST_P(EngineMatchesReference, OnLargerPicturesWithNonIntegerScales) {
+  const int method = GetParam();
+  std::mt19937 rng(200 + method);
+  const std::pair<int, int> pairs[][2] = {
+      {{97, 61}, {211, 139}}, {{211, 139}, {97, 61}}, {{160, 120}, {80, 60}},
+      {{64, 48}, {128, 96}},  {{300, 3}, {7, 250}},   {{1, 1}, {120, 90}},
+  };
+  for (const auto& pair : pairs) {
+    const auto [sw, sh] = pair[0];
+    const auto [dw, dh] = pair[1];
+    const DibImage source = RandomPicture(rng, sw, -sh);
+    ASSERT_EQ(Resample(source, dw, dh, method), Reference(source, dw, dh, method))
+        << sw << "x" << sh << " to " << dw << "x" << dh;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Methods, EngineMatchesReference,
+    ::testing::Values(kResampleNearest, kResampleBilinear, kResampleCubic), [](const auto& info) {
+      return std::string(info.param == 0 ? "Nearest" : info.param == 1 ? "Bilinear" : "Cubic");
+    });
+
+}  // namespace
+}  // namespace zel

@@ -1,0 +1,250 @@
+#include "imageproc/transform.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "tests/imageproc/picture_helpers.h"
+
+namespace zel {
+namespace {
+
+using testing::Pixel24;
+using testing::ProgressLog;
+using Call = ProgressLog::Call;
+
+// A picture whose every pixel tells where it stands: (x, y from the top) coded in its bytes.
+DibImage Labelled(std::int32_t width, std::int32_t height, std::uint16_t bits = 24) {
+  DibImage image = MakeDib(width, height, bits, bits == 8 ? 256 : 0);
+  const std::uint32_t h = image.absHeight();
+  for (std::uint32_t y = 0; y < h; ++y) {
+    for (std::int32_t x = 0; x < width; ++x) {
+      const std::uint32_t label = 0x10 * (y + 1) + (x + 1);
+      std::uint8_t* p = image.lineFromTop(y) + x * (bits / 8);
+      for (int b = 0; b < bits / 8; ++b) p[b] = static_cast<std::uint8_t>(label + 0x40 * b);
+    }
+  }
+  return image;
+}
+
+// The label of the pixel at (x, y from the top), whatever the depth.
+std::uint32_t Label(const DibImage& image, std::uint32_t x, std::uint32_t y) {
+  return image.lineFromTop(y)[x * (image.info().biBitCount / 8)];
+}
+
+std::uint32_t LabelOf(std::uint32_t x, std::uint32_t y) { return 0x10 * (y + 1) + (x + 1); }
+
+// Where the new pixel (x', y') comes from, for a picture of W x H, per code.
+struct CodeCase {
+  int code;
+  bool swapsSides;
+  std::function<std::pair<int, int>(int x, int y, int w, int h)> from;
+};
+
+const std::vector<CodeCase>& CodeCases() {
+  static const std::vector<CodeCase> cases = {
+      {0, false,
+       [](int x, int y, int, int) {
+         return std::pair{x, y};
+       }},
+      {1, true,
+       [](int x, int y, int, int h) {
+         return std::pair{y, h - 1 - x};
+       }},
+      {2, false,
+       [](int x, int y, int w, int h) {
+         return std::pair{w - 1 - x, h - 1 - y};
+       }},
+      {3, true,
+       [](int x, int y, int w, int) {
+         return std::pair{w - 1 - y, x};
+       }},
+      {4, true,
+       [](int x, int y, int, int) {
+         return std::pair{y, x};
+       }},
+      {5, false,
+       [](int x, int y, int w, int) {
+         return std::pair{w - 1 - x, y};
+       }},
+      {6, true,
+       [](int x, int y, int w, int h) {
+         return std::pair{w - 1 - y, h - 1 - x};
+       }},
+      {7, false,
+       [](int x, int y, int, int h) {
+         return std::pair{x, h - 1 - y};
+       }},
+      {8, false,
+       [](int x, int y, int, int) {
+         return std::pair{x, y};
+       }},
+      {-1, false,
+       [](int x, int y, int, int) {
+         return std::pair{x, y};
+       }},
+  };
+  return cases;
+}
+
+TEST(ApplyTransformCode, EveryCodeOnAThreeByTwoPicture) {
+  for (std::uint16_t bits : {16, 24}) {
+    for (std::int32_t sign : {1, -1}) {
+      for (const CodeCase& c : CodeCases()) {
+        DibImage image = Labelled(3, 2 * sign, bits);
+        EXPECT_EQ(ApplyTransformCode(image, c.code), 1) << c.code;
+        const std::int32_t w = c.swapsSides ? 2 : 3, h = c.swapsSides ? 3 : 2;
+        ASSERT_EQ(image.width(), w) << "code " << c.code;
+        ASSERT_EQ(image.absHeight(), static_cast<std::uint32_t>(h)) << "code " << c.code;
+        if (c.code == 1 || c.code == 3) {
+          EXPECT_GT(image.info().biHeight, 0) << "turned pictures are stored upward";
+        }
+        for (int y = 0; y < h; ++y) {
+          for (int x = 0; x < w; ++x) {
+            const auto [ox, oy] = c.from(x, y, 3, 2);
+            EXPECT_EQ(Label(image, x, y), LabelOf(ox, oy))
+                << "code " << c.code << " bits " << bits << " sign " << sign << " at " << x << ","
+                << y;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(ApplyTransformCode, TurnsPutTheTopLeftPixelWhereExpected) {
+  DibImage clockwise = Labelled(3, 2);
+  RotateDibClockwise(clockwise);
+  EXPECT_EQ(Label(clockwise, 1, 0), LabelOf(0, 0));  // top-right corner
+  DibImage counter = Labelled(3, 2);
+  RotateDibCounterClockwise(counter);
+  EXPECT_EQ(Label(counter, 0, 2), LabelOf(0, 0));  // lower-left corner
+}
+
+TEST(ApplyTransformCode, OnePixelLooksTheSameUnderEveryCode) {
+  const std::int32_t heightAfter[] = {1, 1, -1, 1, -1, 1, -1, -1};
+  for (int code = 0; code < 8; ++code) {
+    DibImage image = Labelled(1, 1);
+    ApplyTransformCode(image, code);
+    EXPECT_EQ(image.width(), 1);
+    EXPECT_EQ(image.info().biHeight, heightAfter[code]) << "code " << code;
+    EXPECT_EQ(Pixel24(image, 0, 0), Pixel24(Labelled(1, 1), 0, 0)) << "code " << code;
+  }
+}
+
+TEST(ApplyTransformCode, InversePairsRestoreThePicture) {
+  std::mt19937 rng(11);
+  const DibImage original = testing::RandomPicture(rng, 5, 3);
+  auto samePicture = [&](const DibImage& image) {
+    if (image.width() != 5 || image.absHeight() != 3) return false;
+    for (std::uint32_t y = 0; y < 3; ++y) {
+      for (std::uint32_t x = 0; x < 5; ++x) {
+        if (Pixel24(image, x, y) != Pixel24(original, x, y)) return false;
+      }
+    }
+    return true;
+  };
+  for (auto [first, second] : {std::pair{2, 2}, std::pair{5, 5}, std::pair{1, 3}, std::pair{3, 1},
+                               std::pair{4, 4}, std::pair{6, 6}, std::pair{7, 7}}) {
+    DibImage image = testing::OtherRowOrder(testing::OtherRowOrder(original));  // a copy
+    ApplyTransformCode(image, first);
+    ApplyTransformCode(image, second);
+    EXPECT_TRUE(samePicture(image)) << first << " then " << second;
+  }
+}
+
+TEST(FlipDibVertical, ChangesOnlyTheSignOfTheHeight) {
+  DibImage image = Labelled(3, 2);
+  const std::uint8_t* pixels = image.pixels.data();
+  const std::vector<std::uint8_t> before(pixels, pixels + image.pixels.size());
+  EXPECT_EQ(FlipDibVertical(image), 1);
+  EXPECT_EQ(image.info().biHeight, -2);
+  EXPECT_EQ(image.pixels.data(), pixels);
+  EXPECT_EQ(std::vector<std::uint8_t>(pixels, pixels + image.pixels.size()), before);
+}
+
+TEST(Transforms, EightBitPicturesMirrorTheirIndexesButDoNotTurn) {
+  DibImage image = Labelled(5, 2, 8);  // rows of 8 bytes: 5 indexes and 3 fill bytes
+  image.pixels.data()[5] = 0xEE;       // a fill byte that the mirror clears
+  const std::vector<std::uint8_t> before(image.pixels.data(),
+                                         image.pixels.data() + image.pixels.size());
+  ProgressLog log;
+  EXPECT_EQ(RotateDibClockwise(image, ProgressLog::Record, log.data()), 0);
+  EXPECT_EQ(RotateDibCounterClockwise(image, ProgressLog::Record, log.data()), 0);
+  EXPECT_TRUE(log.calls.empty());
+  EXPECT_EQ(
+      std::vector<std::uint8_t>(image.pixels.data(), image.pixels.data() + image.pixels.size()),
+      before);
+  EXPECT_EQ(image.width(), 5);
+
+  EXPECT_EQ(MirrorDibHorizontal(image), 1);
+  for (std::uint32_t y = 0; y < 2; ++y) {
+    for (std::uint32_t x = 0; x < 5; ++x) EXPECT_EQ(Label(image, x, y), LabelOf(4 - x, y));
+  }
+  EXPECT_EQ(image.pixels.data()[5], 0);
+
+  // Codes 4 and 6 cannot turn it but still turn it upside down.
+  for (int code : {4, 6}) {
+    DibImage eight = Labelled(5, 2, 8);
+    EXPECT_EQ(ApplyTransformCode(eight, code), 0);
+    EXPECT_EQ(eight.info().biHeight, -2);
+    EXPECT_EQ(eight.width(), 5);
+  }
+}
+
+TEST(Transforms, UnsupportedDepthsAndDamagedImagesAreLeftAlone) {
+  ProgressLog log;
+  DibImage four = MakeDib(6, 2, 4, 16);
+  EXPECT_EQ(MirrorDibHorizontal(four, ProgressLog::Record, log.data()), 0);
+  DibImage wide = Labelled(3, 2, 32);
+  EXPECT_EQ(RotateDibClockwise(wide, ProgressLog::Record, log.data()), 0);
+  EXPECT_EQ(wide.width(), 3);
+  EXPECT_TRUE(log.calls.empty());
+
+  // A header that claims more rows than the pixel block holds.
+  DibImage damaged = Labelled(3, 2);
+  damaged.info().biHeight = 40;
+  EXPECT_EQ(RotateDibClockwise(damaged), 0);
+  EXPECT_EQ(MirrorDibHorizontal(damaged), 0);
+  EXPECT_EQ(damaged.info().biHeight, 40);
+  EXPECT_EQ(damaged.width(), 3);
+}
+
+TEST(Transforms, ProgressAndStop) {
+  {
+    ProgressLog log;
+    DibImage image = Labelled(3, 2);
+    EXPECT_EQ(RotateDibClockwise(image, ProgressLog::Record, log.data()), 1);
+    EXPECT_EQ(log.calls, (std::vector<Call>{{0, 3}, {0, 3}, {1, 3}, {2, 3}, {3, 3}}));
+  }
+  {
+    // Stop before the second column: the new picture has its size, one line done, the rest black.
+    ProgressLog log;
+    log.answers = {0, 0, 1};
+    DibImage image = Labelled(3, 2);
+    EXPECT_EQ(RotateDibCounterClockwise(image, ProgressLog::Record, log.data()), 1);
+    EXPECT_EQ(log.calls, (std::vector<Call>{{0, 3}, {0, 3}, {1, 3}, {3, 3}}));
+    EXPECT_EQ(image.width(), 2);
+    EXPECT_EQ(image.info().biHeight, 3);
+    EXPECT_EQ(Label(image, 0, 0), LabelOf(2, 0));
+    EXPECT_EQ(Label(image, 1, 0), LabelOf(2, 1));
+    for (std::uint32_t y = 1; y < 3; ++y) {
+      for (std::uint32_t x = 0; x < 2; ++x) EXPECT_EQ(Pixel24(image, x, y), 0u);
+    }
+  }
+  {
+    // The mirror stops before memory row 1, which keeps its order; 2 does not stop it.
+    ProgressLog log;
+    log.answers = {0, 2, 1};
+    DibImage image = Labelled(3, 2);  // upward: memory row 1 is the top line
+    EXPECT_EQ(MirrorDibHorizontal(image, ProgressLog::Record, log.data()), 1);
+    EXPECT_EQ(log.calls, (std::vector<Call>{{0, 2}, {0, 2}, {1, 2}, {2, 2}}));
+    EXPECT_EQ(Label(image, 0, 1), LabelOf(2, 1));
+    EXPECT_EQ(Label(image, 0, 0), LabelOf(0, 0));
+  }
+}
+
+}  // namespace
+}  // namespace zel
