@@ -1,0 +1,112 @@
+#include "imageout/jpeg_writer.h"
+
+#include "imagein/jpeg_codec.h"
+#include "imageout/bmp_writer.h"
+#include "imageout/picture_layout.h"
+#include "platform/host.h"
+
+namespace zel {
+namespace {
+
+thread_local JpegWriteOptions writeOptions;
+
+struct RowSource {
+  const std::uint8_t* pixels;
+  std::uint64_t stride;
+  std::uint32_t width;
+  std::uint32_t height;
+  int components;
+};
+
+enum CompressResult { kCompressed, kCompressStopped, kCompressFailed };
+
+// Only trivially destructible objects live here: a codec error jumps back into this frame.
+CompressResult CompressToStream(std::FILE* file, int quality, int smoothingFactor,
+                                const RowSource& source, ProgressCallback progress,
+                                std::intptr_t userData) {
+  jpeg::ErrorManager errors;
+  jpeg_compress_struct cinfo{};
+  cinfo.err = jpeg::InstallErrorManager(errors);
+  if (setjmp(errors.recovery)) {
+    jpeg_destroy_compress(&cinfo);
+    return kCompressFailed;
+  }
+  jpeg_create_compress(&cinfo);
+  jpeg_stdio_dest(&cinfo, file);
+  cinfo.image_width = source.width;
+  cinfo.image_height = source.height;
+  cinfo.input_components = source.components;
+  // Colour rows go to the codec as they lie in the block, blue first.
+  cinfo.in_color_space = source.components == 3 ? JCS_EXT_BGR : JCS_GRAYSCALE;
+  jpeg_set_defaults(&cinfo);
+  cinfo.smoothing_factor = smoothingFactor;
+  jpeg_set_quality(&cinfo, quality, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    const std::uint32_t k = cinfo.next_scanline;
+    // The codec reads input rows without changing them; its interface is not const-qualified.
+    JSAMPROW row = const_cast<std::uint8_t*>(source.pixels + k * source.stride);
+    if (progress(static_cast<int>(k), static_cast<int>(source.height), userData) != 0) {
+      jpeg_destroy_compress(&cinfo);
+      return kCompressStopped;
+    }
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  return kCompressed;
+}
+
+}  // namespace
+
+int SetJpegWriteOptions(int quality, int smoothingFactor) {
+  writeOptions = JpegWriteOptions{quality, smoothingFactor};
+  return 1;
+}
+
+JpegWriteOptions GetJpegWriteOptions() { return writeOptions; }
+
+int CompressJpegRows(std::string_view path, int quality, int smoothingFactor,
+                     std::span<const std::uint8_t> pixels, const PictureInfoRecord& picture,
+                     ProgressCallback progress, std::intptr_t userData) {
+  if (picture.bitDepth != 8 && picture.bitDepth != 24) return 0;
+  if (picture.width < 1 || picture.height < 1) return 0;
+  RowSource source{};
+  source.pixels = pixels.data();
+  source.width = static_cast<std::uint32_t>(picture.width);
+  source.height = static_cast<std::uint32_t>(picture.height);
+  source.components = picture.bitDepth / 8;
+  source.stride = DibRowBytes(source.width, static_cast<std::uint32_t>(picture.bitDepth));
+  if (source.stride * source.height > pixels.size()) return 0;
+
+  platform::StdioFile file = platform::OpenStdio(path, "wb");
+  if (!file) {
+    std::fprintf(stderr, "can't open %.*s\n", static_cast<int>(path.size()), path.data());
+    return 0;
+  }
+  const CompressResult result = CompressToStream(file.get(), quality, smoothingFactor, source,
+                                                 progress ? progress : NoProgress, userData);
+  // Closing flushes the last bytes: a failure there is a failed write too.
+  const bool closed = std::fclose(file.release()) == 0;
+  return result == kCompressed && closed ? 1 : 0;
+}
+
+int WriteJpegFile(std::string_view path, ProgressCallback progress, std::intptr_t userData,
+                  DibImage& privateCopy) {
+  PictureLayout layout;
+  if (!MeasurePicture(privateCopy, layout)) return 0;
+  const BitmapInfoHeader& info = privateCopy.info();
+  if (info.biBitCount != 24 && info.biBitCount != 8) return 0;
+  if (info.biHeight > 0) ReverseRowOrder(privateCopy);  // the codec wants the top line first
+
+  PictureInfoRecord picture;
+  picture.width = info.biWidth;
+  picture.height = static_cast<std::int32_t>(layout.rows);
+  picture.bitDepth = static_cast<std::int16_t>(info.biBitCount);
+  const JpegWriteOptions options = writeOptions;
+  return CompressJpegRows(path, options.quality, options.smoothing,
+                          {privateCopy.pixels.data(), layout.imageBytes}, picture, progress,
+                          userData);
+}
+
+}  // namespace zel

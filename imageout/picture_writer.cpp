@@ -1,0 +1,45 @@
+#include "imageout/picture_writer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "imageout/bmp_writer.h"
+#include "imageout/jpeg_writer.h"
+#include "imageout/picture_layout.h"
+
+namespace zel {
+namespace {
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return lower(x) == lower(y);
+  });
+}
+
+// The header block is copied whole (its colour table included), the pixel block as far as the
+// rows reach.
+bool CopyPicture(const DibImage& picture, const PictureLayout& layout, DibImage& copy) {
+  copy.header = DibBlock::Allocate(picture.header.size());
+  copy.pixels = DibBlock::Allocate(static_cast<std::size_t>(layout.imageBytes));
+  if (copy.empty()) return false;
+  std::memcpy(copy.header.data(), picture.header.data(), picture.header.size());
+  std::memcpy(copy.pixels.data(), picture.pixels.data(), layout.imageBytes);
+  return true;
+}
+
+}  // namespace
+
+int WritePictureFile(std::string_view formatName, std::string_view path, ProgressCallback progress,
+                     std::intptr_t userData, const DibImage& picture) {
+  const bool jpeg = EqualsIgnoringCase(formatName, "JPG");
+  const bool bmp = EqualsIgnoringCase(formatName, "BMP");
+  PictureLayout layout;
+  if ((!jpeg && !bmp) || !MeasurePicture(picture, layout)) return 0;
+  DibImage copy;
+  if (!CopyPicture(picture, layout, copy)) return 0;
+  return jpeg ? WriteJpegFile(path, progress, userData, copy)
+              : WriteBmpFile(path, progress, userData, copy);
+}
+
+}  // namespace zel

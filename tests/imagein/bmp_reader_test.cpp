@@ -1,0 +1,298 @@
+#include "imagein/bmp_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "imagein/loader_error.h"
+#include "tests/testkit/temp_drive.h"
+
+namespace zel {
+namespace {
+
+void Put16(std::string& s, std::size_t at, std::uint32_t v) {
+  s[at] = static_cast<char>(v);
+  s[at + 1] = static_cast<char>(v >> 8);
+}
+void Put32(std::string& s, std::size_t at, std::uint32_t v) {
+  Put16(s, at, v);
+  Put16(s, at + 2, v >> 16);
+}
+
+struct BmpSpec {
+  std::int32_t width = 3;
+  std::int32_t height = 2;
+  std::uint16_t bits = 24;
+  std::uint32_t compression = 0;
+  std::uint32_t clrUsed = 0;
+  std::uint32_t infoSize = 40;
+  std::uint16_t planes = 1;
+  std::string signature = "BM";
+  std::string table;              // bytes right behind the info header
+  std::string pixels;             // bytes at the pixel offset
+  std::int64_t pixelOffset = -1;  // -1: right behind the table
+};
+
+std::string MakeBmp(const BmpSpec& spec) {
+  std::string head(14 + std::max<std::uint32_t>(spec.infoSize, 40), '\0');
+  head.replace(0, 2, spec.signature);
+  const std::uint32_t offset = spec.pixelOffset >= 0
+                                   ? static_cast<std::uint32_t>(spec.pixelOffset)
+                                   : static_cast<std::uint32_t>(head.size() + spec.table.size());
+  Put32(head, 2, offset + static_cast<std::uint32_t>(spec.pixels.size()));
+  Put32(head, 10, offset);
+  Put32(head, 14, spec.infoSize);
+  Put32(head, 18, static_cast<std::uint32_t>(spec.width));
+  Put32(head, 22, static_cast<std::uint32_t>(spec.height));
+  Put16(head, 26, spec.planes);
+  Put16(head, 28, spec.bits);
+  Put32(head, 30, spec.compression);
+  Put32(head, 38, 2835);  // x density
+  Put32(head, 42, 1417);  // y density
+  Put32(head, 46, spec.clrUsed);
+  head.resize(14 + spec.infoSize);  // a shorter header is cut after its size field
+  std::string file = head + spec.table;
+  // An offset past the end of what was written is left pointing there.
+  if (offset <= file.size() + spec.pixels.size()) file.resize(offset, '\0');
+  return file + spec.pixels;
+}
+
+std::string Bytes(int count, int start = 1) {
+  std::string s;
+  for (int i = 0; i < count; ++i) s += static_cast<char>(start + i);
+  return s;
+}
+
+std::string BlockText(const DibBlock& block, std::size_t from = 0, std::size_t count = SIZE_MAX) {
+  const std::size_t n = std::min(count, block.size() - from);
+  return std::string(reinterpret_cast<const char*>(block.data()) + from, n);
+}
+
+class BmpReaderTest : public ::testing::Test {
+ protected:
+  // Writes the file and reads it back; the LoaderError is cleared first.
+  int Read(const std::string& bytes, DibImage& image) {
+    EXPECT_TRUE(drive_.WriteFile("p.bmp", bytes));
+    ClearLoaderError();
+    return ReadBmpFile(drive_.ProgramPath("p.bmp"), image);
+  }
+  testkit::TempDrive drive_{'B'};
+};
+
+TEST_F(BmpReaderTest, CopiesA24BitFileAsItIs) {
+  BmpSpec spec;
+  spec.pixels = Bytes(24);
+  DibImage image;
+  ASSERT_EQ(Read(MakeBmp(spec), image), 1);
+  EXPECT_EQ(GetLoaderError(), kLoaderNone);
+  ASSERT_EQ(image.header.size(), 40u);
+  EXPECT_EQ(image.info().biSize, 40u);
+  EXPECT_EQ(image.info().biWidth, 3);
+  EXPECT_EQ(image.info().biHeight, 2);
+  EXPECT_EQ(image.info().biBitCount, 24);
+  EXPECT_EQ(image.info().biXPelsPerMeter, 2835);
+  EXPECT_EQ(image.info().biYPelsPerMeter, 1417);
+  ASSERT_EQ(image.pixels.size(), 24u);  // two rows of 12: 9 pixel bytes, 3 fill bytes
+  EXPECT_EQ(BlockText(image.pixels), spec.pixels);
+}
+
+TEST_F(BmpReaderTest, TakesTheFullColourTableWhateverTheColourCountSays) {
+  BmpSpec spec;
+  spec.width = 4;
+  spec.height = 1;
+  spec.bits = 8;
+  spec.clrUsed = 2;
+  spec.table = Bytes(8, 100);  // two entries, then the pixels follow at once
+  spec.pixels = Bytes(4, 7);
+  DibImage image;
+  ASSERT_EQ(Read(MakeBmp(spec), image), 1);
+  ASSERT_EQ(image.header.size(), 40u + 1024u);
+  EXPECT_EQ(image.info().biClrUsed, 2u);
+  // The table is whatever follows the info header; past the end of the file it is zero.
+  EXPECT_EQ(BlockText(image.header, 40, 12), spec.table + spec.pixels);
+  EXPECT_EQ(BlockText(image.header, 52), std::string(1024 - 12, '\0'));
+  EXPECT_EQ(BlockText(image.pixels), spec.pixels);
+}
+
+TEST_F(BmpReaderTest, KeepsDepthRowOrderAndRowPadding) {
+  struct Case {
+    std::int32_t width, height;
+    std::uint16_t bits;
+    std::size_t headerBytes, rowBytes;
+  } cases[] = {
+      {3, 2, 16, 40, 8},      // no table for 16 bits
+      {2, 2, 32, 40, 8},      // nor for 32
+      {3, -2, 24, 40, 12},    // stored downward: the sign stays
+      {33, 3, 1, 40 + 8, 8},  // 1 bit, 33 wide: rows of 8 bytes
+      {5, 1, 4, 40 + 64, 4},  // 4 bits: 16 entries
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + "x" +
+                 std::to_string(c.bits));
+    BmpSpec spec;
+    spec.width = c.width;
+    spec.height = c.height;
+    spec.bits = c.bits;
+    spec.table = std::string(c.headerBytes - 40, '\x11');
+    const std::size_t rows = c.height < 0 ? -c.height : c.height;
+    spec.pixels = Bytes(static_cast<int>(c.rowBytes * rows), 30);
+    DibImage image;
+    ASSERT_EQ(Read(MakeBmp(spec), image), 1);
+    EXPECT_EQ(image.header.size(), c.headerBytes);
+    EXPECT_EQ(image.info().biHeight, c.height);
+    EXPECT_EQ(image.rowBytes(), c.rowBytes);
+    EXPECT_EQ(BlockText(image.pixels), spec.pixels);
+  }
+}
+
+TEST_F(BmpReaderTest, MissingPixelBytesAreZero) {
+  BmpSpec spec;
+  spec.pixels = Bytes(24);
+  spec.pixelOffset = 4000;  // past the end of the file
+  DibImage image;
+  ASSERT_EQ(Read(MakeBmp(spec), image), 1);
+  EXPECT_EQ(BlockText(image.pixels), std::string(24, '\0'));
+
+  BmpSpec shortFile;
+  shortFile.pixels = Bytes(10);  // 14 of the 24 bytes are missing
+  ASSERT_EQ(Read(MakeBmp(shortFile), image), 1);
+  EXPECT_EQ(BlockText(image.pixels), Bytes(10) + std::string(14, '\0'));
+}
+
+TEST_F(BmpReaderTest, PlainBitFieldMasksAreTakenAsUncompressed) {
+  struct Case {
+    std::uint16_t bits;
+    std::uint32_t red, green, blue;
+    int result;
+  } cases[] = {
+      {32, 0xFF0000, 0xFF00, 0xFF, 1},
+      {16, 0x7C00, 0x03E0, 0x001F, 1},
+      {16, 0xF800, 0x07E0, 0x001F, 0},  // 5-6-5: the image would carry no masks to say so
+      {32, 0xFF, 0xFF00, 0xFF0000, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bits);
+    BmpSpec spec;
+    spec.bits = c.bits;
+    spec.compression = 3;
+    spec.table = std::string(12, '\0');
+    Put32(spec.table, 0, c.red);
+    Put32(spec.table, 4, c.green);
+    Put32(spec.table, 8, c.blue);
+    spec.pixels = Bytes(static_cast<int>(DibRowBytes(3, c.bits) * 2));
+    DibImage image;
+    EXPECT_EQ(Read(MakeBmp(spec), image), c.result);
+    if (c.result == 1) {
+      EXPECT_EQ(image.info().biCompression, 0u);
+      EXPECT_EQ(image.header.size(), 40u);
+      EXPECT_EQ(BlockText(image.pixels), spec.pixels);
+    } else {
+      EXPECT_EQ(GetLoaderError(), kLoaderNotThisFormat);
+      EXPECT_TRUE(image.header.empty() && image.pixels.empty());
+    }
+  }
+}
+
+TEST_F(BmpReaderTest, LongerInfoHeadersKeepTheirFirstFortyBytesAndTheirTable) {
+  BmpSpec spec;
+  spec.infoSize = 124;
+  spec.width = 2;
+  spec.height = 1;
+  spec.bits = 1;
+  spec.table = std::string("\x01\x02\x03\x00\x04\x05\x06\x00", 8);
+  spec.pixels = std::string("\x80\0\0\0", 4);
+  DibImage image;
+  ASSERT_EQ(Read(MakeBmp(spec), image), 1);
+  ASSERT_EQ(image.header.size(), 48u);
+  EXPECT_EQ(image.info().biSize, 40u);  // the block holds no more than 40 bytes of header
+  EXPECT_EQ(image.info().biWidth, 2);
+  EXPECT_EQ(BlockText(image.header, 40), spec.table);
+  EXPECT_EQ(image.colorTable()[1].red, 6);
+}
+
+TEST_F(BmpReaderTest, RefusesWhatItCannotTakeWithACodeAndNothingAllocated) {
+  const auto spec = [](auto change) {
+    BmpSpec s;
+    s.pixels = Bytes(24);
+    change(s);
+    return MakeBmp(s);
+  };
+  struct Case {
+    const char* what;
+    std::string file;
+  } cases[] = {
+      {"shorter than its headers", MakeBmp(BmpSpec{}).substr(0, 53)},
+      {"empty", ""},
+      {"signature not BM", spec([](BmpSpec& s) { s.signature = "MB"; })},
+      {"depth 0", spec([](BmpSpec& s) { s.bits = 0; })},
+      {"depth 2", spec([](BmpSpec& s) { s.bits = 2; })},
+      {"depth 15", spec([](BmpSpec& s) { s.bits = 15; })},
+      {"depth 64", spec([](BmpSpec& s) { s.bits = 64; })},
+      {"run-length 8", spec([](BmpSpec& s) { s.bits = 8, s.compression = 1; })},
+      {"run-length 4", spec([](BmpSpec& s) { s.bits = 4, s.compression = 2; })},
+      {"bit fields at 24 bits", spec([](BmpSpec& s) { s.compression = 3; })},
+      {"embedded JPEG", spec([](BmpSpec& s) { s.compression = 4; })},
+      {"OS/2 header", spec([](BmpSpec& s) { s.infoSize = 12; })},
+      {"width 0", spec([](BmpSpec& s) { s.width = 0; })},
+      {"negative width", spec([](BmpSpec& s) { s.width = -3; })},
+      {"height 0", spec([](BmpSpec& s) { s.height = 0; })},
+      {"height INT32_MIN", spec([](BmpSpec& s) { s.height = INT32_MIN; })},
+      {"pixel block past the limit", spec([](BmpSpec& s) { s.width = 20000, s.height = 20000; })},
+      {"row size past 32 bits", spec([](BmpSpec& s) { s.width = INT32_MAX, s.bits = 32; })},
+      {"rows times height past 32 bits",
+       spec([](BmpSpec& s) { s.width = 65536, s.height = -65536, s.bits = 8; })},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DibImage image;
+    EXPECT_EQ(Read(c.file, image), 0);
+    EXPECT_EQ(GetLoaderError(), kLoaderNotThisFormat);
+    EXPECT_TRUE(image.header.empty());
+    EXPECT_TRUE(image.pixels.empty());
+  }
+}
+
+TEST_F(BmpReaderTest, AMissingFileCannotBeOpened) {
+  DibImage image;
+  ClearLoaderError();
+  EXPECT_EQ(ReadBmpFile(drive_.ProgramPath("absent.bmp"), image), 0);
+  EXPECT_EQ(GetLoaderError(), kLoaderCannotOpen);
+  EXPECT_EQ(ReadBmpFile(drive_.ProgramPath(), image), 0);  // a folder
+  EXPECT_EQ(GetLoaderError(), kLoaderCannotOpen);
+  EXPECT_TRUE(image.empty());
+}
+
+TEST_F(BmpReaderTest, InfoReadsTheHeadersOnly) {
+  BmpSpec spec;
+  spec.height = -2;
+  spec.bits = 8;
+  spec.signature = "XY";  // the info reader does not look at it
+  ASSERT_TRUE(drive_.WriteFile("i.bmp", MakeBmp(spec)));
+  SetLoaderError(kLoaderDecoderFailure);
+  PictureInfoRecord record;
+  record.text = DibBlock::Allocate(8);
+  ASSERT_EQ(ReadBmpInfo(drive_.ProgramPath("i.bmp"), record), 1);
+  EXPECT_EQ(record.left, 0);
+  EXPECT_EQ(record.top, 0);
+  EXPECT_EQ(record.width, 3);
+  EXPECT_EQ(record.height, -2);
+  EXPECT_EQ(record.xDensity, 2835);
+  EXPECT_EQ(record.yDensity, 1417);
+  EXPECT_EQ(record.bitDepth, 8);
+  EXPECT_TRUE(record.text.empty());
+
+  BmpSpec twoPlanes;
+  twoPlanes.planes = 2;
+  ASSERT_TRUE(drive_.WriteFile("planes.bmp", MakeBmp(twoPlanes)));
+  ASSERT_TRUE(drive_.WriteFile("short.bmp", MakeBmp(BmpSpec{}).substr(0, 40)));
+  EXPECT_EQ(ReadBmpInfo(drive_.ProgramPath("planes.bmp"), record), 0);
+  EXPECT_EQ(ReadBmpInfo(drive_.ProgramPath("short.bmp"), record), 0);
+  EXPECT_EQ(ReadBmpInfo(drive_.ProgramPath("absent.bmp"), record), 0);
+  EXPECT_EQ(GetLoaderError(), kLoaderDecoderFailure);  // untouched
+}
+
+}  // namespace
+}  // namespace zel

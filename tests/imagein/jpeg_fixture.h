@@ -1,0 +1,29 @@
+// Small JPEG streams made in memory by the codec itself, for the reader and writer tests.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace zel::testing {
+
+enum class JpegKind { Grey, Colour, Cmyk };
+
+struct JpegFixtureOptions {
+  int quality = 95;
+  bool progressive = false;
+};
+
+// sample(x, y, channel) gives the value of each component: grey; red, green, blue; or C, M, Y, K.
+std::string EncodeJpeg(int width, int height, JpegKind kind,
+                       const std::function<std::uint8_t(int x, int y, int channel)>& sample,
+                       JpegFixtureOptions options = {});
+
+// A flat picture of one colour (red, green, blue) or one grey level.
+std::string FlatJpeg(int width, int height, JpegKind kind, std::uint8_t r, std::uint8_t g = 0,
+                     std::uint8_t b = 0);
+
+// The stream without its quantisation tables: the header still reads, decoding fails.
+std::string WithoutQuantTables(const std::string& jpeg);
+
+}  // namespace zel::testing

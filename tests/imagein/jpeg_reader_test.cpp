@@ -1,0 +1,382 @@
+#include "imagein/jpeg_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "imagein/loader_error.h"
+#include "tests/imagein/jpeg_fixture.h"
+#include "tests/testkit/temp_drive.h"
+
+namespace zel {
+namespace {
+
+using testing::EncodeJpeg;
+using testing::FlatJpeg;
+using testing::JpegKind;
+
+// Decoded samples of flat areas stay within a few steps of what was encoded.
+constexpr int kTolerance = 4;
+
+std::uint8_t Pattern(int x, int y, int c) {
+  return static_cast<std::uint8_t>((x * 7 + y * 13 + c * 61 + (x * y) % 17) & 0xFF);
+}
+
+class JpegReaderTest : public ::testing::Test {
+ protected:
+  std::string Put(const std::string& name, const std::string& bytes) {
+    EXPECT_TRUE(drive_.WriteFile(name, bytes));
+    return drive_.ProgramPath(name);
+  }
+  testkit::TempDrive drive_{'J'};
+};
+
+TEST_F(JpegReaderTest, ColourComesOutDownwardBlueFirst) {
+  // Top 32 lines red, the rest blue: boundaries on whole blocks keep the areas flat.
+  const std::string path =
+      Put("c.jpg", EncodeJpeg(100, 50, JpegKind::Colour, [](int, int y, int c) {
+            const bool top = y < 32;
+            return static_cast<std::uint8_t>((top && c == 0) || (!top && c == 2) ? 255 : 0);
+          }));
+  DibImage image;
+  ClearLoaderError();
+  ASSERT_EQ(ReadJpegFile(path, nullptr, 0, 1, 0, image), 1);
+  EXPECT_EQ(GetLoaderError(), kLoaderNone);
+  ASSERT_EQ(image.header.size(), 40u);
+  const BitmapInfoHeader& h = image.info();
+  EXPECT_EQ(h.biSize, 40u);
+  EXPECT_EQ(h.biWidth, 100);
+  EXPECT_EQ(h.biHeight, -50);
+  EXPECT_EQ(h.biPlanes, 1);
+  EXPECT_EQ(h.biBitCount, 24);
+  EXPECT_EQ(h.biCompression, 0u);
+  EXPECT_EQ(h.biSizeImage, 0u);
+  EXPECT_EQ(image.rowBytes(), 300u);
+  ASSERT_EQ(image.pixels.size(), 300u * 50u);
+  const std::uint8_t* first = image.pixels.data();  // top line, first pixel: red
+  EXPECT_NEAR(first[0], 0, kTolerance);
+  EXPECT_NEAR(first[2], 255, kTolerance);
+  const std::uint8_t* last = image.pixels.data() + 49 * 300;  // bottom line: blue
+  EXPECT_NEAR(last[0], 255, kTolerance);
+  EXPECT_NEAR(last[2], 0, kTolerance);
+}
+
+TEST_F(JpegReaderTest, GreyComesOutAsEightBitsWithAGreyTable) {
+  const std::string path = Put("g.jpg", FlatJpeg(10, 10, JpegKind::Grey, 90));
+  DibImage image;
+  ASSERT_EQ(ReadJpegFile(path, nullptr, 0, 1, 0, image), 1);
+  EXPECT_EQ(image.info().biBitCount, 8);
+  EXPECT_EQ(image.info().biHeight, -10);
+  ASSERT_EQ(image.header.size(), 40u + 1024u);
+  EXPECT_EQ(image.rowBytes(), 12u);
+  ASSERT_EQ(image.pixels.size(), 120u);
+  const RgbQuad entry = image.colorTable()[200];
+  EXPECT_EQ(entry.blue, 200);
+  EXPECT_EQ(entry.green, 200);
+  EXPECT_EQ(entry.red, 200);
+  EXPECT_EQ(entry.reserved, 0);
+  EXPECT_NEAR(image.pixels.data()[0], 90, kTolerance);
+  EXPECT_EQ(image.pixels.data()[10], 0);  // fill bytes stay zero
+  EXPECT_EQ(image.pixels.data()[11], 0);
+}
+
+TEST_F(JpegReaderTest, RefusesWhatIsNotAJpegOfGreyOrColour) {
+  const std::string jpeg = FlatJpeg(16, 16, JpegKind::Colour, 10, 20, 30);
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"CMYK", FlatJpeg(16, 16, JpegKind::Cmyk, 10, 20, 30)},
+      {"not a JPEG", "BM not a jpeg at all"},
+      {"empty", ""},
+      {"cut inside the header", jpeg.substr(0, 40)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = Put("x.jpg", c.bytes);
+    DibImage image;
+    ClearLoaderError();
+    EXPECT_EQ(ReadJpegFile(path, nullptr, 0, 1, 0, image), 0);
+    EXPECT_EQ(GetLoaderError(), kLoaderNotThisFormat);
+    EXPECT_TRUE(image.header.empty() && image.pixels.empty());
+    EXPECT_EQ(ReadJpegPreview(path, nullptr, 0, 0, 100, image), 0);
+    EXPECT_EQ(GetLoaderError(), kLoaderNotThisFormat);
+  }
+  DibImage image;
+  EXPECT_EQ(ReadJpegFile(drive_.ProgramPath("absent.jpg"), nullptr, 0, 1, 0, image), 0);
+  EXPECT_EQ(GetLoaderError(), kLoaderCannotOpen);
+  EXPECT_EQ(ReadJpegPreview(drive_.ProgramPath("absent.jpg"), nullptr, 0, 0, 100, image), 0);
+  EXPECT_EQ(GetLoaderError(), kLoaderCannotOpen);
+}
+
+TEST_F(JpegReaderTest, AStreamThatFailsWhileDecodingGivesDecoderFailure) {
+  const std::string broken = testing::WithoutQuantTables(FlatJpeg(16, 16, JpegKind::Colour, 1));
+  const std::string path = Put("broken.jpg", broken);
+  PictureInfoRecord record;
+  ASSERT_EQ(ReadJpegHeader(path, 1, record, 0), 1);  // the header alone reads
+  DibImage image;
+  ClearLoaderError();
+  EXPECT_EQ(ReadJpegFile(path, nullptr, 0, 1, 0, image), 0);
+  EXPECT_EQ(GetLoaderError(), kLoaderDecoderFailure);
+  EXPECT_TRUE(image.header.empty() && image.pixels.empty());
+}
+
+TEST_F(JpegReaderTest, ATruncatedStreamStillDecodesWhatItHas) {
+  const std::string jpeg = EncodeJpeg(64, 64, JpegKind::Colour, Pattern);
+  const std::string path = Put("cut.jpg", jpeg.substr(0, jpeg.size() / 2));
+  DibImage image;
+  EXPECT_EQ(ReadJpegFile(path, nullptr, 0, 1, 0, image), 1);  // the codec only warns
+}
+
+TEST_F(JpegReaderTest, PreviewsDecodeAtTheScaleTheLimitCalls) {
+  struct Case {
+    int width, height, outWidth, outHeight;
+  } cases[] = {
+      {3000, 2000, 375, 250}, {1200, 900, 300, 225}, {600, 400, 300, 200},
+      {300, 200, 300, 200},   {301, 10, 151, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    const std::string path = Put("s.jpg", FlatJpeg(c.width, c.height, JpegKind::Grey, 128));
+    DibImage image;
+    ASSERT_EQ(ReadJpegPreview(path, nullptr, 0, 0, 300, image), 1);
+    EXPECT_EQ(image.info().biWidth, c.outWidth);
+    EXPECT_EQ(image.info().biHeight, -c.outHeight);
+  }
+  EXPECT_EQ(JpegPreviewDenominator(2400, 10, 300), 8);
+  EXPECT_EQ(JpegPreviewDenominator(2401, 10, 300), 8);  // 1/8 is as small as it gets
+  EXPECT_EQ(JpegPreviewDenominator(10, 1201, 300), 8);
+  EXPECT_EQ(JpegPreviewDenominator(10, 1200, 300), 4);
+  EXPECT_EQ(JpegPreviewDenominator(100, 100, 0), 8);  // a limit below 1 counts as 1
+}
+
+using Calls = std::vector<std::pair<int, int>>;
+thread_local Calls progressCalls;
+thread_local int stopAtCall = -1;
+
+int RecordProgress(int current, int total, std::intptr_t userData) {
+  EXPECT_EQ(userData, 42);
+  progressCalls.emplace_back(current, total);
+  return static_cast<int>(progressCalls.size()) - 1 == stopAtCall ? 1 : 0;
+}
+
+TEST_F(JpegReaderTest, ReportsProgressEveryTwentiethAndAtTheEnd) {
+  progressCalls.clear();
+  stopAtCall = -1;
+  DibImage image;
+  ASSERT_EQ(ReadJpegFile(Put("p40.jpg", FlatJpeg(8, 40, JpegKind::Grey, 1)), RecordProgress, 42, 1,
+                         0, image),
+            1);
+  Calls expected;
+  for (int k = 0; k < 40; k += 2) expected.emplace_back(k, 40);
+  expected.emplace_back(40, 40);
+  EXPECT_EQ(progressCalls, expected);
+
+  progressCalls.clear();
+  ASSERT_EQ(ReadJpegFile(Put("p19.jpg", FlatJpeg(8, 19, JpegKind::Grey, 1)), RecordProgress, 42, 1,
+                         0, image),
+            1);
+  EXPECT_EQ(progressCalls, (Calls{{19, 19}}));
+}
+
+TEST_F(JpegReaderTest, StopsWhenTheProgressFunctionAsks) {
+  progressCalls.clear();
+  stopAtCall = 0;
+  DibImage image;
+  ClearLoaderError();
+  EXPECT_EQ(ReadJpegFile(Put("stop.jpg", FlatJpeg(8, 40, JpegKind::Colour, 1)), RecordProgress, 42,
+                         1, 0, image),
+            0);
+  EXPECT_EQ(GetLoaderError(), kLoaderCancelled);
+  EXPECT_EQ(progressCalls, (Calls{{0, 40}}));
+  EXPECT_TRUE(image.header.empty() && image.pixels.empty());
+  stopAtCall = -1;
+}
+
+std::string PmpFile(std::uint32_t offset, const std::string& jpeg, std::uint8_t first = 16) {
+  std::string file(offset, '\x55');
+  file[0] = static_cast<char>(first);
+  file[8] = static_cast<char>(offset >> 24);
+  file[9] = static_cast<char>(offset >> 16);
+  file[10] = static_cast<char>(offset >> 8);
+  file[11] = static_cast<char>(offset);
+  return file + jpeg;
+}
+
+TEST_F(JpegReaderTest, PmpFilesCarryTheirStreamAtTheOffsetOfTheirHead) {
+  const std::string jpeg = EncodeJpeg(40, 24, JpegKind::Colour, Pattern);
+  const std::string pmp = PmpFile(384, jpeg);
+  ASSERT_EQ(pmp.substr(8, 4), std::string("\x00\x00\x01\x80", 4));
+  const std::string pmpPath = Put("a.pmp", pmp);
+  DibImage fromPmp, fromJpeg;
+  ASSERT_EQ(ReadPmpFile(pmpPath, nullptr, 0, fromPmp), 1);
+  ASSERT_EQ(ReadJpegFile(Put("a.jpg", jpeg), nullptr, 0, 1, 0, fromJpeg), 1);
+  ASSERT_EQ(fromPmp.pixels.size(), fromJpeg.pixels.size());
+  EXPECT_EQ(0, std::memcmp(fromPmp.pixels.data(), fromJpeg.pixels.data(), fromJpeg.pixels.size()));
+
+  DibImage preview;
+  ASSERT_EQ(ReadPmpPreview(pmpPath, nullptr, 0, 10, preview), 1);
+  EXPECT_EQ(preview.info().biWidth, 10);  // 40 wide at 1/4
+  EXPECT_EQ(preview.info().biHeight, -6);
+
+  PictureInfoRecord record;
+  record.text = DibBlock::Allocate(4);
+  ASSERT_EQ(ReadPmpInfo(pmpPath, record), 1);
+  EXPECT_EQ(record.width, 40);
+  EXPECT_EQ(record.height, 24);
+  EXPECT_EQ(record.bitDepth, 24);
+  EXPECT_TRUE(record.text.empty());
+}
+
+TEST_F(JpegReaderTest, PmpFilesWithAWrongHeadAreRefused) {
+  const std::string jpeg = FlatJpeg(8, 8, JpegKind::Grey, 1);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int code;
+  } cases[] = {
+      {"first byte 15", PmpFile(384, jpeg, 15), kLoaderNotThisFormat},
+      {"shorter than the head", PmpFile(384, jpeg).substr(0, 20), kLoaderNotThisFormat},
+      {"offset past the end", PmpFile(384, "").substr(0, 30), kLoaderNotThisFormat},
+      {"offset at the head", PmpFile(21, jpeg).replace(11, 1, 1, '\0'), kLoaderNotThisFormat},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = Put("w.pmp", c.bytes);
+    DibImage image;
+    ClearLoaderError();
+    EXPECT_EQ(ReadPmpFile(path, nullptr, 0, image), 0);
+    EXPECT_EQ(GetLoaderError(), c.code);
+    EXPECT_TRUE(image.empty());
+    EXPECT_EQ(ReadPmpPreview(path, nullptr, 0, 100, image), 0);
+    EXPECT_EQ(GetLoaderError(), c.code);
+    PictureInfoRecord record;
+    EXPECT_EQ(ReadPmpInfo(path, record), 0);
+  }
+  DibImage image;
+  EXPECT_EQ(ReadPmpFile(drive_.ProgramPath("absent.pmp"), nullptr, 0, image), 0);
+  EXPECT_EQ(GetLoaderError(), kLoaderCannotOpen);
+}
+
+TEST_F(JpegReaderTest, InfoGivesTheSizeAndDepthWithoutTouchingTheLoaderError) {
+  SetLoaderError(kLoaderDecoderFailure);
+  PictureInfoRecord record;
+  record.text = DibBlock::Allocate(4);
+  ASSERT_EQ(ReadJpegInfo(Put("i.jpg", FlatJpeg(33, 17, JpegKind::Colour, 5)), record), 1);
+  EXPECT_EQ(record.width, 33);
+  EXPECT_EQ(record.height, 17);
+  EXPECT_EQ(record.bitDepth, 24);
+  EXPECT_EQ(record.xDensity, 0);
+  EXPECT_TRUE(record.text.empty());
+  ASSERT_EQ(ReadJpegInfo(Put("g.jpg", FlatJpeg(5, 3, JpegKind::Grey, 5)), record), 1);
+  EXPECT_EQ(record.bitDepth, 8);
+
+  // A CMYK picture is refused although its header was read and the record filled.
+  EXPECT_EQ(ReadJpegHeader(Put("k.jpg", FlatJpeg(9, 7, JpegKind::Cmyk, 5)), 1, record, 0), 0);
+  EXPECT_EQ(record.width, 9);
+  EXPECT_EQ(record.bitDepth, 32);
+  EXPECT_EQ(ReadJpegInfo(drive_.ProgramPath("k.jpg"), record), 0);
+  EXPECT_EQ(ReadJpegInfo(drive_.ProgramPath("absent.jpg"), record), 0);
+  EXPECT_EQ(GetLoaderError(), kLoaderDecoderFailure);
+}
+
+TEST_F(JpegReaderTest, DecodeRefusesABlockOfAnotherSize) {
+  const std::string path = Put("d.jpg", FlatJpeg(10, 10, JpegKind::Colour, 5));
+  std::vector<std::uint8_t> small(32 * 9);  // one row short
+  EXPECT_EQ(DecodeJpegRows(path, 1, small, 0, nullptr, 0), kJpegCodecError);
+  std::vector<std::uint8_t> exact(32 * 10);
+  EXPECT_EQ(DecodeJpegRows(path, 1, exact, 0, nullptr, 0), kJpegDecoded);
+  EXPECT_EQ(DecodeJpegRows(drive_.ProgramPath("absent.jpg"), 1, exact, 0, nullptr, 0),
+            kJpegCannotOpen);
+}
+
+// ---- Against the codec's own command-line decoder ----------------------------------------------
+
+std::string FindDjpeg() {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "/usr/bin:/bin");
+  std::string dir;
+  while (std::getline(dirs, dir, ':')) {
+    const std::filesystem::path candidate = std::filesystem::path(dir) / "djpeg";
+    if (std::filesystem::exists(candidate)) return candidate.string();
+  }
+  return {};
+}
+
+struct Pnm {
+  int channels = 0, width = 0, height = 0;
+  std::string samples;
+};
+
+Pnm ReadPnm(const std::string& hostPath) {
+  std::ifstream in(hostPath, std::ios::binary);
+  std::string magic;
+  int maxValue = 0;
+  Pnm pnm;
+  in >> magic >> pnm.width >> pnm.height >> maxValue;
+  in.get();
+  pnm.channels = magic == "P6" ? 3 : magic == "P5" ? 1 : 0;
+  pnm.samples.assign(std::istreambuf_iterator<char>(in), {});
+  return pnm;
+}
+
+TEST_F(JpegReaderTest, PixelsEqualWhatTheCodecsOwnDecoderGives) {
+  const std::string djpeg = FindDjpeg();
+  if (djpeg.empty()) GTEST_SKIP() << "djpeg is not installed";
+  struct Case {
+    const char* what;
+    JpegKind kind;
+    bool progressive;
+    int denominator;
+  } cases[] = {
+      {"colour", JpegKind::Colour, false, 1},
+      {"colour, progressive", JpegKind::Colour, true, 1},
+      {"colour at 1/2", JpegKind::Colour, false, 2},
+      {"colour at 1/8", JpegKind::Colour, false, 8},
+      {"grey", JpegKind::Grey, false, 1},
+      {"grey at 1/4", JpegKind::Grey, true, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path =
+        Put("cmp.jpg",
+            EncodeJpeg(61, 37, c.kind, Pattern, {.quality = 75, .progressive = c.progressive}));
+    const std::string command = djpeg + " -pnm -scale 1/" + std::to_string(c.denominator) +
+                                " -outfile '" + drive_.HostPath("cmp.pnm") + "' '" +
+                                drive_.HostPath("cmp.jpg") + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const Pnm expected = ReadPnm(drive_.HostPath("cmp.pnm"));
+
+    DibImage image;
+    ASSERT_EQ(ReadJpegFile(path, nullptr, 0, c.denominator, 0, image), 1);
+    ASSERT_EQ(image.info().biWidth, expected.width);
+    ASSERT_EQ(image.info().biHeight, -expected.height);
+    ASSERT_EQ(image.info().biBitCount, 8 * expected.channels);
+    ASSERT_EQ(expected.samples.size(),
+              static_cast<std::size_t>(expected.width * expected.height * expected.channels));
+    int differing = 0;
+    for (int y = 0; y < expected.height; ++y) {
+      const std::uint8_t* row = image.lineFromTop(static_cast<std::uint32_t>(y));
+      for (int x = 0; x < expected.width; ++x) {
+        for (int ch = 0; ch < expected.channels; ++ch) {
+          // The file holds red first; the picture holds blue first.
+          const int ours = row[x * expected.channels + (expected.channels - 1 - ch)];
+          const auto theirs = static_cast<std::uint8_t>(
+              expected.samples[(y * expected.width + x) * expected.channels + ch]);
+          differing += ours != theirs;
+        }
+      }
+    }
+    EXPECT_EQ(differing, 0);
+  }
+}
+
+}  // namespace
+}  // namespace zel
