@@ -1,0 +1,191 @@
+#include "imageout/jpeg_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "imagein/jpeg_reader.h"
+#include "imageout/picture_writer.h"
+#include "platform/host.h"
+#include "tests/testkit/temp_drive.h"
+
+namespace zel {
+namespace {
+
+constexpr int kTolerance = 6;
+
+// 16 x 32, stored upward: the top 16 lines red, the bottom 16 blue.
+DibImage RedOverBlue() {
+  DibImage picture = MakeDib(16, 32, 24, 0);
+  for (std::uint32_t y = 0; y < 32; ++y) {
+    std::uint8_t* row = picture.lineFromTop(y);
+    for (int x = 0; x < 16; ++x) {
+      row[3 * x + 0] = y < 16 ? 0 : 255;  // blue
+      row[3 * x + 2] = y < 16 ? 255 : 0;  // red
+    }
+  }
+  return picture;
+}
+
+std::string PixelText(const DibImage& image) {
+  return std::string(reinterpret_cast<const char*>(image.pixels.data()), image.pixels.size());
+}
+
+class JpegWriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SetJpegWriteOptions(95, 0); }
+  void TearDown() override { SetJpegWriteOptions(80, 0); }
+  std::string Path(const std::string& name) const { return drive_.ProgramPath(name); }
+  std::string Written(const std::string& name) const { return drive_.ReadFile(name).value_or(""); }
+  testkit::TempDrive drive_{'K'};
+};
+
+TEST_F(JpegWriterTest, APictureStoredEitherWayShowsTheRightWayUp) {
+  DibImage upward = RedOverBlue();
+  DibImage downward = MakeDib(16, -32, 24, 0);
+  for (std::uint32_t y = 0; y < 32; ++y) {
+    std::memcpy(downward.lineFromTop(y), upward.lineFromTop(y), 48);
+  }
+  for (DibImage* picture : {&upward, &downward}) {
+    SCOPED_TRACE(picture->info().biHeight);
+    const std::string before = PixelText(*picture);
+    ASSERT_EQ(WritePictureFile("JPG", Path("u.jpg"), nullptr, 0, *picture), 1);
+    EXPECT_EQ(PixelText(*picture), before);  // the caller's rows are untouched
+
+    DibImage back;
+    ASSERT_EQ(ReadJpegFile(Path("u.jpg"), nullptr, 0, 1, 0, back), 1);
+    ASSERT_EQ(back.info().biBitCount, 24);
+    ASSERT_EQ(back.info().biHeight, -32);
+    const std::uint8_t* top = back.lineFromTop(0);
+    const std::uint8_t* bottom = back.lineFromTop(31);
+    EXPECT_NEAR(top[0], 0, kTolerance);
+    EXPECT_NEAR(top[2], 255, kTolerance);
+    EXPECT_NEAR(bottom[0], 255, kTolerance);
+    EXPECT_NEAR(bottom[2], 0, kTolerance);
+  }
+}
+
+TEST_F(JpegWriterTest, EightBitPicturesAreWrittenInGreyByTheirIndexes) {
+  DibImage picture = MakeDib(16, 16, 8, 256);
+  for (int i = 0; i < 256; ++i) {  // a palette that is anything but grey
+    picture.colorTable()[i] = RgbQuad{0, 0, static_cast<std::uint8_t>(255 - i), 0};
+  }
+  for (std::uint32_t y = 0; y < 16; ++y) {
+    std::memset(picture.lineFromTop(y), y < 8 ? 40 : 200, 16);
+  }
+  ASSERT_EQ(WritePictureFile("jpg", Path("g.jpg"), nullptr, 0, picture), 1);
+  DibImage back;
+  ASSERT_EQ(ReadJpegFile(Path("g.jpg"), nullptr, 0, 1, 0, back), 1);
+  ASSERT_EQ(back.info().biBitCount, 8);
+  EXPECT_NEAR(back.lineFromTop(0)[0], 40, kTolerance);
+  EXPECT_NEAR(back.lineFromTop(15)[0], 200, kTolerance);
+}
+
+TEST_F(JpegWriterTest, OtherDepthsAreRefusedWithoutAFile) {
+  for (std::uint16_t bits : {32, 16, 4, 1}) {
+    SCOPED_TRACE(bits);
+    DibImage picture = MakeDib(8, 8, bits, StandardColorEntries(bits));
+    EXPECT_EQ(WritePictureFile("JPG", Path("d.jpg"), nullptr, 0, picture), 0);
+    EXPECT_FALSE(drive_.Exists("d.jpg"));
+  }
+}
+
+using Calls = std::vector<std::pair<int, int>>;
+thread_local Calls progressCalls;
+thread_local int stopAtCall = -1;
+
+int RecordProgress(int current, int total, std::intptr_t userData) {
+  EXPECT_EQ(userData, 7);
+  progressCalls.emplace_back(current, total);
+  return static_cast<int>(progressCalls.size()) - 1 == stopAtCall ? 1 : 0;
+}
+
+TEST_F(JpegWriterTest, AsksForProgressBeforeEveryRow) {
+  progressCalls.clear();
+  stopAtCall = -1;
+  ASSERT_EQ(WritePictureFile("JPG", Path("p.jpg"), RecordProgress, 7, MakeDib(4, 5, 24, 0)), 1);
+  EXPECT_EQ(progressCalls, (Calls{{0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}}));
+}
+
+TEST_F(JpegWriterTest, AStopLeavesAnIncompleteFile) {
+  for (int stop : {0, 40}) {
+    SCOPED_TRACE(stop);
+    progressCalls.clear();
+    stopAtCall = stop;
+    EXPECT_EQ(WritePictureFile("JPG", Path("s.jpg"), RecordProgress, 7, MakeDib(64, 64, 24, 0)), 0);
+    EXPECT_EQ(progressCalls.size(), static_cast<std::size_t>(stop + 1));
+    ASSERT_TRUE(drive_.Exists("s.jpg"));
+    const std::string file = Written("s.jpg");
+    EXPECT_FALSE(file.size() >= 2 && file.substr(file.size() - 2) == "\xFF\xD9");  // no end marker
+  }
+  stopAtCall = -1;
+}
+
+TEST_F(JpegWriterTest, StartsAtQualityEightyAndSmoothingZeroOnEveryThread) {
+  const DibImage picture = RedOverBlue();
+  SetJpegWriteOptions(30, 50);  // this thread's options do not reach the other
+  JpegWriteOptions seen;
+  std::thread writer([&] {
+    seen = GetJpegWriteOptions();
+    WritePictureFile("JPG", Path("default.jpg"), nullptr, 0, picture);
+  });
+  writer.join();
+  EXPECT_EQ(seen.quality, 80);
+  EXPECT_EQ(seen.smoothing, 0);
+
+  SetJpegWriteOptions(80, 0);
+  ASSERT_EQ(WritePictureFile("JPG", Path("q80.jpg"), nullptr, 0, picture), 1);
+  SetJpegWriteOptions(79, 0);
+  ASSERT_EQ(WritePictureFile("JPG", Path("q79.jpg"), nullptr, 0, picture), 1);
+  EXPECT_EQ(Written("default.jpg"), Written("q80.jpg"));
+  EXPECT_NE(Written("q79.jpg"), Written("q80.jpg"));
+}
+
+TEST_F(JpegWriterTest, QualityAndSmoothingReachTheCodecUnchanged) {
+  const DibImage picture = RedOverBlue();
+  const auto write = [&](const std::string& name, int quality, int smoothing) {
+    SetJpegWriteOptions(quality, smoothing);
+    EXPECT_EQ(WritePictureFile("JPG", Path(name), nullptr, 0, picture), 1);
+    return Written(name);
+  };
+  EXPECT_EQ(write("q150.jpg", 150, 0), write("q100.jpg", 100, 0));  // the codec takes 100
+  EXPECT_EQ(write("q0.jpg", 0, 0), write("q1.jpg", 1, 0));          // and 1
+  EXPECT_NE(write("s0.jpg", 80, 0), write("s60.jpg", 80, 60));
+}
+
+TEST_F(JpegWriterTest, ACodecFailureWhileWritingEndsInAResultNotAnExit) {
+  EXPECT_EQ(WritePictureFile("JPG", Path("gone\\x.jpg"), nullptr, 0, RedOverBlue()), 0);
+  ASSERT_EQ(platform::MapDrive('Q', "/dev"), 1);
+  const bool haveFullDevice = platform::GetAttributes("Q:\\full") != platform::kInvalidAttributes;
+  DibImage large = MakeDib(512, 512, 24, 0);
+  for (std::size_t i = 0; i < large.pixels.size(); ++i) {
+    large.pixels.data()[i] = static_cast<std::uint8_t>(i * 131 % 251);  // hard to compress
+  }
+  const int result = WritePictureFile("JPG", "Q:\\full", nullptr, 0, large);
+  platform::UnmapDrive('Q');
+  if (!haveFullDevice) GTEST_SKIP() << "no /dev/full here";
+  EXPECT_EQ(result, 0);
+}
+
+TEST_F(JpegWriterTest, CompressJpegRowsChecksTheRowsItIsGiven) {
+  PictureInfoRecord picture;
+  picture.width = 4;
+  picture.height = 3;
+  picture.bitDepth = 24;
+  std::vector<std::uint8_t> rows(12 * 3);
+  EXPECT_EQ(CompressJpegRows(Path("c.jpg"), 80, 0, rows, picture, nullptr, 0), 1);
+  EXPECT_EQ(
+      CompressJpegRows(Path("short.jpg"), 80, 0, std::span(rows).first(30), picture, nullptr, 0),
+      0);
+  EXPECT_FALSE(drive_.Exists("short.jpg"));
+  picture.bitDepth = 32;
+  EXPECT_EQ(CompressJpegRows(Path("deep.jpg"), 80, 0, rows, picture, nullptr, 0), 0);
+  EXPECT_FALSE(drive_.Exists("deep.jpg"));
+}
+
+}  // namespace
+}  // namespace zel
