@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "album/zel_document.h"
+#include "platform/host.h"
+#include "tests/album/capture_notifier.h"
+#include "tests/album/zel_bytes.h"
+#include "tests/testkit/temp_drive.h"
+
+namespace zel {
+namespace {
+
+using test::Bytes;
+using test::Concat;
+using test::HeaderParams;
+using test::IntParam;
+using test::ItemParams;
+using test::Param;
+using test::PathParam;
+using test::TextParam;
+using test::ZelFile;
+
+class ZelFileTest : public ::testing::Test {
+ protected:
+  ZelFileTest() { document_.SetNotifier(&notifier_); }
+
+  void Write(std::string_view relative, const Bytes& bytes) {
+    ASSERT_TRUE(drive_.WriteFile(relative, bytes));
+  }
+  Bytes Read(std::string_view relative) const {
+    const std::optional<std::string> text = drive_.ReadFile(relative);
+    return text ? Bytes(text->begin(), text->end()) : Bytes();
+  }
+  std::size_t Messages() const { return notifier_.messages.size(); }
+
+  testkit::TempDrive drive_{'C'};
+  test::CaptureNotifier notifier_;
+  ZelPictureDocument document_;
+};
+
+TEST_F(ZelFileTest, WorkedExampleIsWrittenExactlyAndReadBack) {
+  ASSERT_TRUE(drive_.MakeDir("A"));
+  document_.SetTitle("Trip");
+  ASSERT_EQ(document_.AddItem("C:\\A\\p.jpg"), 0u);
+  EXPECT_EQ(document_.Save("C:\\A\\album.zel"), 1);
+  const Bytes written = Read("A\\album.zel");
+  EXPECT_EQ(written.size(), 134u);
+  EXPECT_EQ(written, test::WorkedExample());
+
+  ZelPictureDocument loaded;
+  loaded.SetNotifier(&notifier_);
+  EXPECT_EQ(loaded.Load("C:\\A\\album.zel"), 1);
+  EXPECT_EQ(loaded.GetFileName(), "C:\\A\\album.zel");
+  EXPECT_EQ(loaded.GetFileNamePart(), "album.zel");
+  EXPECT_EQ(loaded.GetSavedAsPath(), "C:\\A\\album.zel");
+  EXPECT_EQ(loaded.GetTitle(), "Trip");
+  EXPECT_EQ(loaded.GetCoverIndex(), 0);
+  ASSERT_EQ(loaded.Count(), 1u);
+  EXPECT_EQ(loaded.GetItemPath(0), "C:\\A\\p.jpg");
+  EXPECT_EQ(loaded.GetItemCaption(0), "");
+  EXPECT_EQ(loaded.GetTransformCode(0), 0);
+
+  // Saved again under its own name, nothing changes and no temporary file stays behind.
+  EXPECT_EQ(loaded.Save(), 1);
+  EXPECT_EQ(Read("A\\album.zel"), test::WorkedExample());
+  EXPECT_EQ(platform::FindEntries("C:\\A\\*.tmp").size(), 0u);
+  EXPECT_EQ(Messages(), 0u);
+}
+
+// Parameters this program does not know come back byte for byte, at the store's place: after the
+// album path in the header, after the caption and before 0x84 in an item.
+TEST_F(ZelFileTest, ForeignParametersSurviveLoadAndSave) {
+  const Bytes headerForeign = Concat({IntParam(5, 77), TextParam(0x90, "kept")});
+  const Bytes itemForeign = Concat({Param(0x86, {1, 2, 3}), Param(0x80000087u, {})});
+  const Bytes bytes = ZelFile(HeaderParams(1, "Trip", "C:\\A\\album.zel", headerForeign),
+                              {ItemParams(0, "p.jpg", 3, "first", itemForeign),
+                               ItemParams(1, "D:\\q.jpg", 0, "", Param(0x86, {9}))});
+  Write("A\\album.zel", bytes);
+
+  EXPECT_EQ(document_.Load("C:\\A\\album.zel"), 1);
+  EXPECT_EQ(document_.GetTransformCode(0), 3);
+  EXPECT_EQ(document_.GetItemCaption(0), "first");
+  EXPECT_EQ(document_.GetItemPath(1), "D:\\q.jpg");
+  EXPECT_EQ(document_.Save(), 1);
+  EXPECT_EQ(Read("A\\album.zel"), bytes);
+
+  // In another order in the file, they are written back at the store's place.
+  const Bytes shuffled =
+      ZelFile(Concat({IntParam(5, 77), HeaderParams(1, "Trip", "C:\\A\\album.zel")}),
+              {Concat({Param(0x86, {1, 2, 3}), IntParam(0x85, 3), ItemParams(0, "p.jpg", 3)})});
+  Write("A\\album.zel", shuffled);
+  EXPECT_EQ(document_.Load("C:\\A\\album.zel"), 1);
+  EXPECT_EQ(document_.Save(), 1);
+  EXPECT_EQ(Read("A\\album.zel"),
+            ZelFile(HeaderParams(1, "Trip", "C:\\A\\album.zel", IntParam(5, 77)),
+                    {ItemParams(0, "p.jpg", 3, "", Param(0x86, {1, 2, 3}))}));
+  EXPECT_EQ(Messages(), 0u);
+}
+
+TEST_F(ZelFileTest, AlbumWithoutItems) {
+  ASSERT_TRUE(drive_.MakeDir("A"));
+  document_.SetTitle("Empty");
+  EXPECT_EQ(document_.Save("C:\\A\\empty.zel"), 1);
+  const Bytes bytes = ZelFile(HeaderParams(0, "Empty", "C:\\A\\empty.zel"), {});
+  EXPECT_EQ(Read("A\\empty.zel"), bytes);
+
+  ZelPictureDocument loaded;
+  EXPECT_EQ(loaded.Load("C:\\A\\empty.zel"), 1);
+  EXPECT_EQ(loaded.GetTitle(), "Empty");
+  EXPECT_EQ(loaded.Count(), 0u);
+
+  // Cut after the first end marker: the header is there, the result says the file is not whole.
+  Write("A\\cut.zel", Bytes(bytes.begin(), bytes.end() - 4));
+  EXPECT_EQ(loaded.Load("C:\\A\\cut.zel"), 0);
+  EXPECT_EQ(loaded.GetTitle(), "Empty");
+  EXPECT_EQ(loaded.GetFileName(), "C:\\A\\cut.zel");
+  EXPECT_EQ(loaded.Count(), 0u);
+}
+
+TEST_F(ZelFileTest, ChangedMagicFailsSilently) {
+  const Bytes good = test::WorkedExample();
+  for (std::size_t i = 0; i < 16; ++i) {
+    Bytes bytes = good;
+    bytes[i] ^= 0x20;
+    Write("A\\album.zel", bytes);
+    EXPECT_EQ(document_.Load("C:\\A\\album.zel"), 0) << i;
+    EXPECT_EQ(document_.Count(), 0u) << i;
+    EXPECT_EQ(document_.GetTitle(), "") << i;
+  }
+  // A header marker other than 0xFFFFFFFF, likewise.
+  Bytes bytes = good;
+  bytes[16] = 0xFE;
+  Write("A\\album.zel", bytes);
+  EXPECT_EQ(document_.Load("C:\\A\\album.zel"), 0);
+  EXPECT_EQ(document_.Load("C:\\A\\missing.zel"), 0);
+  EXPECT_EQ(Messages(), 0u);
+}
+
+TEST_F(ZelFileTest, RecordedAlbumPathBecomesTheSavedAsPath) {
+  Write("new\\x.zel", ZelFile(HeaderParams(0, "Old", "D:\\old\\x.zel"), {ItemParams(0, "p.jpg")}));
+  EXPECT_EQ(document_.Load("C:\\new\\x.zel"), 1);
+  EXPECT_EQ(document_.GetFileName(), "C:\\new\\x.zel");
+  EXPECT_EQ(document_.GetSavedAsPath(), "D:\\old\\x.zel");
+  // Relative picture paths go by the file's real folder, not the recorded one.
+  EXPECT_EQ(document_.GetItemPath(0), "C:\\new\\p.jpg");
+
+  // Without a recorded path, the saved-as path is the file's own.
+  Write("new\\bare.zel", ZelFile(IntParam(1, 0), {}));
+  EXPECT_EQ(document_.Load("C:\\new\\bare.zel"), 1);
+  EXPECT_EQ(document_.GetSavedAsPath(), "C:\\new\\bare.zel");
+
+  // A damaged album keeps its real name too, so that saving it never writes elsewhere.
+  const Bytes whole = ZelFile(HeaderParams(0, "Old", "D:\\old\\x.zel"), {});
+  Write("new\\cut.zel", Bytes(whole.begin(), whole.end() - 8));
+  EXPECT_EQ(document_.Load("C:\\new\\cut.zel"), 0);
+  EXPECT_EQ(document_.GetFileName(), "C:\\new\\cut.zel");
+  EXPECT_EQ(document_.GetSavedAsPath(), "D:\\old\\x.zel");
+}
+
+// Pictures in the album's folder tree are stored relative to it, so an album moved with its
+// pictures still finds them; pictures on other drives are stored absolute.
+TEST_F(ZelFileTest, PicturePathsRelativeToTheAlbumFolder) {
+  ASSERT_TRUE(drive_.MakeDir("A\\B"));
+  for (const char* path :
+       {"C:\\A\\B\\sub\\x.jpg", "C:\\A\\C\\y.jpg", "D:\\z.jpg", "c:\\A\\B\\w.jpg"}) {
+    ASSERT_NE(document_.AddItem(path), ZelDocument::kNoItem) << path;
+  }
+  EXPECT_EQ(document_.Save("C:\\A\\B\\album.zel"), 1);
+  const Bytes expected = ZelFile(HeaderParams(0, "", "C:\\A\\B\\album.zel"),
+                                 {ItemParams(0, "sub\\x.jpg"), ItemParams(0, "..\\C\\y.jpg"),
+                                  ItemParams(1, "D:\\z.jpg"), ItemParams(1, "c:\\A\\B\\w.jpg")});
+  EXPECT_EQ(Read("A\\B\\album.zel"), expected);
+
+  Write("M\\N\\moved.zel", expected);
+  ZelPictureDocument moved;
+  EXPECT_EQ(moved.Load("C:\\M\\N\\moved.zel"), 1);
+  EXPECT_EQ(moved.GetItemPath(0), "C:\\M\\N\\sub\\x.jpg");
+  EXPECT_EQ(moved.GetItemPath(1), "C:\\M\\C\\y.jpg");
+  EXPECT_EQ(moved.GetItemPath(2), "D:\\z.jpg");
+}
+
+TEST_F(ZelFileTest, StrayMarkersAreKeywords) {
+  // 0xFFFFFFFF in the header is a parameter of number 0xFFFFFF: kept in the header's store.
+  // 0xFFFF0001 among the items is one of number 0xFF0001: kept in the item's store.
+  const Bytes headerStray = Param(0xFFFFFFFFu, {4, 3, 2, 1});
+  const Bytes itemStray = Param(0xFFFF0001u, {7});
+  const Bytes bytes = ZelFile(HeaderParams(0, "T", "C:\\A\\album.zel", headerStray),
+                              {ItemParams(0, "a.jpg"), ItemParams(0, "b.jpg", 0, "", itemStray)});
+  Write("A\\album.zel", bytes);
+  EXPECT_EQ(document_.Load("C:\\A\\album.zel"), 1);
+  EXPECT_EQ(document_.Count(), 2u);
+  EXPECT_EQ(document_.Save(), 1);
+  EXPECT_EQ(Read("A\\album.zel"), bytes);
+
+  // The store numbers 0x7F and 0xFF are read and dropped.
+  Write("A\\album.zel",
+        ZelFile(Concat({HeaderParams(0, "T", "C:\\A\\album.zel"), IntParam(0x7F, 1)}),
+                {Concat({ItemParams(0, "a.jpg"), IntParam(0xFF, 1)})}));
+  EXPECT_EQ(document_.Load("C:\\A\\album.zel"), 1);
+  EXPECT_EQ(document_.Save(), 1);
+  EXPECT_EQ(Read("A\\album.zel"),
+            ZelFile(HeaderParams(0, "T", "C:\\A\\album.zel"), {ItemParams(0, "a.jpg")}));
+
+  // A parameter after a header ended by the end marker has no item to go into.
+  Bytes orphan = ZelFile(HeaderParams(0, "T", "C:\\A\\album.zel"), {});
+  orphan.resize(orphan.size() - 4);
+  orphan = Concat({orphan, IntParam(0x85, 1)});
+  test::AppendWord(orphan, 0xFFFF0000u);
+  Write("A\\album.zel", orphan);
+  EXPECT_EQ(document_.Load("C:\\A\\album.zel"), 0);
+  EXPECT_EQ(document_.GetTitle(), "T");
+  EXPECT_EQ(document_.Count(), 0u);
+  EXPECT_EQ(Messages(), 0u);
+}
+
+TEST_F(ZelFileTest, RejectedParameterShowsOneMessage) {
+  // A picture path whose length word is 300, then an integer of length 8: one message, for the
+  // first, and the load stops there.
+  Bytes badPath;
+  test::AppendWord(badPath, 0x80);
+  test::AppendWord(badPath, 300);
+  test::AppendWord(badPath, 1);
+  Write("A\\album.zel",
+        ZelFile(HeaderParams(0, "T", "C:\\A\\album.zel"),
+                {Concat({badPath, Param(0x85, Bytes(8, 0))}), ItemParams(0, "b.jpg")}));
+  EXPECT_EQ(document_.Load("C:\\A\\album.zel"), 0);
+  ASSERT_EQ(Messages(), 1u);
+  EXPECT_EQ(notifier_.messages[0].caption, "Save Error Contetns");
+  EXPECT_EQ(notifier_.messages[0].text,
+            platform::Utf8ToCp932("Zelのロードでエラーが発生しました。 ParamNo:0  Keyword:80"));
+  EXPECT_EQ(document_.Count(), 1u);
+
+  // In the header, reading goes on to the first item marker; the items are not read.
+  notifier_.messages.clear();
+  Write("A\\album.zel",
+        ZelFile(Concat({Param(1, Bytes(8, 0)), TextParam(2, "Still read"), Param(1, Bytes(8, 0))}),
+                {ItemParams(0, "a.jpg")}));
+  EXPECT_EQ(document_.Load("C:\\A\\album.zel"), 0);
+  ASSERT_EQ(Messages(), 1u);
+  EXPECT_EQ(notifier_.messages[0].text,
+            platform::Utf8ToCp932("Zelのロードでエラーが発生しました。 ParamNo:0  Keyword:1"));
+  EXPECT_EQ(document_.GetTitle(), "Still read");
+  // The first item marker adds the item; its parameters are not read.
+  ASSERT_EQ(document_.Count(), 1u);
+  EXPECT_EQ(document_.GetItemPath(0), "");
+}
+
+// A richer album, cut after every length: never a crash, at most one message, and a whole load
+// only once the item section's end marker is there.
+TEST_F(ZelFileTest, TruncatedAnywhere) {
+  const Bytes bytes = ZelFile(HeaderParams(1, "Trip", "C:\\A\\album.zel", IntParam(5, 77)),
+                              {ItemParams(0, "p.jpg", 2, "caption", Param(0x86, {1, 2, 3})),
+                               ItemParams(1, "D:\\q.jpg", 0, "", TextParam(0x83, "x"))});
+  for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+    Write("A\\album.zel", Bytes(bytes.begin(), bytes.begin() + cut));
+    notifier_.messages.clear();
+    const int result = document_.Load("C:\\A\\album.zel");
+    EXPECT_EQ(result, cut >= bytes.size() - 4 ? 1 : 0) << cut;
+    EXPECT_LE(Messages(), 1u) << cut;
+    EXPECT_EQ(document_.GetFileName(), "C:\\A\\album.zel") << cut;
+  }
+}
+
+// Lengths up to 0xFFFFFFFF in every kind of parameter: a clean 0 with at most one message.
+TEST_F(ZelFileTest, HostileLengthsFailCleanly) {
+  const auto withLength = [](std::uint32_t keyword, std::uint32_t length) {
+    Bytes out;
+    test::AppendWord(out, keyword);
+    test::AppendWord(out, length);
+    test::AppendWord(out, 1);  // a path flag, or the start of the data
+    return out;
+  };
+  const Bytes tail = ItemParams(0, "p.jpg");
+  for (std::uint32_t length : {0xFFFFFFFFu, 0x80000000u, 0x7FFFFFFFu, 0x10000u}) {
+    for (std::uint32_t keyword : {1u, 2u, 3u, 0x80000003u, 5u, 0x7Fu}) {
+      Write("A\\album.zel", ZelFile(withLength(keyword, length), {tail}));
+      notifier_.messages.clear();
+      EXPECT_EQ(document_.Load("C:\\A\\album.zel"), 0) << keyword << " " << length;
+      EXPECT_LE(Messages(), 1u);
+    }
+    for (std::uint32_t keyword : {0x80u, 0x82u, 0x83u, 0x84u, 0x85u, 0x86u, 0xFFu}) {
+      Write("A\\album.zel", ZelFile(IntParam(1, 0), {Concat({tail, withLength(keyword, length)})}));
+      notifier_.messages.clear();
+      EXPECT_EQ(document_.Load("C:\\A\\album.zel"), 0) << keyword << " " << length;
+      EXPECT_LE(Messages(), 1u);
+    }
+  }
+}
+
+// A save that fails halfway leaves the album on disk as it was.
+TEST_F(ZelFileTest, FailedSaveKeepsTheOldAlbum) {
+  Write("A\\album.zel", test::WorkedExample());
+  ASSERT_EQ(document_.Load("C:\\A\\album.zel"), 1);
+  document_.SetTitle("Changed");
+
+  // An item store whose byte count says it holds parameters, without the parameters: the item
+  // cannot be written; the save goes on to the end and fails.
+  ParamField* itemStoreLength = document_.ItemSchema().FieldAt(4);
+  itemStoreLength->SetInt(*document_.ItemRecord(0), 8);
+  EXPECT_EQ(document_.Save(), 0);
+  ASSERT_EQ(Messages(), 1u);
+  EXPECT_EQ(notifier_.messages[0].text,
+            platform::Utf8ToCp932("Zelのセーブでエラーが発生しました。 ParamNo:3  Keyword:255"));
+  EXPECT_EQ(Read("A\\album.zel"), test::WorkedExample());
+  itemStoreLength->SetInt(*document_.ItemRecord(0), 0);
+
+  // The same in the header ends the save at once.
+  notifier_.messages.clear();
+  ParamField* headerStoreLength = document_.HeaderSchema().FieldAt(7);
+  headerStoreLength->SetInt(document_.HeaderRecord(), 12);
+  EXPECT_EQ(document_.Save(), 0);
+  ASSERT_EQ(Messages(), 1u);
+  EXPECT_EQ(notifier_.messages[0].text,
+            platform::Utf8ToCp932("Zelのセーブでエラーが発生しました。 ParamNo:6  Keyword:127"));
+  EXPECT_EQ(Read("A\\album.zel"), test::WorkedExample());
+  headerStoreLength->SetInt(document_.HeaderRecord(), 0);
+  EXPECT_EQ(platform::FindEntries("C:\\A\\*.tmp").size(), 0u);
+
+  // A name that cannot be a path keeps the album's name; a save with no name at all fails.
+  EXPECT_EQ(document_.Save("C:\\A\\" + std::string(300, 'n') + ".zel"), 0);
+  EXPECT_EQ(document_.GetFileName(), "C:\\A\\album.zel");
+  ZelPictureDocument unnamed;
+  EXPECT_EQ(unnamed.Save(), 0);
+
+  // Once sound again, the save replaces the album.
+  EXPECT_EQ(document_.Save(), 1);
+  EXPECT_EQ(Read("A\\album.zel"),
+            ZelFile(HeaderParams(0, "Changed", "C:\\A\\album.zel"), {ItemParams(0, "p.jpg")}));
+}
+
+}  // namespace
+}  // namespace zel
