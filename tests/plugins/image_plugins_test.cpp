@@ -1,0 +1,529 @@
+// Our PNG and GIF plug-ins on small files made here with libpng's and giflib's writers, checked
+// pixel by pixel against the same libraries' own reading of those files.
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "imagein/loader_dispatch.h"
+#include "imagein/loader_error.h"
+#include "imagein/plugin_host.h"
+#include "tests/plugins/plugin_test_support.h"
+#include "tests/testkit/temp_drive.h"
+
+namespace zel {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using plugintest::Bgr;
+
+// Deterministic bytes for the pictures' samples.
+class Noise {
+ public:
+  explicit Noise(std::uint32_t seed) : state_(seed) {}
+  std::uint8_t Next() {
+    state_ = state_ * 1664525u + 1013904223u;
+    return static_cast<std::uint8_t>(state_ >> 24);
+  }
+
+ private:
+  std::uint32_t state_;
+};
+
+std::uint8_t OnWhite(std::uint8_t value, std::uint8_t alpha) {
+  return static_cast<std::uint8_t>((value * alpha + 255 * (255 - alpha) + 127) / 255);
+}
+
+// ---- PNG ---------------------------------------------------------------------------------
+
+struct PngCase {
+  const char* name;
+  int colorType;
+  int depth;
+  bool interlaced;
+  bool transparency;  // a tRNS chunk
+  int outBits;        // the depth the plug-in delivers
+};
+
+void WriteToBytes(png_structp png, png_bytep data, size_t length) {
+  auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+void NoFlush(png_structp) {}
+
+int ChannelsOf(int colorType) {
+  switch (colorType) {
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+      return 2;
+    case PNG_COLOR_TYPE_RGB:
+      return 3;
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+      return 4;
+    default:
+      return 1;
+  }
+}
+
+// The first pixel's samples, as tRNS wants them for grey and RGB pictures.
+std::uint16_t SampleAt(const Bytes& row, int depth, int index) {
+  if (depth == 16) return static_cast<std::uint16_t>(row[index * 2] << 8 | row[index * 2 + 1]);
+  if (depth == 8) return row[index];
+  const int bit = index * depth;
+  return static_cast<std::uint16_t>((row[bit / 8] >> (8 - depth - bit % 8)) & ((1 << depth) - 1));
+}
+
+Bytes EncodePng(const PngCase& c, int width, int height) {
+  Bytes out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(png, &out, WriteToBytes, NoFlush);
+  png_set_IHDR(png, info, width, height, c.depth, c.colorType,
+               c.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  Noise noise(static_cast<std::uint32_t>(c.colorType * 100 + c.depth));
+  const std::size_t rowBytes =
+      (static_cast<std::size_t>(width) * ChannelsOf(c.colorType) * c.depth + 7) / 8;
+  std::vector<Bytes> rows(height, Bytes(rowBytes));
+  for (Bytes& row : rows) {
+    for (std::uint8_t& b : row) b = noise.Next();
+  }
+
+  std::vector<png_color> palette;
+  std::vector<png_byte> alphas;
+  if (c.colorType == PNG_COLOR_TYPE_PALETTE) {
+    palette.resize(std::size_t{1} << c.depth);
+    for (png_color& p : palette) p = {noise.Next(), noise.Next(), noise.Next()};
+    png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+    if (c.depth == 8) {
+      // Keep a few indexes beyond a short palette out of it: every index stays in range.
+      for (Bytes& row : rows) {
+        for (std::uint8_t& b : row) b = static_cast<std::uint8_t>(b % palette.size());
+      }
+    }
+    if (c.transparency) {
+      alphas = {0, 255, 128, 1, 254, 77};
+      alphas.resize(std::min(alphas.size(), palette.size()));
+      png_set_tRNS(png, info, alphas.data(), static_cast<int>(alphas.size()), nullptr);
+    }
+  } else if (c.transparency) {
+    png_color_16 key{};
+    const std::uint16_t first = SampleAt(rows[0], c.depth, 0);
+    if (c.colorType == PNG_COLOR_TYPE_GRAY) {
+      key.gray = first;
+    } else {
+      key.red = first;
+      key.green = SampleAt(rows[0], c.depth, 1);
+      key.blue = SampleAt(rows[0], c.depth, 2);
+    }
+    png_set_tRNS(png, info, nullptr, 0, &key);
+    // The key's pixel appears once more further on.
+    std::memcpy(rows[height - 1].data(), rows[0].data(), c.depth == 16 ? 6 : 3);
+  }
+  std::vector<png_bytep> pointers;
+  for (Bytes& row : rows) pointers.push_back(row.data());
+  png_set_rows(png, info, pointers.data());
+  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+struct ReadState {
+  const Bytes* bytes;
+  std::size_t position;
+};
+
+void ReadFromBytes(png_structp png, png_bytep data, size_t length) {
+  auto* s = static_cast<ReadState*>(png_get_io_ptr(png));
+  ASSERT_LE(s->position + length, s->bytes->size());
+  std::memcpy(data, s->bytes->data() + s->position, length);
+  s->position += length;
+}
+
+// libpng's own reading: 8-bit RGBA, alpha 255 where the picture has none.
+std::vector<Bytes> ReferenceRgba(const Bytes& file, int& width, int& height) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  ReadState state{&file, 0};
+  png_set_read_fn(png, &state, ReadFromBytes);
+  png_read_info(png, info);
+  png_set_expand(png);
+  png_set_scale_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  width = static_cast<int>(png_get_image_width(png, info));
+  height = static_cast<int>(png_get_image_height(png, info));
+  EXPECT_EQ(png_get_rowbytes(png, info), static_cast<std::size_t>(width) * 4);
+  std::vector<Bytes> rows(height, Bytes(static_cast<std::size_t>(width) * 4));
+  std::vector<png_bytep> pointers;
+  for (Bytes& row : rows) pointers.push_back(row.data());
+  png_read_image(png, pointers.data());
+  png_destroy_read_struct(&png, &info, nullptr);
+  return rows;
+}
+
+class ImagePluginsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plugintest::PlaceBuiltPlugin(drive, "plugins", PNG_PLUGIN_PATH);
+    plugintest::PlaceBuiltPlugin(drive, "plugins", GIF_PLUGIN_PATH);
+    ASSERT_EQ(vupGRPLoadSusiePlagin(drive.ProgramPath("plugins")), 1);
+    ASSERT_EQ(PluginCount(), 2u);
+  }
+  void TearDown() override { UnloadPlugins(); }
+
+  std::string Write(std::string_view name, const Bytes& bytes) {
+    drive.WriteFile(name, bytes);
+    return drive.ProgramPath(name);
+  }
+
+  testkit::TempDrive drive{'C'};
+};
+
+TEST_F(ImagePluginsTest, PngPicturesMatchLibpngsOwnReading) {
+  const PngCase cases[] = {
+      {"palette 8", PNG_COLOR_TYPE_PALETTE, 8, false, false, 8},
+      {"palette 2 with alpha", PNG_COLOR_TYPE_PALETTE, 2, false, true, 8},
+      {"palette 4 interlaced with alpha", PNG_COLOR_TYPE_PALETTE, 4, true, true, 8},
+      {"grey 1", PNG_COLOR_TYPE_GRAY, 1, false, false, 8},
+      {"grey 4 with key", PNG_COLOR_TYPE_GRAY, 4, false, true, 8},
+      {"grey 8", PNG_COLOR_TYPE_GRAY, 8, false, false, 8},
+      {"grey 16 with key", PNG_COLOR_TYPE_GRAY, 16, false, true, 8},
+      {"grey+alpha 8", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, false, 8},
+      {"grey+alpha 16 interlaced", PNG_COLOR_TYPE_GRAY_ALPHA, 16, true, false, 8},
+      {"rgb 8", PNG_COLOR_TYPE_RGB, 8, false, false, 24},
+      {"rgb 8 with key", PNG_COLOR_TYPE_RGB, 8, false, true, 24},
+      {"rgb 16", PNG_COLOR_TYPE_RGB, 16, false, false, 24},
+      {"rgb 8 interlaced", PNG_COLOR_TYPE_RGB, 8, true, false, 24},
+      {"rgba 8", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false, 24},
+      {"rgba 16", PNG_COLOR_TYPE_RGB_ALPHA, 16, false, false, 24},
+      {"rgba 8 interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 8, true, false, 24},
+  };
+  for (const PngCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes file = EncodePng(c, 13, 9);
+    int width = 0, height = 0;
+    const std::vector<Bytes> reference = ReferenceRgba(file, width, height);
+    const std::string path = Write("picture.png", file);
+
+    DibImage image;
+    ASSERT_EQ(LoadDibFile(path, nullptr, 0, image), 1) << GetLoaderError();
+    ASSERT_EQ(image.width(), width);
+    ASSERT_EQ(image.absHeight(), static_cast<std::uint32_t>(height));
+    EXPECT_EQ(image.info().biBitCount, c.outBits);
+    int wrong = 0;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const std::uint8_t* p = &reference[y][x * 4];
+        const Bgr expected{OnWhite(p[2], p[3]), OnWhite(p[1], p[3]), OnWhite(p[0], p[3])};
+        if (plugintest::PixelAt(image, x, y) != expected && ++wrong < 4) {
+          ADD_FAILURE() << "pixel " << x << "," << y;
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+
+    PictureInfoRecord record;
+    ASSERT_EQ(ReadPictureInfo(path, record), 1);
+    EXPECT_EQ(record.width, width);
+    EXPECT_EQ(record.height, height);
+    EXPECT_EQ(record.bitDepth, c.outBits);
+  }
+}
+
+TEST_F(ImagePluginsTest, PngPreviewIsTheWholePicture) {
+  const std::string path =
+      Write("picture.png", EncodePng({"rgb", PNG_COLOR_TYPE_RGB, 8, false, false, 24}, 30, 20));
+  DibImage image;
+  ASSERT_EQ(LoadDibPreview(path, nullptr, 0, image, 10), 1);
+  EXPECT_EQ(image.width(), 30);
+  EXPECT_EQ(image.absHeight(), 20u);
+}
+
+TEST_F(ImagePluginsTest, DamagedPngsAreRefusedCleanly) {
+  const Bytes good = EncodePng({"rgb", PNG_COLOR_TYPE_RGB, 8, false, false, 24}, 40, 30);
+  Bytes truncated(good.begin(), good.begin() + good.size() / 2);
+  Bytes corrupt = good;
+  corrupt[good.size() / 2] ^= 0x5A;  // inside the image data: its checksum no longer matches
+  Bytes hugeHeader = good;
+  // Width 0x7FFFFFFF with a fixed checksum is refused before anything is allocated.
+  hugeHeader[16] = 0x7F;
+  hugeHeader[17] = hugeHeader[18] = hugeHeader[19] = 0xFF;
+  const std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, &hugeHeader[12], 17));
+  for (int i = 0; i < 4; ++i) hugeHeader[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+  for (const Bytes* bytes : {&truncated, &corrupt, &hugeHeader}) {
+    const std::string path = Write("damaged.png", *bytes);
+    DibImage image;
+    EXPECT_EQ(LoadDibFile(path, nullptr, 0, image), 0);
+    EXPECT_EQ(GetLoaderError(), kLoaderNotThisFormat);
+    EXPECT_TRUE(image.empty());
+    EXPECT_EQ(LoadDibPreview(path, nullptr, 0, image, 100), 0);
+  }
+}
+
+// ---- The plug-ins called directly ---------------------------------------------------------
+
+struct DirectPlugin {
+  explicit DirectPlugin(const char* hostPath)
+      : library(platform::Library::Open(*platform::ProgramPathOf(hostPath))) {
+    isSupported = reinterpret_cast<ZelSpiIsSupportedFn>(library.Symbol("IsSupported"));
+    getPicture = reinterpret_cast<ZelSpiGetPictureFn>(library.Symbol("GetPicture"));
+  }
+  platform::Library library;
+  ZelSpiIsSupportedFn isSupported = nullptr;
+  ZelSpiGetPictureFn getPicture = nullptr;
+};
+
+std::vector<std::pair<int, int>> progressCalls;
+int stopAfter = -1;
+int RecordProgress(int current, int total, std::intptr_t userData) {
+  EXPECT_EQ(userData, 77);
+  progressCalls.emplace_back(current, total);
+  return stopAfter >= 0 && static_cast<int>(progressCalls.size()) > stopAfter ? 1 : 0;
+}
+
+Bytes EncodeGif(int width, int height, bool interlaced);
+
+TEST_F(ImagePluginsTest, PluginsReportProgressAndStopOnRequest) {
+  const Bytes png = EncodePng({"rgb", PNG_COLOR_TYPE_RGB, 8, true, false, 24}, 16, 300);
+  const Bytes gif = EncodeGif(16, 300, true);
+  struct Case {
+    const char* name;
+    const char* plugin;
+    const Bytes* bytes;
+  } cases[] = {{"png", PNG_PLUGIN_PATH, &png}, {"gif", GIF_PLUGIN_PATH, &gif}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DirectPlugin plugin(c.plugin);
+    ASSERT_NE(plugin.getPicture, nullptr);
+    auto* source = reinterpret_cast<const char*>(c.bytes->data());
+    const auto size = static_cast<std::intptr_t>(c.bytes->size());
+
+    progressCalls.clear();
+    stopAfter = -1;
+    void* header = nullptr;
+    void* pixels = nullptr;
+    ASSERT_EQ(
+        plugin.getPicture(source, size, ZEL_SPI_INPUT_MEMORY, &header, &pixels, RecordProgress, 77),
+        0);
+    std::free(header);
+    std::free(pixels);
+    ASSERT_GE(progressCalls.size(), 3u);
+    const int total = progressCalls.front().second;
+    EXPECT_EQ(progressCalls.front().first, 0);
+    EXPECT_EQ(progressCalls.back(), std::make_pair(total, total));
+    for (std::size_t i = 1; i < progressCalls.size(); ++i) {
+      EXPECT_GT(progressCalls[i].first, progressCalls[i - 1].first);
+    }
+
+    for (int stop : {0, 2}) {
+      progressCalls.clear();
+      stopAfter = stop;
+      header = pixels = reinterpret_cast<void*>(1);
+      EXPECT_EQ(plugin.getPicture(source, size, ZEL_SPI_INPUT_MEMORY, &header, &pixels,
+                                  RecordProgress, 77),
+                ZEL_SPI_CANCELLED);
+      EXPECT_EQ(header, nullptr);
+      EXPECT_EQ(pixels, nullptr);
+      EXPECT_EQ(progressCalls.size(), static_cast<std::size_t>(stop + 1));
+    }
+  }
+}
+
+TEST_F(ImagePluginsTest, EachPluginAcceptsOnlyItsOwnSignature) {
+  const std::string png =
+      Write("a.gif", EncodePng({"rgb", PNG_COLOR_TYPE_RGB, 8, false, false, 24}, 4, 4));
+  const std::string gif = Write("b.png", EncodeGif(4, 4, false));
+  const std::string jpeg = Write("c.png", plugintest::MakeJpeg(8, 8));
+  const std::string shortFile = Write("d.png", {0x89, 'P'});
+  DirectPlugin pngPlugin(PNG_PLUGIN_PATH), gifPlugin(GIF_PLUGIN_PATH);
+  const auto host = [&](const std::string& path) { return *platform::HostPathOf(path); };
+  EXPECT_TRUE(pngPlugin.isSupported(host(png).c_str(), -1));
+  EXPECT_FALSE(pngPlugin.isSupported(host(gif).c_str(), -1));
+  EXPECT_FALSE(pngPlugin.isSupported(host(jpeg).c_str(), -1));
+  EXPECT_FALSE(pngPlugin.isSupported(host(shortFile).c_str(), -1));
+  EXPECT_TRUE(gifPlugin.isSupported(host(gif).c_str(), -1));
+  EXPECT_FALSE(gifPlugin.isSupported(host(png).c_str(), -1));
+  EXPECT_FALSE(gifPlugin.isSupported(host(jpeg).c_str(), -1));
+
+  // Read by content whatever the extension says.
+  DibImage image;
+  EXPECT_EQ(LoadDibFile(png, nullptr, 0, image), 1);
+  EXPECT_EQ(LoadDibFile(gif, nullptr, 0, image), 1);
+  EXPECT_EQ(LoadDibFile(jpeg, nullptr, 0, image), 0);
+}
+
+// ---- GIF ---------------------------------------------------------------------------------
+
+struct GifFrame {
+  int left = 0, top = 0, width = 0, height = 0;
+  bool interlaced = false;
+  int localColors = 0;  // 0: the frame uses the global map
+  int transparent = -1;
+};
+
+struct GifCase {
+  const char* name;
+  int screenWidth, screenHeight;
+  int globalColors;  // 0: no global map
+  int background;
+  std::vector<GifFrame> frames;
+};
+
+int WriteGifBytes(GifFileType* gif, const GifByteType* data, int length) {
+  auto* out = static_cast<Bytes*>(gif->UserData);
+  out->insert(out->end(), data, data + length);
+  return length;
+}
+
+ColorMapObject* MakeMap(int colors, Noise& noise) {
+  std::vector<GifColorType> entries(colors);
+  for (GifColorType& e : entries) e = {noise.Next(), noise.Next(), noise.Next()};
+  return GifMakeMapObject(colors, entries.data());
+}
+
+Bytes EncodeGif(const GifCase& c) {
+  Bytes out;
+  int error = 0;
+  GifFileType* gif = EGifOpen(&out, WriteGifBytes, &error);
+  EGifSetGifVersion(gif, true);
+  Noise noise(static_cast<std::uint32_t>(c.screenWidth * 31 + c.screenHeight));
+  ColorMapObject* global = c.globalColors ? MakeMap(c.globalColors, noise) : nullptr;
+  EGifPutScreenDesc(gif, c.screenWidth, c.screenHeight, 8, c.background, global);
+  for (const GifFrame& f : c.frames) {
+    if (f.transparent >= 0) {
+      GraphicsControlBlock control{};
+      control.TransparentColor = f.transparent;
+      GifByteType extension[4];
+      const std::size_t length = EGifGCBToExtension(&control, extension);
+      EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension);
+    }
+    ColorMapObject* local = f.localColors ? MakeMap(f.localColors, noise) : nullptr;
+    EGifPutImageDesc(gif, f.left, f.top, f.width, f.height, f.interlaced, local);
+    const int colors = f.localColors ? f.localColors : c.globalColors;
+    std::vector<Bytes> rows(f.height, Bytes(f.width));
+    for (Bytes& row : rows) {
+      for (std::uint8_t& p : row) p = static_cast<std::uint8_t>(noise.Next() % colors);
+    }
+    if (f.interlaced) {
+      const int start[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2};
+      for (int pass = 0; pass < 4; ++pass) {
+        for (int y = start[pass]; y < f.height; y += step[pass]) {
+          EGifPutLine(gif, rows[y].data(), f.width);
+        }
+      }
+    } else {
+      for (Bytes& row : rows) EGifPutLine(gif, row.data(), f.width);
+    }
+    GifFreeMapObject(local);
+  }
+  EGifCloseFile(gif, &error);
+  GifFreeMapObject(global);
+  return out;
+}
+
+Bytes EncodeGif(int width, int height, bool interlaced) {
+  GifCase c{"plain", width, height, 16, 0, {}};
+  c.frames.push_back({0, 0, width, height, interlaced, 0, -1});
+  return EncodeGif(c);
+}
+
+int ReadGifBytes(GifFileType* gif, GifByteType* data, int length) {
+  auto* state = static_cast<ReadState*>(gif->UserData);
+  const std::size_t take =
+      std::min(static_cast<std::size_t>(length), state->bytes->size() - state->position);
+  std::memcpy(data, state->bytes->data() + state->position, take);
+  state->position += take;
+  return static_cast<int>(take);
+}
+
+// giflib's own reading of the first frame, put on the canvas as the plug-in promises: the frame at
+// its place on the logical screen, the rest the transparent index (else the background index),
+// and the transparent index white.
+std::vector<std::vector<Bgr>> ReferenceGif(const Bytes& file) {
+  ReadState state{&file, 0};
+  int error = 0;
+  GifFileType* gif = DGifOpen(&state, ReadGifBytes, &error);
+  EXPECT_EQ(DGifSlurp(gif), GIF_OK);
+  const SavedImage& frame = gif->SavedImages[0];
+  const GifImageDesc& d = frame.ImageDesc;
+  GraphicsControlBlock control{};
+  control.TransparentColor = NO_TRANSPARENT_COLOR;
+  DGifSavedExtensionToGCB(gif, 0, &control);
+  const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
+  const int fill = control.TransparentColor >= 0 ? control.TransparentColor : gif->SBackGroundColor;
+  std::vector<std::vector<Bgr>> canvas(gif->SHeight, std::vector<Bgr>(gif->SWidth));
+  for (int y = 0; y < gif->SHeight; ++y) {
+    for (int x = 0; x < gif->SWidth; ++x) {
+      const bool inside = x >= d.Left && x < d.Left + d.Width && y >= d.Top && y < d.Top + d.Height;
+      const int index = inside ? frame.RasterBits[(y - d.Top) * d.Width + (x - d.Left)] : fill;
+      if (index == control.TransparentColor) {
+        canvas[y][x] = {255, 255, 255};
+      } else {
+        const GifColorType& color = map->Colors[index];
+        canvas[y][x] = {color.Blue, color.Green, color.Red};
+      }
+    }
+  }
+  DGifCloseFile(gif, &error);
+  return canvas;
+}
+
+TEST_F(ImagePluginsTest, GifFirstFramesMatchGiflibsOwnReading) {
+  const GifCase cases[] = {
+      {"plain", 13, 7, 16, 0, {{0, 0, 13, 7, false, 0, -1}}},
+      {"interlaced", 13, 19, 256, 0, {{0, 0, 13, 19, true, 0, -1}}},
+      {"transparent", 9, 5, 16, 0, {{0, 0, 9, 5, false, 0, 3}}},
+      {"local map, small frame, transparent", 20, 10, 16, 2, {{5, 3, 8, 5, false, 4, 1}}},
+      {"small frame on the background", 20, 10, 16, 2, {{5, 3, 8, 5, true, 0, -1}}},
+      {"two frames", 6, 4, 16, 0, {{0, 0, 6, 4, false, 0, -1}, {1, 1, 3, 2, false, 4, 0}}},
+  };
+  for (const GifCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes file = EncodeGif(c);
+    const auto expected = ReferenceGif(file);
+    const std::string path = Write("picture.gif", file);
+    DibImage image;
+    ASSERT_EQ(LoadDibFile(path, nullptr, 0, image), 1) << GetLoaderError();
+    ASSERT_EQ(image.width(), c.screenWidth);
+    ASSERT_EQ(image.absHeight(), static_cast<std::uint32_t>(c.screenHeight));
+    EXPECT_EQ(image.info().biBitCount, 8);
+    int wrong = 0;
+    for (int y = 0; y < c.screenHeight; ++y) {
+      for (int x = 0; x < c.screenWidth; ++x) {
+        if (plugintest::PixelAt(image, x, y) != expected[y][x] && ++wrong < 4) {
+          ADD_FAILURE() << "pixel " << x << "," << y;
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+    PictureInfoRecord record;
+    ASSERT_EQ(ReadPictureInfo(path, record), 1);
+    EXPECT_EQ(record.width, c.screenWidth);
+    EXPECT_EQ(record.height, c.screenHeight);
+  }
+}
+
+TEST_F(ImagePluginsTest, DamagedGifsAreRefusedCleanly) {
+  const Bytes good = EncodeGif(30, 20, false);
+  Bytes truncated(good.begin(), good.begin() + good.size() / 2);
+  GifCase noFrame{"no frame", 4, 4, 16, 0, {}};
+  const Bytes empty = EncodeGif(noFrame);
+  for (const Bytes* bytes : {static_cast<const Bytes*>(&truncated), &empty}) {
+    const std::string path = Write("damaged.gif", *bytes);
+    DibImage image;
+    EXPECT_EQ(LoadDibFile(path, nullptr, 0, image), 0);
+    EXPECT_EQ(GetLoaderError(), kLoaderNotThisFormat);
+    EXPECT_TRUE(image.empty());
+  }
+}
+
+}  // namespace
+}  // namespace zel

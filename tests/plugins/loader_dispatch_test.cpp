@@ -1,0 +1,182 @@
+// The loaders' choice of reader by extension, with a test-only plug-in that accepts every file
+// (fake "any_file", pixels marked 31) or one that reads BMP files (fake "bmp_reader", marked 21).
+#include "imagein/loader_dispatch.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "imagein/loader_error.h"
+#include "imagein/plugin_host.h"
+#include "tests/plugins/plugin_test_support.h"
+#include "tests/testkit/temp_drive.h"
+
+namespace zel {
+namespace {
+
+using plugintest::FakeProbe;
+using plugintest::PlaceFake;
+
+constexpr int kPreviewLimit = 260;
+
+class LoaderDispatchTest : public ::testing::Test {
+ protected:
+  void TearDown() override { UnloadPlugins(); }
+
+  // Loads the fake plug-in `name` as the only plug-in and returns a probe into it.
+  FakeProbe LoadOnly(const char* name) {
+    const std::string path = PlaceFake(drive, "plugins", name);
+    EXPECT_EQ(vupGRPLoadSusiePlagin(drive.ProgramPath("plugins")), 1);
+    return FakeProbe(path);
+  }
+
+  std::string Write(std::string_view name, const std::vector<std::uint8_t>& bytes) {
+    drive.WriteFile(name, bytes);
+    return drive.ProgramPath(name);
+  }
+
+  testkit::TempDrive drive{'C'};
+};
+
+// Which reader a load went to: the JPEG reader gives 24-bit top-down pictures of the file's
+// size; the fake plug-in 2 x 2 (job) or 1 x 1 (preview) pictures whose blue is its mark.
+struct Outcome {
+  int result;
+  int error;
+  int width;
+};
+
+Outcome Job(const std::string& path, ProgressCallback progress = nullptr) {
+  DibImage image;
+  const int result = LoadDibFile(path, progress, 0, image);
+  return {result, GetLoaderError(), result ? image.width() : 0};
+}
+
+Outcome Preview(const std::string& path, ProgressCallback progress = nullptr) {
+  DibImage image;
+  const int result = LoadDibPreview(path, progress, 0, image, kPreviewLimit);
+  return {result, GetLoaderError(), result ? image.width() : 0};
+}
+
+std::optional<int> InfoWidth(const std::string& path) {
+  PictureInfoRecord record;
+  if (!ReadPictureInfo(path, record)) return std::nullopt;
+  return record.width;
+}
+
+TEST_F(LoaderDispatchTest, UpperCaseJpgIsReadByTheJpegReaderEverywhere) {
+  FakeProbe plugin = LoadOnly("any_file");
+  const std::string path = Write("photo.JPG", plugintest::MakeJpeg(40, 30));
+  EXPECT_EQ(Job(path).width, 40);
+  EXPECT_EQ(Preview(path).width, 40);
+  EXPECT_EQ(InfoWidth(path), 40);
+  EXPECT_EQ(plugin.Calls("IsSupported"), 0);
+}
+
+TEST_F(LoaderDispatchTest, JpegExtensionGoesToThePluginsOnlyInTheJob) {
+  const std::string path = Write("photo.jpeg", plugintest::MakeJpeg(40, 30));
+  // Without plug-ins the job's loader finds no reader.
+  Outcome job = Job(path);
+  EXPECT_EQ(job.result, 0);
+  EXPECT_EQ(job.error, kLoaderNotThisFormat);
+  EXPECT_EQ(Preview(path).width, 40);
+  EXPECT_EQ(InfoWidth(path), 40);
+
+  FakeProbe plugin = LoadOnly("any_file");
+  job = Job(path);
+  EXPECT_EQ(job.result, 1);
+  EXPECT_EQ(job.width, 2);  // the plug-in's picture
+  EXPECT_EQ(plugin.Calls("GetPicture"), 1);
+  EXPECT_EQ(Preview(path).width, 40);
+  EXPECT_EQ(InfoWidth(path), 40);
+  EXPECT_EQ(plugin.Calls("GetPreview"), 0);
+  EXPECT_EQ(plugin.Calls("GetPictureInfo"), 0);
+}
+
+TEST_F(LoaderDispatchTest, ADotOnlyInAFolderNameLeavesThePlugins) {
+  const std::string path = Write("my.pics\\photo", plugintest::MakeJpeg(40, 30));
+  for (const Outcome& o : {Job(path), Preview(path)}) {
+    EXPECT_EQ(o.result, 0);
+    EXPECT_EQ(o.error, kLoaderNotThisFormat);
+  }
+  EXPECT_EQ(InfoWidth(path), std::nullopt);
+
+  FakeProbe plugin = LoadOnly("any_file");
+  EXPECT_EQ(Job(path).width, 2);
+  EXPECT_EQ(Preview(path).width, 1);
+  EXPECT_EQ(InfoWidth(path), 7);
+}
+
+TEST_F(LoaderDispatchTest, MissingFilesAndPathsWithoutAnExtension) {
+  LoadOnly("any_file");
+  const std::string missing = drive.ProgramPath("gone.jpg");
+  EXPECT_EQ(Job(missing).error, kLoaderNoSize);
+  EXPECT_EQ(Preview(missing).error, kLoaderCannotOpen);
+  EXPECT_EQ(InfoWidth(missing), std::nullopt);
+
+  const std::string bare = Write("photo", plugintest::MakeJpeg(8, 8));
+  EXPECT_EQ(Job(bare).error, kLoaderNoExtension);
+  EXPECT_EQ(Preview(bare).error, kLoaderNoExtension);
+  EXPECT_EQ(InfoWidth(bare), std::nullopt);
+}
+
+int StopAtOnce(int, int, std::intptr_t) { return 1; }
+
+TEST_F(LoaderDispatchTest, ACancelledJpegDecodeAsksNoFurtherReader) {
+  FakeProbe plugin = LoadOnly("any_file");
+  const std::string path = Write("photo.jpg", plugintest::MakeJpeg(40, 40));
+  const Outcome job = Job(path, StopAtOnce);
+  EXPECT_EQ(job.result, 0);
+  EXPECT_EQ(job.error, kLoaderCancelled);
+  const Outcome preview = Preview(path, StopAtOnce);
+  EXPECT_EQ(preview.result, 0);
+  EXPECT_EQ(preview.error, kLoaderCancelled);
+  EXPECT_EQ(plugin.Calls("IsSupported"), 0);
+}
+
+TEST_F(LoaderDispatchTest, ADamagedJpegIsOfferedToThePlugins) {
+  FakeProbe plugin = LoadOnly("any_file");
+  const std::string path = Write("broken.jpg", {'n', 'o', 't', ' ', 'j', 'p', 'e', 'g'});
+  EXPECT_EQ(Job(path).width, 2);
+  EXPECT_EQ(Preview(path).width, 1);
+  EXPECT_EQ(InfoWidth(path), 7);
+}
+
+TEST_F(LoaderDispatchTest, ABmpThatAPluginAcceptsIsDecodedByThePlugin) {
+  const std::string path = Write("picture.BMP", plugintest::MakeBmp(3, 2, 10, 20, 30));
+  // The built-in reader without plug-ins.
+  {
+    DibImage image;
+    ASSERT_EQ(LoadDibFile(path, nullptr, 0, image), 1);
+    EXPECT_EQ(image.width(), 3);
+    EXPECT_EQ(plugintest::PixelAt(image, 2, 1), (plugintest::Bgr{10, 20, 30}));
+    EXPECT_EQ(InfoWidth(path), 3);
+  }
+  FakeProbe plugin = LoadOnly("bmp_reader");
+  DibImage image;
+  ASSERT_EQ(LoadDibFile(path, nullptr, 0, image), 1);
+  EXPECT_EQ(plugintest::PixelAt(image, 0, 0), (plugintest::Bgr{21, 2, 3}));
+  ASSERT_EQ(LoadDibPreview(path, nullptr, 0, image, kPreviewLimit), 1);
+  EXPECT_EQ(plugintest::PixelAt(image, 0, 0), (plugintest::Bgr{21, 4, 5}));
+  EXPECT_EQ(InfoWidth(path), 7);
+  EXPECT_EQ(plugin.Calls("GetPicture"), 1);
+  EXPECT_EQ(plugin.Calls("GetPreview"), 1);
+  EXPECT_EQ(plugin.Calls("GetPictureInfo"), 1);
+}
+
+TEST_F(LoaderDispatchTest, ReadPictureInfoReleasesAnEarlierText) {
+  LoadOnly("any_file");
+  const std::string path = Write("picture.xyz", {'x'});
+  PictureInfoRecord record;
+  ASSERT_EQ(ReadPictureInfo(path, record), 1);
+  ASSERT_FALSE(record.text.empty());
+  const std::string jpeg = Write("photo.jpg", plugintest::MakeJpeg(16, 8));
+  ASSERT_EQ(ReadPictureInfo(jpeg, record), 1);
+  EXPECT_TRUE(record.text.empty());
+  EXPECT_EQ(record.width, 16);
+  EXPECT_EQ(record.height, 8);
+}
+
+}  // namespace
+}  // namespace zel
