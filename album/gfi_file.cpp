@@ -158,7 +158,8 @@ int ImportGfiFile(ZelDocument& document, std::string_view fileName) {
   }
 
   // Sections: picture blocks, and sections of other kinds whose lines are skipped. The reader
-  // stands on the "<" line that opens the section.
+  // stands on the "<" line that opens the section. A file that ends right after such a line was
+  // cut there.
   for (;;) {
     std::uint32_t item = ZelDocument::kNoItem;
     if (reader.StartsWith("<F")) {
@@ -169,16 +170,12 @@ int ImportGfiFile(ZelDocument& document, std::string_view fileName) {
       }
       const std::optional<std::int32_t> number = reader.Number();
       if (number && *number == cover) document.SetCoverIndex(static_cast<std::int32_t>(item));
-      if (!reader.Next()) {
-        // A block that is only its "<F" line: the file was cut.
-        document.Clear();
-        return 0;
-      }
-    } else if (!reader.Next()) {
-      break;
     }
-    // The lines of the section, up to the next "<" line or the end of the file.
-    bool ended = false;
+    if (!reader.Next()) {
+      document.Clear();
+      return 0;
+    }
+    // The lines of the section, up to the next "<" line; the end of the file ends the album.
     while (!reader.StartsWith("<")) {
       if (item != ZelDocument::kNoItem) {
         if (reader.StartsWith("C")) {
@@ -188,15 +185,11 @@ int ImportGfiFile(ZelDocument& document, std::string_view fileName) {
         }
       }
       if (!reader.Next()) {
-        ended = true;
-        break;
+        document.SetFileName(fileName);
+        return 1;
       }
     }
-    if (ended) break;
   }
-
-  document.SetFileName(fileName);
-  return 1;
 }
 
 int ReadGfiCoverPath(std::string_view fileName, std::string& coverPath) {
