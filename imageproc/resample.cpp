@@ -66,11 +66,72 @@ inline Position PositionOf(std::int64_t index, double scale) {
   return p;
 }
 
+// The three row loops, compiled a second time for AVX2 where the compiler can pick the variant at
+// load time: wider vectors, the same operations in every lane, so the same bytes.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define ZEL_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define ZEL_VECTOR_CLONES
+#endif
+
+// One bilinear output row: c = S01 (1 - fx) fy + S10 (1 - fy) fx + S11 fy fx + S00 ((1 - fx)(1 -
+// fy)), summed in this order.
+ZEL_VECTOR_CLONES void BilinearKernel(const double* __restrict s00, const double* __restrict s10,
+                                      const double* __restrict s01, const double* __restrict s11,
+                                      const double* __restrict fx, const double* __restrict omfx,
+                                      double fy, std::size_t values, std::uint8_t* __restrict out) {
+  const double omfy = 1.0 - fy;
+  for (std::size_t k = 0; k < values; ++k) {
+    const double c = s01[k] * omfx[k] * fy + s10[k] * omfy * fx[k] + s11[k] * fy * fx[k] +
+                     s00[k] * (omfx[k] * omfy);
+    out[k] = StoreChannel(LimitChannel(c));
+  }
+}
+
+// Bytes to doubles, for samples that several output rows use.
+ZEL_VECTOR_CLONES void WidenKernel(const std::uint8_t* __restrict in, std::size_t values,
+                                   double* __restrict out) {
+  for (std::size_t k = 0; k < values; ++k) out[k] = in[k];
+}
+
+// The horizontal cubic pass over gathered samples p0..p3 (integer differences), limited.
+ZEL_VECTOR_CLONES void CubicHorizontalKernel(const std::uint8_t* __restrict q0,
+                                             const std::uint8_t* __restrict q1,
+                                             const std::uint8_t* __restrict q2,
+                                             const std::uint8_t* __restrict q3,
+                                             const double* __restrict fx, std::size_t values,
+                                             double* __restrict r) {
+  for (std::size_t k = 0; k < values; ++k) {
+    const int p0 = q0[k], p1 = q1[k], p2 = q2[k], p3 = q3[k];
+    const int a = p1 - p0;
+    const int bd = p2 - p3;
+    const double t = fx[k];
+    const double v =
+        p1 + t * (static_cast<double>(p2 - p0) +
+                  t * (static_cast<double>(bd - 2 * a) + t * static_cast<double>(a - bd)));
+    r[k] = LimitChannel(v);
+  }
+}
+
+// The vertical cubic pass over four limited lines (differences in floating point), stored.
+ZEL_VECTOR_CLONES void CubicVerticalKernel(const double* __restrict r0, const double* __restrict r1,
+                                           const double* __restrict r2, const double* __restrict r3,
+                                           double t, std::size_t values,
+                                           std::uint8_t* __restrict out) {
+  for (std::size_t k = 0; k < values; ++k) {
+    const double a = r1[k] - r0[k];
+    const double bd = r2[k] - r3[k];
+    const double v = r1[k] + t * ((r2[k] - r0[k]) + t * ((bd - 2.0 * a) + t * (a - bd)));
+    out[k] = StoreChannel(LimitChannel(v));
+  }
+}
+
 // A set of processed source lines for the current strip, looked up by line number.
+template <typename Value>
 class LineCache {
  public:
   void Resize(std::size_t slots, std::size_t valuesPerSlot) {
-    values_.assign(slots * valuesPerSlot, 0.0);
+    values_.assign(slots * valuesPerSlot, Value{});
     tags_.assign(slots, -1);
     perSlot_ = valuesPerSlot;
   }
@@ -93,10 +154,10 @@ class LineCache {
     }
     return -1;  // cannot happen: there are as many slots as lines a row needs
   }
-  double* Slot(int s) { return values_.data() + static_cast<std::size_t>(s) * perSlot_; }
+  Value* Slot(int s) { return values_.data() + static_cast<std::size_t>(s) * perSlot_; }
 
  private:
-  std::vector<double> values_;
+  std::vector<Value> values_;
   std::vector<std::int32_t> tags_;
   std::size_t perSlot_ = 0;
 };
@@ -130,12 +191,14 @@ class Engine {
         fx_.resize(values);
         oneMinusFx_.resize(values);
         // A slot holds the samples at x0 and at x0 + 1 of one line.
-        lines_.Resize(2, 2 * values);
+        for (int k = 0; k < 2; ++k) taps_[k].resize(values + 1);
+        samples_.Resize(2, 2 * values);
         break;
       default:
         for (auto& o : offsets_) o.resize(n);
         fx_.resize(values);
-        lines_.Resize(4, values);
+        for (auto& t : taps_) t.resize(values + 1);
+        filtered_.Resize(4, values);
         break;
     }
   }
@@ -148,7 +211,8 @@ class Engine {
       const std::int32_t n = std::min(stripColumns_, destWidth_ - j0);
       if (s != builtStrip_) {
         BuildColumns(j0, n);
-        lines_.Invalidate();
+        samples_.Invalidate();
+        filtered_.Invalidate();
         builtStrip_ = s;
       }
       std::uint8_t* stripOut = out + 3 * static_cast<std::uint64_t>(j0);
@@ -186,6 +250,28 @@ class Engine {
         if (method_ == kResampleBilinear) oneMinusFx_[3 * jj + c] = 1.0 - ph.fraction;
       }
     }
+    // Source columns grow with the destination column, so the columns whose pixel can be moved
+    // as a 4-byte word (its fourth byte still inside the row) come first.
+    const int gathered = method_ == kResampleCubic ? 4 : method_ == kResampleBilinear ? 2 : 0;
+    for (int k = 0; k < gathered; ++k) {
+      const std::vector<std::uint32_t>& off = offsets_[k];
+      wordSafe_[k] = 0;
+      while (wordSafe_[k] < n && off[wordSafe_[k]] + 4 <= src_.rowBytes) ++wordSafe_[k];
+    }
+  }
+
+  // Copies the 3 bytes of the source pixel of every column of tap k into out[3 * jj ...]. out
+  // has one byte of room after the last pixel, which the 4-byte moves may write.
+  void Gather(const std::uint8_t* line, int k, std::int32_t n, std::uint8_t* out) const {
+    const std::uint32_t* off = offsets_[k].data();
+    const std::int32_t words = wordSafe_[k];
+    std::int32_t jj = 0;
+    for (; jj < words; ++jj) {
+      std::uint32_t pixel;
+      std::memcpy(&pixel, line + off[jj], 4);
+      std::memcpy(out + 3 * jj, &pixel, 4);
+    }
+    for (; jj < n; ++jj) std::memcpy(out + 3 * jj, line + off[jj], 3);
   }
 
   void NearestRow(const Position& pv, std::int32_t n, std::uint8_t* out) const {
@@ -199,21 +285,15 @@ class Engine {
 
   // The samples of line y at x0 (first 3n values) and at x0 + 1 (next 3n values).
   const double* BilinearLine(std::int32_t y, std::int32_t n, const std::int32_t* keep) {
-    int slot = lines_.Find(y);
-    if (slot >= 0) return lines_.Slot(slot);
-    slot = lines_.Claim(y, keep, 2);
-    double* a = lines_.Slot(slot);
-    double* b = a + 3 * static_cast<std::size_t>(n);
+    int slot = samples_.Find(y);
+    if (slot >= 0) return samples_.Slot(slot);
+    slot = samples_.Claim(y, keep, 2);
+    const std::size_t values = 3 * static_cast<std::size_t>(n);
+    double* a = samples_.Slot(slot);
     const std::uint8_t* line = src_.Line(y);
-    const std::uint32_t* offA = offsets_[0].data();
-    const std::uint32_t* offB = offsets_[1].data();
-    for (std::int32_t jj = 0; jj < n; ++jj) {
-      const std::uint8_t* pa = line + offA[jj];
-      const std::uint8_t* pb = line + offB[jj];
-      for (int c = 0; c < 3; ++c) {
-        a[3 * jj + c] = pa[c];
-        b[3 * jj + c] = pb[c];
-      }
+    for (int k = 0; k < 2; ++k) {
+      Gather(line, k, n, taps_[k].data());
+      WidenKernel(taps_[k].data(), values, a + k * values);
     }
     return a;
   }
@@ -224,48 +304,22 @@ class Engine {
     const std::size_t values = 3 * static_cast<std::size_t>(n);
     const double* line0 = BilinearLine(keep[0], n, keep);
     const double* line1 = BilinearLine(keep[1], n, keep);
-    const double* s00 = line0;
-    const double* s10 = line0 + values;
-    const double* s01 = line1;
-    const double* s11 = line1 + values;
-    const double* fx = fx_.data();
-    const double* omfx = oneMinusFx_.data();
-    const double fy = pv.fraction;
-    const double omfy = 1.0 - fy;
-    for (std::size_t k = 0; k < values; ++k) {
-      const double c = s01[k] * omfx[k] * fy + s10[k] * omfy * fx[k] + s11[k] * fy * fx[k] +
-                       s00[k] * (omfx[k] * omfy);
-      out[k] = StoreChannel(LimitChannel(c));
-    }
+    BilinearKernel(line0, line0 + values, line1, line1 + values, fx_.data(), oneMinusFx_.data(),
+                   pv.fraction, values, out);
   }
 
-  // The horizontal pass of line y, limited, one value per destination column and channel.
+  // The horizontal pass of line y, limited, one value per destination column and channel. The
+  // four samples of every column are gathered first, so that the arithmetic runs over
+  // contiguous arrays.
   const double* CubicLine(std::int32_t y, std::int32_t n, const std::int32_t* keep) {
-    int slot = lines_.Find(y);
-    if (slot >= 0) return lines_.Slot(slot);
-    slot = lines_.Claim(y, keep, 4);
-    double* r = lines_.Slot(slot);
+    int slot = filtered_.Find(y);
+    if (slot >= 0) return filtered_.Slot(slot);
+    slot = filtered_.Claim(y, keep, 4);
     const std::uint8_t* line = src_.Line(y);
-    const std::uint32_t* o0 = offsets_[0].data();
-    const std::uint32_t* o1 = offsets_[1].data();
-    const std::uint32_t* o2 = offsets_[2].data();
-    const std::uint32_t* o3 = offsets_[3].data();
-    const double* fx = fx_.data();
-    for (std::int32_t jj = 0; jj < n; ++jj) {
-      for (int c = 0; c < 3; ++c) {
-        const int p0 = line[o0[jj] + c];
-        const int p1 = line[o1[jj] + c];
-        const int p2 = line[o2[jj] + c];
-        const int p3 = line[o3[jj] + c];
-        const int a = p1 - p0;
-        const int bd = p2 - p3;
-        const double t = fx[3 * jj + c];
-        const double v =
-            p1 + t * (static_cast<double>(p2 - p0) +
-                      t * (static_cast<double>(bd - 2 * a) + t * static_cast<double>(a - bd)));
-        r[3 * jj + c] = LimitChannel(v);
-      }
-    }
+    for (int tap = 0; tap < 4; ++tap) Gather(line, tap, n, taps_[tap].data());
+    double* r = filtered_.Slot(slot);
+    CubicHorizontalKernel(taps_[0].data(), taps_[1].data(), taps_[2].data(), taps_[3].data(),
+                          fx_.data(), 3 * static_cast<std::size_t>(n), r);
     return r;
   }
 
@@ -277,14 +331,7 @@ class Engine {
     const double* r1 = CubicLine(keep[1], n, keep);
     const double* r2 = CubicLine(keep[2], n, keep);
     const double* r3 = CubicLine(keep[3], n, keep);
-    const double t = pv.fraction;
-    const std::size_t values = 3 * static_cast<std::size_t>(n);
-    for (std::size_t k = 0; k < values; ++k) {
-      const double a = r1[k] - r0[k];
-      const double bd = r2[k] - r3[k];
-      const double v = r1[k] + t * ((r2[k] - r0[k]) + t * ((bd - 2.0 * a) + t * (a - bd)));
-      out[k] = StoreChannel(LimitChannel(v));
-    }
+    CubicVerticalKernel(r0, r1, r2, r3, pv.fraction, 3 * static_cast<std::size_t>(n), out);
   }
 
   SourcePicture src_;
@@ -297,9 +344,12 @@ class Engine {
   std::int32_t stripCount_ = 0;
   std::int32_t builtStrip_ = -1;
   std::array<std::vector<std::uint32_t>, 4> offsets_;  // byte offsets of the source columns
-  std::vector<double> fx_;                             // per column and channel
+  std::array<std::int32_t, 4> wordSafe_{};
+  std::vector<double> fx_;  // per column and channel
   std::vector<double> oneMinusFx_;
-  LineCache lines_;
+  std::array<std::vector<std::uint8_t>, 4> taps_;  // the gathered samples of one line
+  LineCache<double> samples_;                      // bilinear: gathered lines
+  LineCache<double> filtered_;                     // cubic: horizontally filtered lines
 };
 
 }  // namespace
