@@ -1,0 +1,51 @@
+#include "job/job_progress.h"
+
+#include "job/job_texts.h"
+#include "platform/host.h"
+
+namespace zel {
+
+void JobProgress::SetStepPrefix(std::uint32_t picture, std::uint32_t count) {
+  stepPrefix_ = std::string(job_text::kCounterOpen) + std::to_string(picture) + "/" +
+                std::to_string(count) + std::string(job_text::kCounterClose) + "  ";
+  if (stepPrefix_.size() > kStepPrefixBytes) stepPrefix_.resize(kStepPrefixBytes);
+}
+
+int JobProgress::ShowStep(std::string_view stepText) {
+  statusLine_ = stepPrefix_;
+  statusLine_.append(stepText);
+  if (statusLine_.size() > kStatusLineBytes) statusLine_.resize(kStatusLineBytes);
+  ui_.ShowStatus(statusLine_);
+  return Answer();
+}
+
+int JobProgress::GuiProgress(int current, int total, std::intptr_t userData) {
+  auto* self = reinterpret_cast<JobProgress*>(userData);
+  if (!self) return 0;
+  if (current == 0) {
+    self->ui_.SetBarPosition(0);
+    self->ui_.SetBarRange(total);
+  } else {
+    self->ui_.SetBarPosition(current);
+  }
+  return self->Answer();
+}
+
+int JobProgress::Answer() {
+  // A quit request stays pending until the job ends; it stops every later step.
+  if (ui_.PumpMessages()) quitPending_ = true;
+  return StopRequested() ? 1 : 0;
+}
+
+void BusyWait(std::uint32_t ms, const std::function<std::uint32_t()>& tickCount) {
+  const auto now = [&] { return tickCount ? tickCount() : platform::TickCount(); };
+  const std::uint32_t first = now();
+  for (;;) {
+    const std::uint32_t reading = now();
+    const std::uint32_t passed = reading >= first ? reading - first : reading - first - 1;
+    if (passed > ms) return;
+    if (!tickCount) platform::SleepMilliseconds(1);
+  }
+}
+
+}  // namespace zel

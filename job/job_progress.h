@@ -1,0 +1,53 @@
+// Cooperative cancellation and the status line of a running job. Every step of a picture starts
+// with ShowStep; the image routines call GuiProgress as they go. Both hand pending input to the UI
+// and then answer 1 when the job must stop: on the stop button (cancelRequested) or when the
+// program is asked to quit.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "job/job_ui.h"
+
+namespace zel {
+
+class JobProgress {
+ public:
+  // The status line holds at most 51 bytes; StepPrefix at most 49.
+  static constexpr std::size_t kStatusLineBytes = 51;
+  static constexpr std::size_t kStepPrefixBytes = 49;
+
+  // `cancelRequested` is the application's stop request (AppState), which the stop button sets.
+  JobProgress(JobUi& ui, int& cancelRequested) : ui_(ui), cancelRequested_(cancelRequested) {}
+
+  // "（i/n）  " for the picture about to be handled (i counted from 1).
+  void SetStepPrefix(std::uint32_t picture, std::uint32_t count);
+  const std::string& StepPrefix() const { return stepPrefix_; }
+  const std::string& StatusLine() const { return statusLine_; }
+
+  int ShowStep(std::string_view stepText);
+  // The job's ProgressCallback. Its user data is UserData(): the routines hand it back unchanged,
+  // which keeps two jobs on two threads apart.
+  static int GuiProgress(int current, int total, std::intptr_t userData);
+  std::intptr_t UserData() { return reinterpret_cast<std::intptr_t>(this); }
+
+  // The stop button was pressed, or the program is asked to quit.
+  bool StopRequested() const { return quitPending_ || cancelRequested_ != 0; }
+
+ private:
+  int Answer();
+
+  JobUi& ui_;
+  std::string stepPrefix_;
+  std::string statusLine_;
+  int& cancelRequested_;
+  bool quitPending_ = false;
+};
+
+// Waits until more than `ms` milliseconds have passed on the tick counter, which wraps at 32 bits:
+// a reading below the first counts as new - first - 1. The clock can be replaced for tests.
+void BusyWait(std::uint32_t ms, const std::function<std::uint32_t()>& tickCount = {});
+
+}  // namespace zel
