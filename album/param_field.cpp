@@ -40,6 +40,7 @@ std::uint8_t* GrowImage(ParamImage& image, std::size_t bytes) {
 std::size_t PaddedLength(std::size_t n) { return (n + 4) & ~std::size_t{3}; }
 
 std::string_view UpToNul(const char* p, std::size_t n) {
+  if (n == 0) return {};
   const void* nul = std::memchr(p, 0, n);
   return std::string_view(p, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - p) : n);
 }
@@ -176,7 +177,7 @@ int TextParamField::SaveToImage(ParamImage& image, const Record& record) const {
   std::uint8_t* at = GrowImage(image, length + 8);
   StoreWord(at, Flags());
   StoreWord(at + 4, static_cast<std::uint32_t>(length));
-  std::memcpy(at + 8, text.data(), text.size());
+  if (!text.empty()) std::memcpy(at + 8, text.data(), text.size());
   return 1;
 }
 
@@ -281,7 +282,7 @@ int PathParamField::SaveToImage(ParamImage& image, const Record& record) const {
   StoreWord(at, Flags());
   StoreWord(at + 4, static_cast<std::uint32_t>(length));
   StoreWord(at + 8, 1);  // images always carry the full path
-  std::memcpy(at + 12, path.data(), path.size());
+  if (!path.empty()) std::memcpy(at + 12, path.data(), path.size());
   return 1;
 }
 

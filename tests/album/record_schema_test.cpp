@@ -193,11 +193,13 @@ TEST(RecordSchemaTest, TwoFailingParametersGiveOneMessage) {
   AlbumOperation operation(&h.notifier);
   // 0x8A with a length of 8, then a path too long for a path buffer.
   {
-    MemoryByteSource source(Words({8, 1, 2}));
+    const Bytes bytes = Words({8, 1, 2});
+    MemoryByteSource source(bytes);
     h.schema.ReadParam(source, h.record, 0x8A, operation);
   }
   {
-    MemoryByteSource source(Words({300, 1}));
+    const Bytes bytes = Words({300, 1});
+    MemoryByteSource source(bytes);
     h.schema.ReadParam(source, h.record, 3, operation);
   }
   EXPECT_TRUE(operation.Failed());
