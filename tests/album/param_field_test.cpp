@@ -10,6 +10,7 @@
 #include "album/byte_stream.h"
 #include "album/record_schema.h"
 #include "tests/album/zel_bytes.h"
+#include "tests/testkit/temp_drive.h"
 
 namespace zel {
 namespace {
@@ -347,6 +348,32 @@ TEST(ParamFieldTest, HostileLengthsFailWithoutAHugeAllocation) {
   EXPECT_EQ(f.text->LoadFromImage(cut, f.record), 0);
   EXPECT_EQ(f.store->LoadFromImage(cut, f.record), 0);
   EXPECT_EQ(f.path->LoadFromImage(Concat({Words({0x80, 0xFFFFFFFFu, 1})}), f.record), 0);
+}
+
+TEST(ParamFieldTest, HostileLengthsInAFileAreCheckedAgainstItsSize) {
+  testkit::TempDrive drive('C');
+  const Bytes bytes = Concat({Words({0xFFFFFFF0u}),
+                              Text("abcd"),
+                              Words({0xFFFFFFF8u}),
+                              Text("efgh"),
+                              Words({3}),
+                              Text("ok"),
+                              {0}});
+  ASSERT_TRUE(drive.WriteFile("params.bin", bytes));
+  platform::File file = platform::File::Open("C:\\params.bin", platform::OpenMode::Read);
+  ASSERT_TRUE(file.IsOpen());
+  FileByteSource source(file);
+
+  Fields f;
+  EXPECT_EQ(f.text->ReadFromFile(source, f.record), 0);
+  ASSERT_EQ(source.Skip(4), 1);  // a reader goes on after the length word
+  f.store->SetCurrentKeyword(0x90);
+  EXPECT_EQ(f.store->ReadFromFile(source, f.record), 0);
+  EXPECT_EQ(f.storeLength->GetInt(f.record), 0);
+  ASSERT_EQ(source.Skip(4), 1);
+  EXPECT_EQ(f.text->ReadFromFile(source, f.record), 1);
+  EXPECT_EQ(*f.text->GetText(f.record), "ok");
+  EXPECT_EQ(source.Remaining(), 0u);
 }
 
 TEST(ParamFieldTest, OperationsOfAnotherKindDoNothing) {
