@@ -1,0 +1,24 @@
+// ReadBmpFile and ReadBmpInfo on any bytes; what reads is written back as a bitmap, so that the
+// writer meets every header the reader lets through.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz/fuzz_file.h"
+#include "imagein/bmp_reader.h"
+#include "imageout/picture_writer.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const zel::fuzz::FuzzFile files('F', "bmp");
+  const std::string path = files.Put("in.bmp", data, size);
+
+  zel::PictureInfoRecord record;
+  zel::ReadBmpInfo(path, record);
+
+  zel::DibImage image;
+  if (zel::ReadBmpFile(path, image) == 1 && image.pixels.size() <= (1u << 20)) {
+    zel::WritePictureFile("BMP", files.Path("out.bmp"), nullptr, 0, image);
+    zel::DibImage again;
+    zel::ReadBmpFile(files.Path("out.bmp"), again);
+  }
+  return 0;
+}
