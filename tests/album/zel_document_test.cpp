@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "album/byte_stream.h"
+#include "platform/host.h"
 #include "tests/album/capture_notifier.h"
 #include "tests/album/zel_bytes.h"
 
@@ -287,6 +288,21 @@ TEST(ZelDocumentTest, CopyHeaderTakesTitleAndUnknownParametersOnly) {
   ASSERT_NE(store, nullptr);
   EXPECT_EQ(*store, IntParam(5, 9));
   EXPECT_EQ(made.HeaderSchema().FieldAt(7)->GetInt(header), 12);
+}
+
+TEST(ZelDocumentTest, PicturePathTooLongForItsBufferNamesItsFieldAndNumber) {
+  ZelPictureDocument doc;
+  CaptureNotifier notifier;
+  ASSERT_EQ(doc.AddItem("C:\\A\\p.jpg"), 0u);
+  AlbumOperation operation(&notifier);
+  const Bytes rest = test::Concat({Bytes{44, 1, 0, 0}, Bytes(300, 'a')});
+  MemoryByteSource source(rest);
+  doc.ItemSchema().ReadParam(source, *doc.ItemRecord(0), 0x80, operation);
+  ASSERT_EQ(notifier.messages.size(), 1u);
+  EXPECT_EQ(notifier.messages[0].caption, "Save Error Contetns");
+  EXPECT_EQ(platform::Cp932ToUtf8Lossy(notifier.messages[0].text),
+            "Zelのロードでエラーが発生しました。 ParamNo:0  Keyword:80");
+  EXPECT_EQ(doc.GetItemPath(0), "C:\\A\\p.jpg");
 }
 
 TEST(ZelDocumentTest, ThumbnailGoesWithItsItem) {
