@@ -210,6 +210,11 @@ class Library {
   void* handle_ = nullptr;
 };
 
+// ---- Terminal ---------------------------------------------------------------------------------
+enum class StandardStream { Input, Output, Error };
+// True when the stream is a terminal (a person may answer or watch a bar there).
+bool IsTerminal(StandardStream stream);
+
 // ---- Time -------------------------------------------------------------------------------------
 // Milliseconds since an arbitrary start, wrapping at 32 bits like GetTickCount.
 std::uint32_t TickCount();
