@@ -1,0 +1,48 @@
+// zelresize-cli convert IN OUT: loads an album (GFI index file or Zel file) and saves it as a Zel
+// file.
+#include <CLI/CLI.hpp>
+#include <memory>
+#include <string>
+
+#include "album/zel_document.h"
+#include "cli/commands.h"
+#include "cli/text_output.h"
+
+namespace zel::cli {
+namespace {
+
+struct ConvertOptions {
+  std::string in;
+  std::string out;
+};
+
+}  // namespace
+
+RunCommand AddConvertCommand(CLI::App& app) {
+  CLI::App* sub =
+      app.add_subcommand("convert", "Save an album (GFI index file or Zel file) as a Zel file");
+  auto options = std::make_shared<ConvertOptions>();
+  sub->add_option("IN", options->in, "Zel album or GFI index file to read")->required();
+  sub->add_option("OUT", options->out, "Zel file to write")->required();
+
+  return [options]() {
+    const std::string in = FromArgument(options->in);
+    AlbumMessages messages;
+    ZelPictureDocument document;
+    document.SetNotifier(&messages);
+    // An album that was not read whole is not written: saving it could replace a good file with
+    // part of one (IN and OUT may be the same file).
+    if (!document.Load(in)) {
+      PrintError(WithAlbumMessage(options->in + ": " + DescribeUnreadable(in) + "; nothing written",
+                                  messages));
+      return kExitFailure;
+    }
+    if (!document.Save(FromArgument(options->out))) {
+      PrintError(WithAlbumMessage(options->out + ": the album could not be written", messages));
+      return kExitFailure;
+    }
+    return kExitSuccess;
+  };
+}
+
+}  // namespace zel::cli

@@ -1,0 +1,76 @@
+// zelresize-cli info ALBUM [--json]: what an album holds, as the main dialog loads it.
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "album/zel_document.h"
+#include "cli/commands.h"
+#include "cli/text_output.h"
+
+namespace zel::cli {
+namespace {
+
+struct InfoOptions {
+  std::string album;
+  bool json = false;
+};
+
+void PrintText(const ZelPictureDocument& document) {
+  std::cout << "file: " << ForDisplay(document.GetFileName()) << '\n'
+            << "title: " << ForDisplay(document.GetTitle()) << '\n'
+            << "cover: " << document.GetCoverIndex() << '\n'
+            << "items: " << document.Count() << '\n';
+  for (std::uint32_t i = 0; i < document.Count(); ++i) {
+    std::cout << "item " << i + 1 << ": " << ForDisplay(document.GetItemPath(i).value_or(""))
+              << '\n'
+              << "  caption: " << ForDisplay(document.GetItemCaption(i).value_or("")) << '\n'
+              << "  transform: " << document.GetTransformCode(i) << '\n';
+  }
+  std::cout << std::flush;
+}
+
+void PrintJson(const ZelPictureDocument& document) {
+  nlohmann::ordered_json items = nlohmann::ordered_json::array();
+  for (std::uint32_t i = 0; i < document.Count(); ++i) {
+    items.push_back({{"no", i + 1},
+                     {"path", ForDisplay(document.GetItemPath(i).value_or(""))},
+                     {"caption", ForDisplay(document.GetItemCaption(i).value_or(""))},
+                     {"transform", document.GetTransformCode(i)}});
+  }
+  const nlohmann::ordered_json album = {{"file", ForDisplay(document.GetFileName())},
+                                        {"title", ForDisplay(document.GetTitle())},
+                                        {"cover", document.GetCoverIndex()},
+                                        {"items", std::move(items)}};
+  std::cout << album.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n'
+            << std::flush;
+}
+
+}  // namespace
+
+RunCommand AddInfoCommand(CLI::App& app) {
+  CLI::App* sub = app.add_subcommand("info", "Print an album's title, cover and pictures");
+  auto options = std::make_shared<InfoOptions>();
+  sub->add_option("ALBUM", options->album, "Zel album or GFI index file")->required();
+  sub->add_flag("--json", options->json, "Print one JSON object");
+
+  return [options]() {
+    const std::string fileName = FromArgument(options->album);
+    AlbumMessages messages;
+    ZelPictureDocument document;
+    document.SetNotifier(&messages);
+    const int loaded = document.Load(fileName);
+    // What was read is shown even when the album is not whole.
+    if (options->json) {
+      PrintJson(document);
+    } else {
+      PrintText(document);
+    }
+    if (loaded) return kExitSuccess;
+    PrintError(WithAlbumMessage(options->album + ": " + DescribeUnreadable(fileName), messages));
+    return kExitFailure;
+  };
+}
+
+}  // namespace zel::cli

@@ -1,0 +1,40 @@
+// Text between the terminal (UTF-8) and the program (code page 932), and the one-line error
+// messages of zelresize-cli.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "album/notifier.h"
+
+namespace zel::cli {
+
+// Program text shown on the terminal; bytes without a UTF-8 form become U+FFFD.
+std::string ForDisplay(std::string_view programText);
+
+// A command-line argument as program text; characters without a CP932 form become '?'.
+std::string FromArgument(std::string_view argument);
+
+// Writes "zelresize-cli: <message>" and a line feed on stderr; the message is UTF-8.
+void PrintError(std::string_view message);
+
+// Keeps the first album error of a command (an album operation shows at most one), so that the
+// command can print it within its own one-line failure message.
+class AlbumMessages : public AlbumNotifier {
+ public:
+  void ShowError(std::string_view caption, std::string_view text) override;
+  // "caption: text" in UTF-8, or "" when the album reported nothing.
+  const std::string& First() const { return first_; }
+
+ private:
+  std::string first_;
+};
+
+// "<what>" followed by ": <album message>" when the album reported one.
+std::string WithAlbumMessage(std::string what, const AlbumMessages& messages);
+
+// Why an album file could not be read, for a failure message: it is missing, a folder, or not a
+// complete album.
+std::string DescribeUnreadable(std::string_view programPath);
+
+}  // namespace zel::cli

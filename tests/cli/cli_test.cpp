@@ -1,0 +1,200 @@
+// zelresize-cli run as a separate program on albums in a temporary drive.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "platform/host.h"
+#include "tests/album/zel_bytes.h"
+#include "tests/testkit/temp_drive.h"
+
+namespace zel {
+namespace {
+
+using test::Bytes;
+using test::HeaderParams;
+using test::ItemParams;
+using test::ZelFile;
+
+struct CliRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Quoted(std::string_view text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string Slurp(const std::string& hostPath) {
+  std::ifstream in(hostPath, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class CliTest : public ::testing::Test {
+ protected:
+  // Runs zelresize-cli with --drive C=<the drive's folder> and the given arguments; the output
+  // goes to files beside the drive's folder.
+  CliRun Cli(std::initializer_list<std::string_view> args) {
+    const std::string base = drive_.Root() + ".run";
+    std::string command = Quoted(ZEL_CLI_PATH) + " --drive " + Quoted("C=" + drive_.Root());
+    for (std::string_view arg : args) command += " " + Quoted(arg);
+    command += " >" + Quoted(base + ".out") + " 2>" + Quoted(base + ".err") + "; echo $? >" +
+               Quoted(base + ".status");
+    CliRun run;
+    if (std::system(command.c_str()) != 0) return run;
+    run.status = std::stoi(Slurp(base + ".status"));
+    run.out = Slurp(base + ".out");
+    run.err = Slurp(base + ".err");
+    for (const char* ext : {".out", ".err", ".status"}) std::remove((base + ext).c_str());
+    return run;
+  }
+  Bytes Read(std::string_view relative) const {
+    const std::optional<std::string> text = drive_.ReadFile(relative);
+    return text ? Bytes(text->begin(), text->end()) : Bytes();
+  }
+  static int Lines(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+  }
+
+  testkit::TempDrive drive_{'C'};
+};
+
+TEST_F(CliTest, ConvertRewritesTheWorkedExampleUnchanged) {
+  ASSERT_TRUE(drive_.WriteFile("A\\album.zel", test::WorkedExample()));
+  const CliRun run = Cli({"convert", "C:\\A\\album.zel", "C:\\A\\album.zel"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(Read("A\\album.zel"), test::WorkedExample());
+}
+
+TEST_F(CliTest, ConvertTurnsAGfiIndexIntoAZelFile) {
+  ASSERT_TRUE(
+      drive_.WriteFile("A\\index.gfi",
+                       "--- GFI File Ver1.0 ---\r\n<MAIN>\r\nTitle=Trip\r\nNum=2\r\nGet=2\r\n"
+                       "<F=1>\r\nFileN=p.jpg\r\n<F=2>\r\nComment=Sea\r\nFileF=D:\\q.jpg\r\n"));
+  const CliRun run = Cli({"convert", "C:\\A\\index.gfi", "C:\\A\\album.zel"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Read("A\\album.zel"),
+            ZelFile(HeaderParams(1, "Trip", "C:\\A\\album.zel"),
+                    {ItemParams(0, "p.jpg"), ItemParams(1, "D:\\q.jpg", 0, "Sea")}));
+}
+
+TEST_F(CliTest, ConvertWritesNothingForAnAlbumNotReadWhole) {
+  const Bytes good = test::WorkedExample();
+  ASSERT_TRUE(drive_.WriteFile("A\\cut.zel", Bytes(good.begin(), good.end() - 9)));
+  ASSERT_TRUE(drive_.WriteFile("A\\out.zel", std::string("keep")));
+  const CliRun run = Cli({"convert", "C:\\A\\cut.zel", "C:\\A\\out.zel"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(Lines(run.err), 1) << run.err;
+  EXPECT_EQ(drive_.ReadFile("A\\out.zel"), "keep");
+
+  const CliRun missing = Cli({"convert", "C:\\A\\none.zel", "C:\\A\\new.zel"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "zelresize-cli: C:\\A\\none.zel: no such file; nothing written\n");
+  EXPECT_FALSE(drive_.Exists("A\\new.zel"));
+
+  // A folder that does not exist cannot take the album.
+  ASSERT_TRUE(drive_.WriteFile("A\\album.zel", good));
+  const CliRun unwritable = Cli({"convert", "C:\\A\\album.zel", "C:\\no\\such\\album.zel"});
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_EQ(Lines(unwritable.err), 1);
+}
+
+TEST_F(CliTest, InfoPrintsTheAlbum) {
+  // A title and a caption in Japanese: stored in CP932, printed in UTF-8.
+  const std::string title = platform::Utf8ToCp932("旅 Trip").value();
+  const std::string caption = platform::Utf8ToCp932("海").value();
+  ASSERT_TRUE(drive_.WriteFile(
+      "A\\album.zel", ZelFile(HeaderParams(1, title, "C:\\A\\album.zel"),
+                              {ItemParams(0, "p.jpg"), ItemParams(1, "D:\\q.jpg", 3, caption)})));
+  const CliRun text = Cli({"info", "C:\\A\\album.zel"});
+  EXPECT_EQ(text.status, 0);
+  EXPECT_EQ(text.out,
+            "file: C:\\A\\album.zel\n"
+            "title: 旅 Trip\n"
+            "cover: 1\n"
+            "items: 2\n"
+            "item 1: C:\\A\\p.jpg\n"
+            "  caption: \n"
+            "  transform: 0\n"
+            "item 2: D:\\q.jpg\n"
+            "  caption: 海\n"
+            "  transform: 3\n");
+  EXPECT_EQ(text.err, "");
+
+  const CliRun json = Cli({"info", "--json", "C:\\A\\album.zel"});
+  EXPECT_EQ(json.status, 0);
+  const nlohmann::json parsed = nlohmann::json::parse(json.out);
+  EXPECT_EQ(parsed, nlohmann::json::parse(R"({
+    "file": "C:\\A\\album.zel", "title": "旅 Trip", "cover": 1,
+    "items": [{"no": 1, "path": "C:\\A\\p.jpg", "caption": "", "transform": 0},
+              {"no": 2, "path": "D:\\q.jpg", "caption": "海", "transform": 3}]})"));
+}
+
+TEST_F(CliTest, InfoOnADamagedAlbumPrintsWhatWasReadAndOneMessage) {
+  // The second item's path has a length of 300: one album message, within the one error line.
+  Bytes bad;
+  test::AppendWord(bad, 0x80);
+  test::AppendWord(bad, 300);
+  ASSERT_TRUE(drive_.WriteFile(
+      "A\\album.zel", ZelFile(HeaderParams(0, "Trip", "C:\\A\\album.zel"),
+                              {ItemParams(0, "p.jpg"), test::Concat({bad, ItemParams(0, "x")})})));
+  const CliRun run = Cli({"info", "--json", "C:\\A\\album.zel"});
+  EXPECT_EQ(run.status, 1);
+  const nlohmann::json parsed = nlohmann::json::parse(run.out);
+  EXPECT_EQ(parsed["title"], "Trip");
+  EXPECT_EQ(parsed["items"].size(), 2u);
+  EXPECT_EQ(parsed["items"][0]["path"], "C:\\A\\p.jpg");
+  EXPECT_EQ(run.err,
+            "zelresize-cli: C:\\A\\album.zel: not a complete Zel album or GFI index file (Save "
+            "Error Contetns: Zelのロードでエラーが発生しました。 ParamNo:0  Keyword:80)\n");
+}
+
+TEST_F(CliTest, TitlePrintsTitleAndCover) {
+  ASSERT_TRUE(drive_.WriteFile("A\\album.zel", test::WorkedExample()));
+  const CliRun run = Cli({"title", "C:\\A\\album.zel"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "title: Trip\ncover: C:\\A\\p.jpg\n");
+  EXPECT_EQ(run.err, "");
+
+  // No cover picture: an album without items, a file that is no album.
+  ASSERT_TRUE(
+      drive_.WriteFile("A\\empty.zel", ZelFile(HeaderParams(0, "Empty", "C:\\A\\e.zel"), {})));
+  ASSERT_TRUE(drive_.WriteFile("A\\notes.txt", std::string("nothing of an album here")));
+  for (const char* file : {"C:\\A\\empty.zel", "C:\\A\\notes.txt", "C:\\A\\missing.zel"}) {
+    const CliRun failed = Cli({"title", file});
+    EXPECT_EQ(failed.status, 1) << file;
+    EXPECT_EQ(Lines(failed.err), 1) << file;
+  }
+  EXPECT_EQ(Cli({"title", "C:\\A\\empty.zel"}).out, "title: Empty\ncover: \n");
+}
+
+TEST_F(CliTest, UsageErrorsAndGlobalOptions) {
+  for (auto args : {std::initializer_list<std::string_view>{"info"},
+                    std::initializer_list<std::string_view>{"convert", "C:\\A\\x.zel"},
+                    std::initializer_list<std::string_view>{"title", "a", "b"},
+                    std::initializer_list<std::string_view>{"info", "--bogus", "x"},
+                    std::initializer_list<std::string_view>{"nothing"},
+                    std::initializer_list<std::string_view>{}}) {
+    EXPECT_EQ(Cli(args).status, 2);
+  }
+  const CliRun version = Cli({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, std::string(ZEL_VERSION_TEXT) + "\n");
+  EXPECT_EQ(Cli({"info", "--help"}).status, 0);
+}
+
+}  // namespace
+}  // namespace zel
