@@ -17,8 +17,12 @@
 namespace zelspi {
 
 // The largest pixel block (and working buffer) a plug-in of ours allocates: 1 GiB, the host's
-// own limit. Anything larger is a damaged or hostile file as far as we are concerned.
-inline constexpr std::uint64_t kMaxBlockBytes = std::uint64_t{1} << 30;
+// own limit. Anything larger is a damaged or hostile file as far as we are concerned. The fuzz
+// targets lower it to keep each run small.
+#ifndef ZELSPI_MAX_BLOCK_BYTES
+#define ZELSPI_MAX_BLOCK_BYTES (std::uint64_t{1} << 30)
+#endif
+inline constexpr std::uint64_t kMaxBlockBytes = ZELSPI_MAX_BLOCK_BYTES;
 
 // Answers GetPluginInfo from a table of texts: version, description, then pattern/name pairs.
 inline int CopyInfoText(const char* const* texts, int count, int infoNo, char* buffer,

@@ -1,0 +1,43 @@
+// One fuzz input through a decoder plug-in built into the target: GetPictureInfo and GetPicture on
+// the bytes in memory. Every byte of a delivered picture is read, as the host would, so that a
+// block smaller than its header claims shows up.
+#pragma once
+
+#include <zelresize/spi.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace zel::fuzz {
+
+inline int KeepGoing(int, int, intptr_t) { return 0; }
+
+inline void DecodeWithPlugin(const std::uint8_t* data, std::size_t size) {
+  const char* source = reinterpret_cast<const char*>(data);
+  const auto length = static_cast<intptr_t>(size);
+
+  ZelSpiPictureInfo info{};
+  GetPictureInfo(source, length, ZEL_SPI_INPUT_MEMORY, &info);
+  std::free(info.text);
+
+  void* header = nullptr;
+  void* pixels = nullptr;
+  if (GetPicture(source, length, ZEL_SPI_INPUT_MEMORY, &header, &pixels, KeepGoing, 0) == 0) {
+    ZelSpiBitmapInfoHeader h;
+    std::memcpy(&h, header, sizeof h);
+    const std::uint64_t rows = h.biHeight < 0 ? -static_cast<std::int64_t>(h.biHeight) : h.biHeight;
+    const std::uint64_t bytes = (std::uint64_t(h.biWidth) * h.biBitCount + 31) / 32 * 4 * rows;
+    const std::size_t entries = h.biBitCount < 16 ? (std::size_t{1} << h.biBitCount) : 0;
+    volatile std::uint8_t sum = 0;
+    const auto* table = static_cast<const std::uint8_t*>(header) + h.biSize;
+    for (std::size_t i = 0; i < 4 * entries; ++i) sum = sum + table[i];
+    const auto* p = static_cast<const std::uint8_t*>(pixels);
+    for (std::uint64_t i = 0; i < bytes; ++i) sum = sum + p[i];
+  }
+  std::free(header);
+  std::free(pixels);
+}
+
+}  // namespace zel::fuzz
