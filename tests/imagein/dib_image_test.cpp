@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "imagein/picture_info.h"
+
 namespace zel {
 namespace {
 
@@ -30,6 +32,16 @@ TEST(DibImage, LineFromTopFollowsTheRowOrder) {
     const std::uint32_t firstStoredRowShows = sign > 0 ? 2 : 0;
     EXPECT_EQ(image.lineFromTop(firstStoredRowShows), image.pixels.data());
   }
+}
+
+TEST(PictureInfoRecord, FreeingTheTextReleasesItOnce) {
+  PictureInfoRecord record;
+  EXPECT_EQ(FreePictureInfoText(record), 1);           // no text: nothing to do
+  record.text = DibBlock::Adopt(std::malloc(16), 16);  // as a plug-in hands it over
+  ASSERT_FALSE(record.text.empty());
+  EXPECT_EQ(FreePictureInfoText(record), 1);
+  EXPECT_TRUE(record.text.empty());
+  EXPECT_EQ(FreePictureInfoText(record), 1);
 }
 
 }  // namespace

@@ -116,6 +116,22 @@ TEST_F(JpegReaderTest, RefusesWhatIsNotAJpegOfGreyOrColour) {
   EXPECT_EQ(GetLoaderError(), kLoaderCannotOpen);
 }
 
+TEST_F(JpegReaderTest, APictureBeyondThePixelBlockLimitIsRefusedBeforeDecoding) {
+  std::string jpeg = FlatJpeg(16, 16, JpegKind::Colour, 1);
+  const std::size_t sof = jpeg.find("\xFF\xC0");
+  ASSERT_NE(sof, std::string::npos);
+  jpeg.replace(sof + 5, 4, "\xFD\xE8\xFD\xE8");  // 65000 x 65000
+  const std::string path = Put("huge.jpg", jpeg);
+  PictureInfoRecord record;
+  ASSERT_EQ(ReadJpegInfo(path, record), 1);
+  EXPECT_EQ(record.width, 65000);
+  DibImage image;
+  ClearLoaderError();
+  EXPECT_EQ(ReadJpegFile(path, nullptr, 0, 1, 0, image), 0);
+  EXPECT_EQ(GetLoaderError(), kLoaderNotThisFormat);
+  EXPECT_TRUE(image.empty());
+}
+
 TEST_F(JpegReaderTest, AStreamThatFailsWhileDecodingGivesDecoderFailure) {
   const std::string broken = testing::WithoutQuantTables(FlatJpeg(16, 16, JpegKind::Colour, 1));
   const std::string path = Put("broken.jpg", broken);
