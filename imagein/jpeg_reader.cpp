@@ -12,11 +12,12 @@
 namespace zel {
 namespace {
 
-// A progressive picture keeps all its coefficients while it is decoded: about two bytes per
-// sample at full size, so a picture whose pixel block just fits kMaxDibBytes needs about twice
-// that. Streams that would need more (a huge picture decoded for a small preview, or a hostile
-// header) fail in the codec instead of exhausting the machine.
-constexpr long kCodecWorkMemory = static_cast<long>(3 * kMaxDibBytes);
+// A stream of several scans (progressive, or one component per scan) keeps all its coefficients
+// while it is decoded: two bytes per sample of the full-size picture, whatever the output scale.
+// A picture whose pixel block just fits kMaxDibBytes needs about twice that; streams that would
+// need more (a huge picture asked for as a small preview, or a hostile header) are refused
+// instead of exhausting the machine.
+constexpr std::uint64_t kMaxCoefficientBytes = 3 * kMaxDibBytes;
 
 // Encoders write a few dozen scans at most. Every scan of a progressive stream costs a pass over
 // the whole picture, so a small hostile file of many thousand scans would take hours.
@@ -47,7 +48,6 @@ struct StreamGeometry {
 };
 
 void PrepareDecompress(jpeg_decompress_struct& cinfo, ScanLimit& scanLimit) {
-  cinfo.mem->max_memory_to_use = kCodecWorkMemory;
   scanLimit.pub = jpeg_progress_mgr{};
   scanLimit.pub.progress_monitor = StopRunawayScans;
   cinfo.progress = &scanLimit.pub;
@@ -78,6 +78,16 @@ bool ReadStreamHeader(std::FILE* file, int denominator, StreamGeometry& geometry
   return true;
 }
 
+// Valid after jpeg_read_header.
+std::uint64_t CoefficientBytes(const jpeg_decompress_struct& cinfo) {
+  std::uint64_t bytes = 0;
+  for (int i = 0; i < cinfo.num_components; ++i) {
+    const jpeg_component_info& c = cinfo.comp_info[i];
+    bytes += std::uint64_t{c.width_in_blocks} * c.height_in_blocks * DCTSIZE2 * sizeof(JCOEF);
+  }
+  return bytes;
+}
+
 std::uint64_t StrideOf(std::uint64_t width, int components) {
   return (width * static_cast<std::uint64_t>(components) + 3) / 4 * 4;
 }
@@ -102,6 +112,11 @@ int DecodeStream(std::FILE* file, int denominator, std::uint8_t* pixels, std::si
   if (cinfo.out_color_space == JCS_RGB) {
     cinfo.out_color_space = JCS_EXT_BGR;  // the pixel block's order, straight from the codec
   } else if (cinfo.out_color_space != JCS_GRAYSCALE) {
+    jpeg_destroy_decompress(&cinfo);
+    return kJpegCodecError;
+  }
+  if (jpeg_has_multiple_scans(&cinfo) && CoefficientBytes(cinfo) > kMaxCoefficientBytes) {
+    std::fputs("Picture too large to decode scan by scan\n", stderr);
     jpeg_destroy_decompress(&cinfo);
     return kJpegCodecError;
   }

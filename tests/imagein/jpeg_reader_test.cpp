@@ -132,6 +132,36 @@ TEST_F(JpegReaderTest, APictureBeyondThePixelBlockLimitIsRefusedBeforeDecoding) 
   EXPECT_TRUE(image.empty());
 }
 
+TEST_F(JpegReaderTest, HostileProgressiveStreamsFailInsteadOfExhaustingTheMachine) {
+  const std::string progressive =
+      EncodeJpeg(16, 16, JpegKind::Colour, Pattern, {.quality = 90, .progressive = true});
+
+  // A 65000 x 65000 header: a small preview, but all coefficients of the full size to keep.
+  std::string huge = progressive;
+  const std::size_t sof = huge.find("\xFF\xC2");
+  ASSERT_NE(sof, std::string::npos);
+  huge.replace(sof + 5, 4, "\xFD\xE8\xFD\xE8");
+  DibImage image;
+  ClearLoaderError();
+  EXPECT_EQ(ReadJpegPreview(Put("huge.jpg", huge), nullptr, 0, 0, 300, image), 0);
+  EXPECT_EQ(GetLoaderError(), kLoaderDecoderFailure);
+
+  // The last scan repeated hundreds of times: each repetition is another pass over the picture.
+  const std::size_t lastScan = progressive.rfind("\xFF\xDA");
+  const std::size_t end = progressive.size() - 2;  // the end marker
+  ASSERT_EQ(progressive.substr(end), "\xFF\xD9");
+  std::string runaway = progressive.substr(0, end);
+  for (int i = 0; i < 600; ++i) runaway += progressive.substr(lastScan, end - lastScan);
+  runaway += "\xFF\xD9";
+  ClearLoaderError();
+  EXPECT_EQ(ReadJpegFile(Put("scans.jpg", runaway), nullptr, 0, 1, 0, image), 0);
+  EXPECT_EQ(GetLoaderError(), kLoaderDecoderFailure);
+  // The same stream with a plausible number of repetitions still decodes.
+  std::string some = progressive.substr(0, end);
+  for (int i = 0; i < 5; ++i) some += progressive.substr(lastScan, end - lastScan);
+  EXPECT_EQ(ReadJpegFile(Put("some.jpg", some + "\xFF\xD9"), nullptr, 0, 1, 0, image), 1);
+}
+
 TEST_F(JpegReaderTest, AStreamThatFailsWhileDecodingGivesDecoderFailure) {
   const std::string broken = testing::WithoutQuantTables(FlatJpeg(16, 16, JpegKind::Colour, 1));
   const std::string path = Put("broken.jpg", broken);
