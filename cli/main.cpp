@@ -15,7 +15,8 @@ bool MapDrives(const std::vector<std::string>& drives) {
   zel::platform::MapDrivesFromEnvironment();
   for (const std::string& spec : drives) {
     if (!zel::platform::MapDrivesFromSpec(spec)) {
-      std::cerr << "zelresize-cli: --drive " << spec << ": expected a letter, '=' and an absolute folder\n";
+      std::cerr << "zelresize-cli: --drive " << spec
+                << ": expected a letter, '=' and an absolute folder\n";
       return false;
     }
   }
@@ -34,7 +35,8 @@ int main(int argc, char** argv) {
 
   using zel::cli::RunCommand;
   std::vector<std::pair<CLI::App*, RunCommand>> commands;
-  for (auto add : {zel::cli::AddInfoCommand, zel::cli::AddTitleCommand, zel::cli::AddConvertCommand}) {
+  for (auto add : {zel::cli::AddInfoCommand, zel::cli::AddTitleCommand, zel::cli::AddConvertCommand,
+                   zel::cli::AddPictureCommand, zel::cli::AddResizeCommand}) {
     const std::size_t before = app.get_subcommands({}).size();
     RunCommand run = add(app);
     commands.emplace_back(app.get_subcommands({}).at(before), std::move(run));

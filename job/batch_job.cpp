@@ -212,7 +212,7 @@ int RunBatchJob(const JobSettings& settings, const ZelPictureDocument& album, Jo
   newAlbum.reset();
 
   progress.ShowStep(job_text::kStepFinished);
-  BusyWait(1000);
+  ui.HoldFinalStatus();
   return 1;
 }
 

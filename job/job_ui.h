@@ -23,6 +23,10 @@ class JobUi : public AlbumNotifier {
   virtual void SetBarRange(int total) = 0;
   virtual void SetBarPosition(int position) = 0;
 
+  // Keeps the final status line in view before the display closes (the GUI waits a second with
+  // BusyWait).
+  virtual void HoldFinalStatus() = 0;
+
   // Handles whatever input is waiting, without waiting for more; the stop button sets the
   // application's cancelRequested from here. True when the program is asked to quit.
   virtual bool PumpMessages() = 0;

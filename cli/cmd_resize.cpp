@@ -1,0 +1,172 @@
+// zelresize-cli resize ALBUM: the batch job on an album, with the defaults the GUI takes when the
+// album is opened (output next to the album, "RS_" + its file name, "Resize:" + its title).
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "album/zel_document.h"
+#include "cli/commands.h"
+#include "cli/job_options.h"
+#include "cli/terminal_ui.h"
+#include "cli/text_output.h"
+#include "imagein/loader_error.h"
+#include "imagein/plugin_host.h"
+#include "job/batch_job.h"
+#include "job/path_routines.h"
+#include "platform/host.h"
+
+namespace zel::cli {
+namespace {
+
+struct ResizeArguments {
+  std::string album;
+  std::optional<std::string> outputDirectory;
+  std::optional<std::string> baseName;
+  std::optional<std::uint32_t> startNumber;
+  std::optional<std::string> albumName;
+  std::optional<std::string> title;
+  bool yes = false;
+  bool no = false;
+};
+
+std::string LimitPath(std::string text) {
+  if (text.size() > platform::kMaxPath - 1) text.resize(platform::kMaxPath - 1);
+  return text;
+}
+
+std::string ReasonOf(const FailedPicture& failure) {
+  switch (failure.reason) {
+    case PictureFailure::kNotRead:
+      switch (failure.loaderError) {
+        case kLoaderNotThisFormat:
+          return "could not be read: no reader accepts this file";
+        case kLoaderCannotOpen:
+          return "could not be read: the file cannot be opened";
+        case kLoaderOutOfMemory:
+          return "could not be read: out of memory";
+        case kLoaderNoSize:
+          return "could not be read: the file is missing";
+        case kLoaderNoExtension:
+          return "could not be read: the name has no extension";
+        default:
+          return "could not be read: the decoder failed";
+      }
+    case PictureFailure::kNotTransformed:
+      return "could not be turned: its pixel format is not supported";
+    case PictureFailure::kUnusableSize:
+      return "skipped: the target size is 0 or too large";
+    case PictureFailure::kNotWritten:
+      return "could not be written";
+    case PictureFailure::kAlreadyListed:
+      return "written but not listed: the album lists that file already";
+  }
+  return "failed";
+}
+
+// The settings as opening the album in the GUI leaves them, then the options given.
+std::optional<JobSettings> SettingsFor(const ZelDocument& album, std::string_view albumPath,
+                                       const JobOptions& options, const ResizeArguments& args) {
+  JobSettings settings = options.Parsed();
+  std::string longPath;
+  ResolveLongPath(albumPath, longPath);
+  settings.outputDirectory = DirectoryOfPath(longPath);
+  settings.outputAlbumFileName = LimitPath("RS_" + std::string(album.GetFileNamePart()));
+  settings.outputAlbumTitle = "Resize:" + std::string(album.GetTitle());
+
+  if (args.outputDirectory) {
+    const auto folder = platform::FullPath(FromArgument(*args.outputDirectory));
+    if (!folder) {
+      PrintError("--out " + *args.outputDirectory +
+                 ": not a usable folder (too long, or on no mapped drive)");
+      return std::nullopt;
+    }
+    settings.outputDirectory = LimitPath(folder->back() == '\\' ? *folder : *folder + "\\");
+  }
+  if (args.baseName) settings.baseFileName = LimitPath(FromArgument(*args.baseName));
+  if (args.startNumber) settings.startNumber = *args.startNumber;
+  if (args.albumName) settings.outputAlbumFileName = LimitPath(FromArgument(*args.albumName));
+  if (args.title) settings.outputAlbumTitle = FromArgument(*args.title);
+  return settings;
+}
+
+int Report(const JobSummary& summary, const JobSettings& settings) {
+  std::cout << "Wrote " << summary.saved << " of " << summary.pictures << " pictures to "
+            << ForDisplay(settings.outputDirectory) << '\n';
+  if (summary.albumWritten) {
+    std::cout << "Album: " << ForDisplay(summary.albumPath) << '\n';
+  } else if (summary.saved > 0) {
+    PrintError("the album " + ForDisplay(summary.albumPath) + " could not be written");
+  } else {
+    std::cout << "No album written: no picture was written\n";
+  }
+  for (const FailedPicture& failure : summary.failures) {
+    PrintError("picture " + std::to_string(failure.item + 1) + " (" + ForDisplay(failure.path) +
+               ") " + ReasonOf(failure));
+  }
+  if (summary.stopped) PrintError("stopped before the end of the album");
+  const bool complete =
+      summary.failures.empty() && !summary.stopped && (summary.albumWritten || summary.saved == 0);
+  return complete ? kExitSuccess : kExitFailure;
+}
+
+}  // namespace
+
+RunCommand AddResizeCommand(CLI::App& app) {
+  CLI::App* sub = app.add_subcommand(
+      "resize", "Resize every picture of an album into numbered files and a new album");
+  auto args = std::make_shared<ResizeArguments>();
+  sub->add_option("ALBUM", args->album, "Zel album or GFI index file")->required();
+  auto options = AddJobOptions(*sub, /*withFormat=*/true);
+  sub->add_option("--out", args->outputDirectory, "Output folder (default: the album's folder)");
+  sub->add_option("--base", args->baseName, "First part of every output name (default OutGrp)");
+  sub->add_option("--start", args->startNumber, "Number of the first output file (default 0)");
+  sub->add_option("--album-name", args->albumName,
+                  "File name of the new album (default RS_ + the album's name)");
+  sub->add_option("--title", args->title, "Title of the new album (default Resize: + its title)");
+  CLI::Option* yes = sub->add_flag("--yes", args->yes, "Overwrite existing files without asking");
+  sub->add_flag("--no", args->no, "Never overwrite existing files")->excludes(yes);
+
+  return [args, options]() {
+    ScopedPlugins plugins;
+    const std::string albumPath = FromArgument(args->album);
+    AlbumMessages messages;
+    ZelPictureDocument album;
+    album.SetNotifier(&messages);
+    const int loaded = album.Load(albumPath);
+    if (album.Count() == 0) {
+      PrintError(WithAlbumMessage(
+          args->album + ": " +
+              (loaded ? std::string("the album lists no pictures") : DescribeUnreadable(albumPath)),
+          messages));
+      return kExitFailure;
+    }
+    if (!loaded) {
+      PrintError(WithAlbumMessage(args->album + ": the album is damaged; resizing the " +
+                                      std::to_string(album.Count()) +
+                                      " pictures that could be read",
+                                  messages));
+    }
+    const std::optional<JobSettings> settings = SettingsFor(album, albumPath, *options, *args);
+    if (!settings) return kExitFailure;
+
+    std::optional<bool> answer;
+    if (args->yes) answer = true;
+    if (args->no) answer = false;
+    int cancelRequested = 0;
+    JobSummary summary;
+    int ran = 0;
+    {
+      TerminalUi ui(answer, cancelRequested);
+      ran = RunBatchJob(*settings, album, ui, cancelRequested, &summary);
+    }
+    if (!ran) {
+      PrintError("existing files were not overwritten; nothing was written");
+      return kExitFailure;
+    }
+    return Report(summary, *settings);
+  };
+}
+
+}  // namespace zel::cli

@@ -1,0 +1,110 @@
+#include "cli/terminal_ui.h"
+
+#include <csignal>
+#include <iostream>
+#include <string>
+
+#include "cli/text_output.h"
+#include "platform/host.h"
+
+namespace zel::cli {
+namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+extern "C" void OnInterrupt(int) { interrupted = 1; }
+
+constexpr int kBarWidth = 30;
+
+}  // namespace
+
+TerminalUi::TerminalUi(std::optional<bool> answer, int& cancelRequested)
+    : answer_(answer),
+      cancelRequested_(cancelRequested),
+      live_(platform::IsTerminal(platform::StandardStream::Error)) {
+  interrupted = 0;
+  std::signal(SIGINT, OnInterrupt);
+}
+
+TerminalUi::~TerminalUi() {
+  std::signal(SIGINT, SIG_DFL);
+  EndLine();
+}
+
+bool TerminalUi::AskYesNo(std::string_view text, std::string_view caption) {
+  EndLine();
+  const std::string question = ForDisplay(caption) + ": " + ForDisplay(text);
+  if (answer_) {
+    std::cerr << question << (*answer_ ? " yes" : " no") << '\n';
+    return *answer_;
+  }
+  if (!platform::IsTerminal(platform::StandardStream::Input)) {
+    std::cerr << question << " no (no terminal to ask; pass --yes to overwrite)\n";
+    refusedWithoutTerminal_ = true;
+    return false;
+  }
+  std::cerr << question << " [y/N] " << std::flush;
+  std::string reply;
+  if (!std::getline(std::cin, reply)) return false;
+  return reply == "y" || reply == "Y" || reply == "yes";
+}
+
+void TerminalUi::OpenProgress(std::string_view text) { ShowStatus(text); }
+
+void TerminalUi::CloseProgress() { EndLine(); }
+
+void TerminalUi::ShowStatus(std::string_view statusLine) {
+  status_ = ForDisplay(statusLine);
+  total_ = 0;
+  position_ = 0;
+  if (live_) {
+    Redraw();
+  } else {
+    std::cout << status_ << '\n' << std::flush;
+  }
+}
+
+void TerminalUi::SetBarRange(int total) {
+  total_ = total;
+  position_ = 0;
+  if (live_) Redraw();
+}
+
+void TerminalUi::SetBarPosition(int position) {
+  position_ = position;
+  if (!live_ || total_ <= 0) return;
+  // Redrawing on every row of a large picture would cost more than the row itself.
+  const int percent = static_cast<int>(100LL * position_ / total_);
+  if (percent != drawnPercent_) Redraw();
+}
+
+void TerminalUi::HoldFinalStatus() {
+  // The final line stays on the terminal; a script need not wait for it.
+}
+
+bool TerminalUi::PumpMessages() {
+  if (interrupted) cancelRequested_ = 1;
+  return false;
+}
+
+void TerminalUi::ShowError(std::string_view caption, std::string_view text) {
+  EndLine();
+  PrintError(ForDisplay(caption) + ": " + ForDisplay(text));
+}
+
+void TerminalUi::Redraw() {
+  const int percent = total_ > 0 ? static_cast<int>(100LL * position_ / total_) : 0;
+  drawnPercent_ = percent;
+  const int filled = percent * kBarWidth / 100;
+  std::cerr << "\r\x1b[K" << status_ << "  [" << std::string(filled, '#')
+            << std::string(kBarWidth - filled, ' ') << "] " << percent << "%" << std::flush;
+  lineOpen_ = true;
+}
+
+void TerminalUi::EndLine() {
+  if (!lineOpen_) return;
+  std::cerr << '\n' << std::flush;
+  lineOpen_ = false;
+}
+
+}  // namespace zel::cli

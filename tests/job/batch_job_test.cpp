@@ -1,0 +1,318 @@
+// The batch job on real files: pictures on a temporary drive, a fake front end that records what
+// the user would see and presses the stop button where a test wants it.
+#include "job/batch_job.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "imagein/bmp_reader.h"
+#include "imagein/loader_dispatch.h"
+#include "imageout/picture_writer.h"
+#include "job/job_texts.h"
+#include "tests/testkit/temp_drive.h"
+
+namespace zel {
+namespace {
+
+using testkit::TempDrive;
+
+class FakeUi : public JobUi {
+ public:
+  bool answer = true;
+  std::vector<std::string> captions;  // of the questions, in order
+  std::vector<std::string> statusLines;
+  std::vector<std::string> errors;
+  int opened = 0;
+  int closed = 0;
+  int held = 0;
+  bool filesUntouchedWhenAsked = true;
+  // Called on every status line and bar position; may set the stop request.
+  std::function<void(const std::string& status, int barPosition)> onEvent;
+  std::vector<std::pair<std::string, int>> barRanges;  // (status line, total)
+
+  bool AskYesNo(std::string_view, std::string_view caption) override {
+    captions.emplace_back(caption);
+    if (opened) filesUntouchedWhenAsked = false;
+    return answer;
+  }
+  void OpenProgress(std::string_view) override { ++opened; }
+  void CloseProgress() override { ++closed; }
+  void ShowStatus(std::string_view line) override {
+    statusLines.emplace_back(line);
+    if (onEvent) onEvent(statusLines.back(), -1);
+  }
+  void SetBarRange(int total) override { barRanges.emplace_back(Last(), total); }
+  void SetBarPosition(int position) override {
+    if (onEvent && position > 0) onEvent(Last(), position);
+  }
+  void HoldFinalStatus() override { ++held; }
+  bool PumpMessages() override { return false; }
+  void ShowError(std::string_view caption, std::string_view text) override {
+    errors.push_back(std::string(caption) + ": " + std::string(text));
+  }
+
+ private:
+  std::string Last() const { return statusLines.empty() ? "" : statusLines.back(); }
+};
+
+std::string Counter(int i, int n) {
+  return std::string(job_text::kCounterOpen) + std::to_string(i) + "/" + std::to_string(n) +
+         std::string(job_text::kCounterClose) + "  ";
+}
+
+// A 24-bit BMP of the given size with a pattern that shows orientation.
+void WriteBmp(const std::string& path, int width, int height) {
+  DibImage image = MakeDib(width, height, 24, 0);
+  ASSERT_FALSE(image.empty());
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t* line = image.lineFromTop(y);
+    for (int x = 0; x < width; ++x) {
+      line[3 * x] = static_cast<std::uint8_t>(x);
+      line[3 * x + 1] = static_cast<std::uint8_t>(y);
+      line[3 * x + 2] = static_cast<std::uint8_t>(x + y);
+    }
+  }
+  ASSERT_EQ(WritePictureFile("BMP", path, nullptr, 0, image), 1) << path;
+}
+
+struct Size {
+  std::int32_t width, height;
+};
+
+Size PictureSize(const std::string& path) {
+  DibImage image;
+  if (!LoadDibFile(path, nullptr, 0, image)) return {0, 0};
+  return {image.width(), static_cast<std::int32_t>(image.absHeight())};
+}
+
+class BatchJobTest : public ::testing::Test {
+ protected:
+  TempDrive drive{'C'};
+  JobSettings settings;
+  AppState state;
+  ZelPictureDocument album;
+  FakeUi ui;
+  JobSummary summary;
+
+  void SetUp() override {
+    InitJobSettings(settings, state);
+    settings.outputDirectory = "C:\\out\\";
+    settings.resizeMethod = 0;
+    album.SetNotifier(&ui);
+    ASSERT_TRUE(drive.MakeDir("src"));
+  }
+
+  // Adds a picture item; a size of 0 adds a path with no file behind it.
+  void AddPicture(const std::string& name, int width = 40, int height = 30, int transform = 0) {
+    const std::string path = "C:\\src\\" + name;
+    if (width > 0) WriteBmp(path, width, height);
+    const std::uint32_t item = album.AddItem(path);
+    ASSERT_NE(item, ZelDocument::kNoItem);
+    album.Fields().transformCode->SetInt(*album.ItemRecord(item), transform);
+  }
+
+  int Run() { return RunBatchJob(settings, album, ui, state.cancelRequested, &summary); }
+
+  // The album the job wrote, loaded again.
+  std::unique_ptr<ZelPictureDocument> WrittenAlbum() {
+    auto written = std::make_unique<ZelPictureDocument>();
+    written->SetNotifier(&ui);
+    written->Load("C:\\out\\Resize.zel");
+    return written;
+  }
+};
+
+TEST_F(BatchJobTest, PercentHalvesAndListsTheWrittenPicture) {
+  settings.outputFormat = kOutputFormatBmp;
+  AddPicture("a.bmp", 640, 480);
+  EXPECT_EQ(Run(), 1);
+  const Size size = PictureSize("C:\\out\\OutGrp00000.bmp");
+  EXPECT_EQ(size.width, 320);
+  EXPECT_EQ(size.height, 240);
+  const auto written = WrittenAlbum();
+  ASSERT_EQ(written->Count(), 1u);
+  EXPECT_EQ(written->GetItemPath(0).value(), "C:\\out\\OutGrp00000.bmp");
+  EXPECT_EQ(summary.saved, 1u);
+  EXPECT_TRUE(summary.failures.empty());
+  EXPECT_EQ(ui.opened, 1);
+  EXPECT_EQ(ui.closed, 1);
+  EXPECT_EQ(ui.held, 1);
+}
+
+TEST_F(BatchJobTest, TurnedPictureIsWrittenTurnedAndListedWithCodeZero) {
+  settings.outputFormat = kOutputFormatBmp;
+  AddPicture("a.bmp", 640, 480, /*transform=*/1);
+  ASSERT_EQ(Run(), 1);
+  const Size size = PictureSize("C:\\out\\OutGrp00000.bmp");
+  EXPECT_EQ(size.width, 240);
+  EXPECT_EQ(size.height, 320);
+  const auto written = WrittenAlbum();
+  ASSERT_EQ(written->Count(), 1u);
+  EXPECT_EQ(written->GetTransformCode(0), 0);
+}
+
+TEST_F(BatchJobTest, SameSizeIsCopiedWithoutResampling) {
+  settings.outputFormat = kOutputFormatBmp;
+  settings.targetWidth = 100;
+  settings.resizeMethod = 2;
+  AddPicture("a.bmp", 7, 5);
+  ASSERT_EQ(Run(), 1);
+  DibImage source, copy;
+  ASSERT_EQ(ReadBmpFile("C:\\src\\a.bmp", source), 1);
+  ASSERT_EQ(ReadBmpFile("C:\\out\\OutGrp00000.bmp", copy), 1);
+  EXPECT_EQ(copy.info().biBitCount, 24);
+  EXPECT_GT(copy.info().biHeight, 0);
+  for (std::uint32_t y = 0; y < 5; ++y) {
+    EXPECT_EQ(0, std::memcmp(source.lineFromTop(y), copy.lineFromTop(y), 7 * 3)) << y;
+  }
+  // The resampler would have set up the bar during the resize step.
+  for (const auto& [status, total] : ui.barRanges) {
+    EXPECT_NE(status, Counter(1, 1) + std::string(job_text::kStepResize));
+  }
+}
+
+TEST_F(BatchJobTest, NumbersCountOnlySavedPicturesFromTheStartNumber) {
+  settings.startNumber = 7;
+  AddPicture("a.bmp");
+  AddPicture("missing.bmp", 0);
+  AddPicture("c.bmp");
+  ASSERT_EQ(Run(), 1);
+  EXPECT_TRUE(drive.Exists("out\\OutGrp00007.jpg"));
+  EXPECT_TRUE(drive.Exists("out\\OutGrp00008.jpg"));
+  EXPECT_FALSE(drive.Exists("out\\OutGrp00009.jpg"));
+  const auto written = WrittenAlbum();
+  ASSERT_EQ(written->Count(), 2u);
+  EXPECT_EQ(written->GetItemPath(1).value(), "C:\\out\\OutGrp00008.jpg");
+  ASSERT_EQ(summary.failures.size(), 1u);
+  EXPECT_EQ(summary.failures[0].item, 1u);
+  EXPECT_EQ(summary.failures[0].reason, PictureFailure::kNotRead);
+}
+
+TEST_F(BatchJobTest, ExistingOutputIsAskedAboutFirstAndNoLeavesEverything) {
+  AddPicture("a.bmp");
+  AddPicture("b.bmp");
+  ASSERT_TRUE(drive.WriteFile("out\\OutGrp00001.jpg", "keep"));
+  ASSERT_TRUE(drive.WriteFile("out\\Resize.zel", "keep too"));
+  ui.answer = false;
+  EXPECT_EQ(Run(), 0);
+  ASSERT_EQ(ui.captions.size(), 1u);
+  EXPECT_EQ(ui.captions[0], job_text::kCaptionExistSameFile);
+  EXPECT_EQ(ui.opened, 0);
+  EXPECT_FALSE(drive.Exists("out\\OutGrp00000.jpg"));
+  EXPECT_EQ(drive.ReadFile("out\\OutGrp00001.jpg").value(), "keep");
+  EXPECT_EQ(drive.ReadFile("out\\Resize.zel").value(), "keep too");
+}
+
+TEST_F(BatchJobTest, BothQuestionsInOrderBeforeAnythingIsWritten) {
+  AddPicture("a.bmp");
+  ASSERT_TRUE(drive.WriteFile("out\\OutGrp00000.jpg", "old"));
+  ASSERT_TRUE(drive.WriteFile("out\\Resize.zel", "old"));
+  ASSERT_EQ(Run(), 1);
+  ASSERT_EQ(ui.captions.size(), 2u);
+  EXPECT_EQ(ui.captions[0], job_text::kCaptionExistSameFile);
+  EXPECT_EQ(ui.captions[1], job_text::kCaptionExistSameZelFile);
+  EXPECT_TRUE(ui.filesUntouchedWhenAsked);
+  EXPECT_NE(drive.ReadFile("out\\OutGrp00000.jpg").value(), "old");
+
+  // The album question alone, answered No.
+  FakeUi second;
+  settings.startNumber = 1;
+  second.answer = false;
+  EXPECT_EQ(RunBatchJob(settings, album, second, state.cancelRequested), 0);
+  ASSERT_EQ(second.captions.size(), 1u);
+  EXPECT_EQ(second.captions[0], job_text::kCaptionExistSameZelFile);
+  EXPECT_FALSE(drive.Exists("out\\OutGrp00001.jpg"));
+}
+
+TEST_F(BatchJobTest, StopDuringTheThirdOfFiveListsTwo) {
+  for (const char* name : {"a.bmp", "b.bmp", "c.bmp", "d.bmp", "e.bmp"}) AddPicture(name);
+  const std::string stopAt = Counter(3, 5) + std::string(job_text::kStepResize);
+  ui.onEvent = [&](const std::string& status, int) {
+    if (status == stopAt) state.cancelRequested = 1;
+  };
+  ASSERT_EQ(Run(), 1);
+  EXPECT_EQ(ui.statusLines.back(), Counter(3, 5) + std::string(job_text::kStepFinished));
+  EXPECT_EQ(WrittenAlbum()->Count(), 2u);
+  EXPECT_FALSE(drive.Exists("out\\OutGrp00002.jpg"));
+  EXPECT_TRUE(summary.stopped);
+  EXPECT_TRUE(summary.failures.empty());
+}
+
+TEST_F(BatchJobTest, PictureStoppedInsideTheWriterLeavesNoFileAndNoNumber) {
+  AddPicture("a.bmp");
+  AddPicture("b.bmp");
+  const std::string saving = Counter(2, 2) + std::string(job_text::kStepSave);
+  ui.onEvent = [&](const std::string& status, int position) {
+    if (status == saving && position >= 5) state.cancelRequested = 1;
+  };
+  ASSERT_EQ(Run(), 1);
+  EXPECT_TRUE(drive.Exists("out\\OutGrp00000.jpg"));
+  EXPECT_FALSE(drive.Exists("out\\OutGrp00001.jpg"));
+  EXPECT_EQ(WrittenAlbum()->Count(), 1u);
+  EXPECT_EQ(summary.saved, 1u);
+}
+
+TEST_F(BatchJobTest, WriterFailureIsReportedAndNotListed) {
+  AddPicture("a.bmp");
+  // A folder where the output file should go: the writer cannot create it.
+  ASSERT_TRUE(drive.MakeDir("out\\OutGrp00000.jpg"));
+  ASSERT_EQ(Run(), 1);
+  EXPECT_EQ(summary.saved, 0u);
+  ASSERT_EQ(summary.failures.size(), 1u);
+  EXPECT_EQ(summary.failures[0].reason, PictureFailure::kNotWritten);
+  EXPECT_FALSE(drive.Exists("out\\Resize.zel"));
+}
+
+TEST_F(BatchJobTest, CoverFollowsItsPicture) {
+  struct Case {
+    const char* name;
+    std::int32_t cover;
+    int missing;  // item that cannot be read
+    std::int32_t newCover;
+  } cases[] = {{"cover after a failed item moves up", 2, 1, 1}, {"failed cover leaves 0", 2, 2, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDrive fresh('C');
+    ASSERT_TRUE(fresh.MakeDir("src"));
+    album.Clear();
+    for (int i = 0; i < 4; ++i)
+      AddPicture("p" + std::to_string(i) + ".bmp", i == c.missing ? 0 : 20, 10);
+    album.SetCoverIndex(c.cover);
+    ASSERT_EQ(Run(), 1);
+    EXPECT_EQ(WrittenAlbum()->GetCoverIndex(), c.newCover);
+  }
+}
+
+TEST_F(BatchJobTest, NothingReadableWritesNoAlbum) {
+  AddPicture("gone1.bmp", 0);
+  AddPicture("gone2.bmp", 0);
+  ASSERT_EQ(Run(), 1);
+  EXPECT_FALSE(drive.Exists("out\\Resize.zel"));
+  EXPECT_EQ(ui.statusLines.back(), Counter(2, 2) + std::string(job_text::kStepFinished));
+  EXPECT_EQ(ui.held, 1);
+  EXPECT_EQ(summary.failures.size(), 2u);
+}
+
+TEST_F(BatchJobTest, ZeroTargetSizeSkipsThePicture) {
+  settings.targetWidth = 1;
+  AddPicture("small.bmp", 50, 50);  // 1 % of 50 is 0
+  AddPicture("large.bmp", 200, 200);
+  ASSERT_EQ(Run(), 1);
+  ASSERT_EQ(summary.failures.size(), 1u);
+  EXPECT_EQ(summary.failures[0].reason, PictureFailure::kUnusableSize);
+  EXPECT_EQ(PictureSize("C:\\out\\OutGrp00000.jpg").width, 2);
+}
+
+TEST_F(BatchJobTest, EmptyAlbumDoesNothing) {
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(ui.opened, 0);
+  EXPECT_TRUE(ui.statusLines.empty());
+}
+
+}  // namespace
+}  // namespace zel

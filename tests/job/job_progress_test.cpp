@@ -1,0 +1,94 @@
+#include "job/job_progress.h"
+
+#include <gtest/gtest.h>
+
+#include "job/job_texts.h"
+
+namespace zel {
+namespace {
+
+class RecordingUi : public JobUi {
+ public:
+  std::string status;
+  int range = -1;
+  int position = -1;
+  bool quit = false;
+  int pumps = 0;
+
+  bool AskYesNo(std::string_view, std::string_view) override { return false; }
+  void OpenProgress(std::string_view) override {}
+  void CloseProgress() override {}
+  void ShowStatus(std::string_view line) override { status = line; }
+  void SetBarRange(int total) override { range = total; }
+  void SetBarPosition(int p) override { position = p; }
+  void HoldFinalStatus() override {}
+  bool PumpMessages() override {
+    ++pumps;
+    return quit;
+  }
+  void ShowError(std::string_view, std::string_view) override {}
+};
+
+TEST(JobProgress, StatusLineIsCounterAndStepCutAt51Bytes) {
+  RecordingUi ui;
+  int cancel = 0;
+  JobProgress progress(ui, cancel);
+  progress.SetStepPrefix(3, 12);
+  EXPECT_EQ(progress.StepPrefix(), std::string(job_text::kCounterOpen) + "3/12" +
+                                       std::string(job_text::kCounterClose) + "  ");
+  EXPECT_EQ(progress.ShowStep(job_text::kStepLoad), 0);
+  EXPECT_EQ(ui.status, progress.StepPrefix() + std::string(job_text::kStepLoad));
+
+  progress.ShowStep(std::string(100, 'x'));
+  EXPECT_EQ(ui.status.size(), 51u);
+}
+
+TEST(JobProgress, AnswersFollowTheStopRequestAndAPendingQuit) {
+  RecordingUi ui;
+  int cancel = 0;
+  JobProgress progress(ui, cancel);
+  const auto gui = [&](int current, int total) {
+    return JobProgress::GuiProgress(current, total, progress.UserData());
+  };
+  EXPECT_EQ(gui(0, 480), 0);
+  EXPECT_EQ(ui.range, 480);
+  EXPECT_EQ(ui.position, 0);
+  EXPECT_EQ(gui(240, 480), 0);
+  EXPECT_EQ(ui.position, 240);
+
+  cancel = 1;
+  EXPECT_EQ(gui(241, 480), 1);
+  EXPECT_EQ(progress.ShowStep("x"), 1);
+  cancel = 0;
+  EXPECT_EQ(progress.ShowStep("x"), 0);
+
+  // A quit request stops every later answer, without touching the stop request.
+  ui.quit = true;
+  EXPECT_EQ(progress.ShowStep("x"), 1);
+  ui.quit = false;
+  EXPECT_EQ(gui(1, 2), 1);
+  EXPECT_EQ(cancel, 0);
+}
+
+TEST(BusyWait, CountsAcrossTheCounterWrap) {
+  struct Case {
+    std::uint32_t start;
+    std::uint32_t waitMs;
+  } cases[] = {{1000, 1000}, {0xFFFFFF00u, 1000}, {0xFFFFFFFFu, 5}};
+  for (const Case& c : cases) {
+    std::uint32_t now = c.start;
+    int readings = 0;
+    BusyWait(c.waitMs, [&] {
+      ++readings;
+      return now++;
+    });
+    // The first reading, then one per millisecond until more than waitMs have passed; after a
+    // wrap one more millisecond is needed, as the count loses one there.
+    const std::uint32_t passed = now - 1 - c.start;
+    const bool wrapped = now - 1 < c.start;
+    EXPECT_EQ(passed, c.waitMs + 1 + (wrapped ? 1 : 0)) << c.start;
+  }
+}
+
+}  // namespace
+}  // namespace zel
