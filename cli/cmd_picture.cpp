@@ -1,0 +1,153 @@
+// zelresize-cli picture IN OUT: one picture through the job's pipeline — load, turn by a
+// TransformCode, resize to the job's target size, write as JPEG or BMP by OUT's extension.
+#include <CLI/CLI.hpp>
+#include <cctype>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "cli/commands.h"
+#include "cli/text_output.h"
+#include "imagein/loader_dispatch.h"
+#include "imagein/loader_error.h"
+#include "imageout/jpeg_writer.h"
+#include "imageout/picture_writer.h"
+#include "imageproc/dib_convert.h"
+#include "imageproc/resample.h"
+#include "imageproc/transform.h"
+#include "job/job_settings.h"
+#include "job/path_routines.h"
+#include "job/target_size.h"
+#include "platform/host.h"
+
+namespace zel::cli {
+namespace {
+
+struct PictureOptions {
+  std::string in;
+  std::string out;
+  JobSettings settings;  // the start values of a job
+  bool keepAspect = true;
+  int transform = 0;
+};
+
+std::string DescribeLoadFailure(int loaderError) {
+  switch (loaderError) {
+    case kLoaderCancelled:
+      return "reading was stopped";
+    case kLoaderNotThisFormat:
+      return "not a picture that the built-in readers or the plug-ins can read";
+    case kLoaderCannotOpen:
+      return "cannot be opened";
+    case kLoaderOutOfMemory:
+      return "not enough memory to read it";
+    case kLoaderNoSize:
+      return "no such file";
+    case kLoaderNoExtension:
+      return "the name has no extension to choose a reader by";
+    default:
+      return "the picture is damaged or its reader failed";
+  }
+}
+
+// "JPG" or "BMP" from OUT's extension, or "" for another one.
+std::string FormatOf(std::string_view path) {
+  std::string extension(PathExtension(path));
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension == "jpg" || extension == "jpeg") return "JPG";
+  if (extension == "bmp") return "BMP";
+  return "";
+}
+
+int Run(const PictureOptions& options) {
+  JobSettings settings = options.settings;
+  settings.keepAspect = options.keepAspect ? 1 : 0;
+  const std::string format = FormatOf(options.out);
+  if (format.empty()) {
+    PrintError(options.out + ": the output name must end in .jpg or .bmp");
+    return kExitUsage;
+  }
+  const std::string in = FromArgument(options.in);
+  const std::string out = FromArgument(options.out);
+
+  DibImage picture;
+  if (!LoadDibFile(in, nullptr, 0, picture)) {
+    PrintError(options.in + ": " + DescribeLoadFailure(GetLoaderError()));
+    return kExitFailure;
+  }
+  // The pipeline works on 24 bits from here on, stored in either row order.
+  if (!ConvertDibTo24(picture)) {
+    PrintError(options.in + ": the picture's pixel format cannot be converted to 24 bits");
+    return kExitFailure;
+  }
+  if (options.transform != kTransformNone) {
+    ApplyTransformCode(picture, options.transform, nullptr, 0);
+  }
+
+  const std::uint32_t width = static_cast<std::uint32_t>(picture.width());
+  const std::uint32_t height = picture.absHeight();
+  const TargetSize target = ComputeTargetSize(settings, width, height);
+  DibImage output;
+  if (UsableTargetSize(target)) {
+    output = MakeDib(static_cast<std::int32_t>(target.width),
+                     static_cast<std::int32_t>(target.height), 24, 0);
+  }
+  if (output.empty()) {
+    PrintError(options.in + ": the target size " + std::to_string(target.width) + "x" +
+               std::to_string(target.height) + " cannot be made");
+    return kExitFailure;
+  }
+  output.info().biSizeImage = static_cast<std::uint32_t>(output.pixels.size());
+  if (target.width == width && target.height == height) {
+    for (std::uint32_t y = 0; y < height; ++y) {
+      std::memcpy(output.lineFromTop(y), picture.lineFromTop(y), output.rowBytes());
+    }
+  } else {
+    ResampleDib(picture.info(), picture.pixels.data(), output.info(), output.pixels.data(),
+                settings.resizeMethod, nullptr, 0);
+  }
+  picture = DibImage{};
+
+  if (format == "JPG") SetJpegWriteOptions(settings.jpegQuality, settings.jpegSmoothing);
+  const bool existed = PathExists(out) != 0;
+  if (WritePictureFile(format, out, nullptr, 0, output) != 1) {
+    // A file begun by this command and not finished would look like a picture.
+    if (!existed) platform::DeleteFile(out);
+    PrintError(options.out + ": the picture could not be written");
+    return kExitFailure;
+  }
+  return kExitSuccess;
+}
+
+}  // namespace
+
+RunCommand AddPictureCommand(CLI::App& app) {
+  CLI::App* sub = app.add_subcommand(
+      "picture", "Load one picture, turn it, resize it and write it as a .jpg or .bmp file");
+  auto options = std::make_shared<PictureOptions>();
+  JobSettings& s = options->settings;
+  sub->add_option("IN", options->in, "Picture to read")->required();
+  sub->add_option("OUT", options->out, "Picture to write: .jpg or .bmp")->required();
+  sub->add_option("--width", s.targetWidth, "X: percent of the width, or dots")
+      ->capture_default_str();
+  sub->add_option("--height", s.targetHeight, "Y: percent of the height, or dots")
+      ->capture_default_str();
+  const std::map<std::string, int> units{{"percent", kSizeUnitPercent}, {"dots", kSizeUnitDots}};
+  sub->add_option("--unit", s.sizeUnit, "percent or dots (default percent)")
+      ->transform(CLI::CheckedTransformer(units));
+  sub->add_flag("--keep-aspect,!--no-keep-aspect", options->keepAspect,
+                "Keep the picture's aspect ratio (default on)");
+  const std::map<std::string, int> methods{
+      {"nearest", kResampleNearest}, {"bilinear", kResampleBilinear}, {"cubic", kResampleCubic}};
+  sub->add_option("--method", s.resizeMethod, "nearest, bilinear or cubic (default cubic)")
+      ->transform(CLI::CheckedTransformer(methods));
+  sub->add_option("--quality", s.jpegQuality, "JPEG quality in percent")->capture_default_str();
+  sub->add_option("--smoothing", s.jpegSmoothing, "JPEG smoothing in percent")
+      ->capture_default_str();
+  sub->add_option("--transform", options->transform, "TransformCode 0..7 to turn the picture by")
+      ->capture_default_str();
+  return [options]() { return Run(*options); };
+}
+
+}  // namespace zel::cli
