@@ -3,11 +3,11 @@
 #include <CLI/CLI.hpp>
 #include <cctype>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/job_options.h"
 #include "cli/text_output.h"
 #include "imagein/loader_dispatch.h"
 #include "imagein/loader_error.h"
@@ -27,8 +27,7 @@ namespace {
 struct PictureOptions {
   std::string in;
   std::string out;
-  JobSettings settings;  // the start values of a job
-  bool keepAspect = true;
+  std::shared_ptr<JobOptions> job;  // size and output options, from the job's start values
   int transform = 0;
 };
 
@@ -61,8 +60,7 @@ std::string FormatOf(std::string_view path) {
 }
 
 int Run(const PictureOptions& options) {
-  JobSettings settings = options.settings;
-  settings.keepAspect = options.keepAspect ? 1 : 0;
+  const JobSettings settings = options.job->Parsed();
   const std::string format = FormatOf(options.out);
   if (format.empty()) {
     PrintError(options.out + ": the output name must end in .jpg or .bmp");
@@ -126,25 +124,9 @@ RunCommand AddPictureCommand(CLI::App& app) {
   CLI::App* sub = app.add_subcommand(
       "picture", "Load one picture, turn it, resize it and write it as a .jpg or .bmp file");
   auto options = std::make_shared<PictureOptions>();
-  JobSettings& s = options->settings;
   sub->add_option("IN", options->in, "Picture to read")->required();
   sub->add_option("OUT", options->out, "Picture to write: .jpg or .bmp")->required();
-  sub->add_option("--width", s.targetWidth, "X: percent of the width, or dots")
-      ->capture_default_str();
-  sub->add_option("--height", s.targetHeight, "Y: percent of the height, or dots")
-      ->capture_default_str();
-  const std::map<std::string, int> units{{"percent", kSizeUnitPercent}, {"dots", kSizeUnitDots}};
-  sub->add_option("--unit", s.sizeUnit, "percent or dots (default percent)")
-      ->transform(CLI::CheckedTransformer(units));
-  sub->add_flag("--keep-aspect,!--no-keep-aspect", options->keepAspect,
-                "Keep the picture's aspect ratio (default on)");
-  const std::map<std::string, int> methods{
-      {"nearest", kResampleNearest}, {"bilinear", kResampleBilinear}, {"cubic", kResampleCubic}};
-  sub->add_option("--method", s.resizeMethod, "nearest, bilinear or cubic (default cubic)")
-      ->transform(CLI::CheckedTransformer(methods));
-  sub->add_option("--quality", s.jpegQuality, "JPEG quality in percent")->capture_default_str();
-  sub->add_option("--smoothing", s.jpegSmoothing, "JPEG smoothing in percent")
-      ->capture_default_str();
+  options->job = AddJobOptions(*sub, false);
   sub->add_option("--transform", options->transform, "TransformCode 0..7 to turn the picture by")
       ->capture_default_str();
   return [options]() { return Run(*options); };
