@@ -1,5 +1,7 @@
 // ReadBmpFile and ReadBmpInfo on any bytes; what reads is written back as a bitmap, so that the
 // writer meets every header the reader lets through.
+//
+// Seeds: fuzz/corpus/bmp (copy them to a scratch folder: the fuzzer adds to its corpus folder).
 #include <cstddef>
 #include <cstdint>
 

@@ -1,5 +1,7 @@
 // The JPEG and PMP readers on any bytes: the header and info readers always, the decoders when
 // the picture is small enough for a fuzzer's pace (the readers themselves take much larger ones).
+//
+// Seeds: fuzz/corpus/jpeg (copy them to a scratch folder: the fuzzer adds to its corpus folder).
 #include <cstddef>
 #include <cstdint>
 
