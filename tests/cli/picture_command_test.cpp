@@ -1,0 +1,162 @@
+// zelresize-cli picture run as a separate program on pictures in a temporary drive.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <initializer_list>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "imagein/dib_image.h"
+#include "imageproc/resample.h"
+#include "imageproc/transform.h"
+#include "tests/testkit/temp_drive.h"
+
+namespace zel {
+namespace {
+
+struct PictureRun {
+  int status = -1;
+  std::string err;
+};
+
+std::string Quoted(std::string_view text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string Slurp(const std::string& hostPath) {
+  std::ifstream in(hostPath, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The file form of a 24-bit picture: file header, 40-byte header, rows as stored.
+std::string BmpBytes(const DibImage& image) {
+  std::string bytes(54, '\0');
+  const std::uint32_t size = static_cast<std::uint32_t>(54 + image.pixels.size());
+  bytes[0] = 'B';
+  bytes[1] = 'M';
+  std::memcpy(&bytes[2], &size, 4);
+  const std::uint32_t offset = 54;
+  std::memcpy(&bytes[10], &offset, 4);
+  std::memcpy(&bytes[14], image.header.data(), 40);
+  bytes.append(reinterpret_cast<const char*>(image.pixels.data()), image.pixels.size());
+  return bytes;
+}
+
+// A written BMP file back as a picture (its pixel offset and header as stored).
+DibImage FromBmp(const std::string& bytes) {
+  if (bytes.size() < 54) return {};
+  std::uint32_t offset;
+  std::memcpy(&offset, &bytes[10], 4);
+  BitmapInfoHeader h;
+  std::memcpy(&h, &bytes[14], 40);
+  DibImage image = MakeDib(h.biWidth, h.biHeight, h.biBitCount, 0);
+  if (image.empty() || offset + image.pixels.size() > bytes.size()) return {};
+  std::memcpy(image.pixels.data(), &bytes[offset], image.pixels.size());
+  return image;
+}
+
+bool SamePixels(const DibImage& a, const DibImage& b) {
+  if (a.width() != b.width() || a.absHeight() != b.absHeight()) return false;
+  const std::size_t data = 3 * static_cast<std::size_t>(a.width());
+  for (std::uint32_t y = 0; y < a.absHeight(); ++y) {
+    if (std::memcmp(a.lineFromTop(y), b.lineFromTop(y), data) != 0) return false;
+  }
+  return true;
+}
+
+class PictureCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::mt19937 rng(5);
+    source_ = MakeDib(9, -6, 24, 0);  // stored downward, as the JPEG reader delivers
+    for (std::size_t k = 0; k < source_.pixels.size(); ++k) {
+      source_.pixels.data()[k] = static_cast<std::uint8_t>(rng());
+    }
+    ASSERT_TRUE(drive_.WriteFile("in.bmp", BmpBytes(source_)));
+  }
+
+  PictureRun Cli(std::initializer_list<std::string_view> args) {
+    const std::string base = drive_.Root() + ".run";
+    std::string command = Quoted(ZEL_CLI_PATH) + " --drive " + Quoted("C=" + drive_.Root());
+    for (std::string_view arg : args) command += " " + Quoted(arg);
+    command += " >/dev/null 2>" + Quoted(base + ".err") + "; echo $? >" + Quoted(base + ".status");
+    PictureRun run;
+    if (std::system(command.c_str()) != 0) return run;
+    run.status = std::stoi(Slurp(base + ".status"));
+    run.err = Slurp(base + ".err");
+    std::remove((base + ".err").c_str());
+    std::remove((base + ".status").c_str());
+    return run;
+  }
+
+  DibImage Written(std::string_view name) const {
+    return FromBmp(drive_.ReadFile(name).value_or(""));
+  }
+
+  testkit::TempDrive drive_{'C'};
+  DibImage source_;
+};
+
+TEST_F(PictureCommandTest, ResizesWithTheChosenMethodExactlyAsTheEngine) {
+  for (auto [method, code] :
+       {std::pair{"nearest", 0}, std::pair{"bilinear", 1}, std::pair{"cubic", 2}}) {
+    const PictureRun run = Cli({"picture", "C:\\in.bmp", "C:\\out.bmp", "--unit", "dots", "--width",
+                                "4", "--height", "13", "--no-keep-aspect", "--method", method});
+    ASSERT_EQ(run.status, 0) << run.err;
+    DibImage expected = MakeDib(4, 13, 24, 0);
+    ResampleDib(source_.info(), source_.pixels.data(), expected.info(), expected.pixels.data(),
+                code, NoProgress, 0);
+    EXPECT_TRUE(SamePixels(Written("out.bmp"), expected)) << method;
+  }
+}
+
+TEST_F(PictureCommandTest, SameSizeCopiesAndTransformTurnsFirst) {
+  ASSERT_EQ(Cli({"picture", "C:\\in.bmp", "C:\\same.BMP", "--width", "100"}).status, 0);
+  EXPECT_TRUE(SamePixels(Written("same.BMP"), source_));
+
+  // Turned clockwise, 9 x 6 becomes 6 x 9, then 100 percent of that.
+  ASSERT_EQ(
+      Cli({"picture", "C:\\in.bmp", "C:\\turned.bmp", "--width", "100", "--transform", "1"}).status,
+      0);
+  DibImage turned = MakeDib(9, -6, 24, 0);
+  std::memcpy(turned.pixels.data(), source_.pixels.data(), source_.pixels.size());
+  RotateDibClockwise(turned);
+  EXPECT_TRUE(SamePixels(Written("turned.bmp"), turned));
+
+  ASSERT_EQ(Cli({"picture", "C:\\in.bmp", "C:\\out.jpg", "--quality", "95"}).status, 0);
+  EXPECT_EQ(drive_.ReadFile("out.jpg").value_or("").substr(0, 2), "\xFF\xD8");
+}
+
+TEST_F(PictureCommandTest, FailuresAndUsageErrors) {
+  struct Case {
+    const char* what;
+    std::initializer_list<std::string_view> args;
+    int status;
+  } cases[] = {
+      {"missing picture", {"picture", "C:\\none.bmp", "C:\\o.bmp"}, 1},
+      {"target of 0 pixels", {"picture", "C:\\in.bmp", "C:\\o.bmp", "--width", "1"}, 1},
+      {"target too large", {"picture", "C:\\in.bmp", "C:\\o.bmp", "--width", "4000000000"}, 1},
+      {"output folder missing", {"picture", "C:\\in.bmp", "C:\\no\\such\\o.bmp"}, 1},
+      {"unknown output format", {"picture", "C:\\in.bmp", "C:\\o.png"}, 2},
+      {"format option", {"picture", "C:\\in.bmp", "C:\\o.bmp", "--format", "bmp"}, 2},
+      {"unknown method", {"picture", "C:\\in.bmp", "C:\\o.bmp", "--method", "sharp"}, 2},
+      {"negative width", {"picture", "C:\\in.bmp", "C:\\o.bmp", "--width", "-3"}, 2},
+      {"missing output", {"picture", "C:\\in.bmp"}, 2},
+  };
+  for (const Case& c : cases) {
+    const PictureRun run = Cli(c.args);
+    EXPECT_EQ(run.status, c.status) << c.what << ": " << run.err;
+    EXPECT_FALSE(run.err.empty()) << c.what;
+    EXPECT_FALSE(drive_.Exists("o.bmp")) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace zel
