@@ -68,7 +68,7 @@ inline Position PositionOf(std::int64_t index, double scale) {
 
 // The three row loops, compiled a second time for AVX2 where the compiler can pick the variant at
 // load time: wider vectors, the same operations in every lane, so the same bytes.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(ZEL_NO_VECTOR_CLONES)
 #define ZEL_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define ZEL_VECTOR_CLONES

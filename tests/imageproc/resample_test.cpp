@@ -215,7 +215,7 @@ TEST(ResampleDib, ProgressComesInTwentyBucketsWithAFinalReport) {
   }
 }
 
-TEST(ResampleDib, DestinationHeightZeroReportsTwice) {
+TEST(ResampleDib, EmptyDestinationsOnlyReport) {
   std::mt19937 rng(5);
   const DibImage source = RandomPicture(rng, 3, 3);
   ProgressLog log;
@@ -224,6 +224,14 @@ TEST(ResampleDib, DestinationHeightZeroReportsTwice) {
                         kResampleBilinear, ProgressLog::Record, log.data()),
             1);
   EXPECT_EQ(log.calls, (std::vector<Call>{{0, 0}, {0, 0}}));
+  EXPECT_EQ(untouched, kUntouched);
+
+  // Width 0: rows of no pixels, reported as usual.
+  ProgressLog narrow;
+  EXPECT_EQ(ResampleDib(source.info(), source.pixels.data(), Header24(0, 3), &untouched,
+                        kResampleCubic, ProgressLog::Record, narrow.data()),
+            1);
+  EXPECT_EQ(narrow.calls, (std::vector<Call>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
   EXPECT_EQ(untouched, kUntouched);
 }
 
