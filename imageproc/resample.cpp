@@ -68,24 +68,40 @@ inline Position PositionOf(std::int64_t index, double scale) {
 
 // The three row loops, compiled a second time for AVX2 where the compiler can pick the variant at
 // load time: wider vectors, the same operations in every lane, so the same bytes.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(ZEL_NO_VECTOR_CLONES)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && \
+    !defined(ZEL_NO_VECTOR_CLONES)
 #define ZEL_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define ZEL_VECTOR_CLONES
 #endif
 
 // One bilinear output row: c = S01 (1 - fx) fy + S10 (1 - fy) fx + S11 fy fx + S00 ((1 - fx)(1 -
-// fy)), summed in this order.
-ZEL_VECTOR_CLONES void BilinearKernel(const double* __restrict s00, const double* __restrict s10,
-                                      const double* __restrict s01, const double* __restrict s11,
-                                      const double* __restrict fx, const double* __restrict omfx,
-                                      double fy, std::size_t values, std::uint8_t* __restrict out) {
+// fy)), summed in this order. Samples come as doubles (lines that several rows use, widened once)
+// or as bytes (lines that one row uses).
+template <typename Sample>
+inline void BilinearBody(const Sample* __restrict s00, const Sample* __restrict s10,
+                         const Sample* __restrict s01, const Sample* __restrict s11,
+                         const double* __restrict fx, const double* __restrict omfx, double fy,
+                         std::size_t values, std::uint8_t* __restrict out) {
   const double omfy = 1.0 - fy;
   for (std::size_t k = 0; k < values; ++k) {
     const double c = s01[k] * omfx[k] * fy + s10[k] * omfy * fx[k] + s11[k] * fy * fx[k] +
                      s00[k] * (omfx[k] * omfy);
     out[k] = StoreChannel(LimitChannel(c));
   }
+}
+
+ZEL_VECTOR_CLONES void BilinearKernel(const double* s00, const double* s10, const double* s01,
+                                      const double* s11, const double* fx, const double* omfx,
+                                      double fy, std::size_t values, std::uint8_t* out) {
+  BilinearBody(s00, s10, s01, s11, fx, omfx, fy, values, out);
+}
+
+ZEL_VECTOR_CLONES void BilinearKernel(const std::uint8_t* s00, const std::uint8_t* s10,
+                                      const std::uint8_t* s01, const std::uint8_t* s11,
+                                      const double* fx, const double* omfx, double fy,
+                                      std::size_t values, std::uint8_t* out) {
+  BilinearBody(s00, s10, s01, s11, fx, omfx, fy, values, out);
 }
 
 // Bytes to doubles, for samples that several output rows use.
@@ -192,7 +208,13 @@ class Engine {
         oneMinusFx_.resize(values);
         // A slot holds the samples at x0 and at x0 + 1 of one line.
         for (int k = 0; k < 2; ++k) taps_[k].resize(values + 1);
-        samples_.Resize(2, 2 * values);
+        // Shrinking or keeping the height, a line serves one or two rows: it is read as bytes.
+        // Enlarging, it serves several: it is widened to doubles once.
+        if (sy_ >= 1.0) {
+          byteSamples_.Resize(2, 2 * values + 1);
+        } else {
+          samples_.Resize(2, 2 * values);
+        }
         break;
       default:
         for (auto& o : offsets_) o.resize(n);
@@ -212,6 +234,7 @@ class Engine {
       if (s != builtStrip_) {
         BuildColumns(j0, n);
         samples_.Invalidate();
+        byteSamples_.Invalidate();
         filtered_.Invalidate();
         builtStrip_ = s;
       }
@@ -298,10 +321,29 @@ class Engine {
     return a;
   }
 
+  // The samples of line y at x0 (first 3n bytes) and at x0 + 1 (next 3n bytes).
+  const std::uint8_t* BilinearByteLine(std::int32_t y, std::int32_t n, const std::int32_t* keep) {
+    int slot = byteSamples_.Find(y);
+    if (slot >= 0) return byteSamples_.Slot(slot);
+    slot = byteSamples_.Claim(y, keep, 2);
+    std::uint8_t* a = byteSamples_.Slot(slot);
+    const std::uint8_t* line = src_.Line(y);
+    Gather(line, 0, n, a);  // its spare byte lands on the first of the next 3n, written next
+    Gather(line, 1, n, a + 3 * static_cast<std::size_t>(n));
+    return a;
+  }
+
   void BilinearRow(const Position& pv, std::int32_t n, std::uint8_t* out) {
     const std::int32_t lastY = src_.height - 1;
     const std::int32_t keep[2] = {ClampIndex(pv.base, lastY), ClampIndex(pv.base + 1, lastY)};
     const std::size_t values = 3 * static_cast<std::size_t>(n);
+    if (sy_ >= 1.0) {
+      const std::uint8_t* line0 = BilinearByteLine(keep[0], n, keep);
+      const std::uint8_t* line1 = BilinearByteLine(keep[1], n, keep);
+      BilinearKernel(line0, line0 + values, line1, line1 + values, fx_.data(), oneMinusFx_.data(),
+                     pv.fraction, values, out);
+      return;
+    }
     const double* line0 = BilinearLine(keep[0], n, keep);
     const double* line1 = BilinearLine(keep[1], n, keep);
     BilinearKernel(line0, line0 + values, line1, line1 + values, fx_.data(), oneMinusFx_.data(),
@@ -348,7 +390,8 @@ class Engine {
   std::vector<double> fx_;  // per column and channel
   std::vector<double> oneMinusFx_;
   std::array<std::vector<std::uint8_t>, 4> taps_;  // the gathered samples of one line
-  LineCache<double> samples_;                      // bilinear: gathered lines
+  LineCache<double> samples_;                      // bilinear: gathered lines, widened
+  LineCache<std::uint8_t> byteSamples_;            // bilinear: gathered lines
   LineCache<double> filtered_;                     // cubic: horizontally filtered lines
 };
 
