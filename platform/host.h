@@ -44,11 +44,13 @@ std::optional<std::string> DriveRoot(char letter);
 std::string CurrentDirectory();
 int SetCurrentDirectory(std::string_view programPath);
 
-// GetFullPathNameA's rules: drive-absolute, drive-relative ("C:x"), rooted ("\x"), relative to
-// the current directory; "." and ".." resolved; '/' accepted as a separator. A path beginning
-// with '/' is a host path and goes through the drive table. Fails (nullopt) when the result would
-// not fit in kMaxPath bytes with its zero, or when a host path has no drive. The file system is
-// not asked whether anything exists.
+// GetFullPathNameA's rules: drive-absolute, drive-relative ("C:x", against the current directory
+// when it is on that drive, else the drive's root), rooted ("\x"), relative to the current
+// directory; "." and ".." resolved; '/' accepted as a separator; the second byte of a double-byte
+// character is never a separator. "\\server\share" paths are not supported (nullopt). A path
+// beginning with '/' is a host path and goes through the drive table. Fails (nullopt) when the
+// result would not fit in kMaxPath bytes with its zero, or when a host path has no drive. The file
+// system is not asked whether anything exists.
 std::optional<std::string> FullPath(std::string_view path);
 
 // ---- Text -----------------------------------------------------------------------------------
@@ -105,9 +107,11 @@ std::optional<EntryInfo> GetEntryInfo(std::string_view programPath);
 std::optional<std::string> StoredName(std::string_view programPath);
 
 // Search over a "dir\*.*"-style pattern: '*' and '?' in the last component, ASCII letter case
-// ignored. For a pattern whose last component matches them, "." and ".." come first like on
-// Windows. Names without a CP932 form are skipped. An empty vector when nothing matches or the
-// folder does not exist.
+// ignored, "*.*" matching every name and a trailing '.' asking for names without a dot. For a
+// pattern whose last component matches them, "." and ".." come first like on Windows (a drive's
+// root has neither). The other entries follow in byte order of their names. A last component
+// without wildcards looks up that one entry. Names without a CP932 form are skipped. An empty
+// vector when nothing matches, the folder does not exist or the pattern ends with '\'.
 std::vector<EntryInfo> FindEntries(std::string_view pattern);
 // True when the last component matches the wildcard pattern, ignoring ASCII case.
 bool WildcardMatch(std::string_view pattern, std::string_view name);
