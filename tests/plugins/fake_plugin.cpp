@@ -9,6 +9,9 @@
 //                        and stop with 1 when it answers non-zero
 //   FAKE_BAD_HEADER      the picture's header claims 0x7FFFFFFF x 0x7FFFFFFF pixels
 //   FAKE_MARK            the blue value of every pixel it delivers (default 1)
+//   FAKE_SHORT_TABLE     GetPicture delivers an 8-bit picture with a 52-byte header and a colour
+//                        table of only biClrUsed = 2 entries: (FAKE_MARK, 2, 3) and (9, 8, 7);
+//                        the pixels of the top line are 0, those of the bottom line 1
 // The picture GetPicture delivers is 24-bit, 2 x 2, pixels (FAKE_MARK, 2, 3); GetPreview's is
 // 1 x 1, pixel (FAKE_MARK, 4, 5). GetPictureInfo answers 7 x 5 with the text "fake".
 //
@@ -148,6 +151,27 @@ int GetPictureInfo(const char*, intptr_t, unsigned int, ZelSpiPictureInfo* info)
 int GetPicture(const char*, intptr_t, unsigned int, void** header, void** pixels,
                ZelSpiProgress progress, intptr_t userData) {
   ++pictureCalls;
+#ifdef FAKE_SHORT_TABLE
+  (void)progress;
+  (void)userData;
+  NoteThread();
+  ZelSpiBitmapInfoHeader h{};
+  h.biSize = 52;
+  h.biWidth = 2;
+  h.biHeight = -2;
+  h.biPlanes = 1;
+  h.biBitCount = 8;
+  h.biClrUsed = 2;
+  const unsigned char table[8] = {FAKE_MARK, 2, 3, 0, 9, 8, 7, 0};
+  auto* block = static_cast<unsigned char*>(std::calloc(52 + sizeof table, 1));
+  std::memcpy(block, &h, sizeof h);
+  std::memcpy(block + 52, table, sizeof table);
+  auto* rows = static_cast<unsigned char*>(std::calloc(8, 1));
+  rows[4] = rows[5] = 1;
+  *header = block;
+  *pixels = rows;
+  return 0;
+#endif
   return Deliver(FAKE_PICTURE_RESULT, 2, 2, 2, 3, header, pixels, progress, userData);
 }
 

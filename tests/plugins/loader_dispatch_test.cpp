@@ -94,7 +94,7 @@ TEST_F(LoaderDispatchTest, JpegExtensionGoesToThePluginsOnlyInTheJob) {
   EXPECT_EQ(plugin.Calls("GetPictureInfo"), 0);
 }
 
-TEST_F(LoaderDispatchTest, ADotOnlyInAFolderNameLeavesThePlugins) {
+TEST_F(LoaderDispatchTest, ADotOnlyInAFolderNameLeavesTheFileToThePlugins) {
   const std::string path = Write("my.pics\\photo", plugintest::MakeJpeg(40, 30));
   for (const Outcome& o : {Job(path), Preview(path)}) {
     EXPECT_EQ(o.result, 0);

@@ -181,7 +181,23 @@ TEST_F(PluginHostTest, FailuresEndWithTwoInEveryPath) {
   }
 }
 
-TEST_F(PluginHostTest, AFileThatCannotBeOpenedSetsThreeThenTwo) {
+TEST_F(PluginHostTest, AShortColourTableIsCompletedAndTheHeaderMadePlain) {
+  PlaceFake(drive, "plugins", "short_table");
+  ASSERT_EQ(vupGRPLoadSusiePlagin(drive.ProgramPath("plugins")), 1);
+  DibImage image;
+  ASSERT_EQ(DecodeWithPlugins(FakePicture(), nullptr, 0, image), 1);
+  EXPECT_EQ(image.info().biSize, 40u);
+  EXPECT_EQ(image.info().biClrUsed, 2u);
+  ASSERT_EQ(image.header.size(), 40u + 256 * 4);
+  EXPECT_EQ(plugintest::PixelAt(image, 1, 0), (plugintest::Bgr{51, 2, 3}));
+  EXPECT_EQ(plugintest::PixelAt(image, 0, 1), (plugintest::Bgr{9, 8, 7}));
+  for (int i = 2; i < 256; ++i) {
+    const RgbQuad& entry = image.colorTable()[i];
+    EXPECT_EQ(entry.blue | entry.green | entry.red | entry.reserved, 0) << i;
+  }
+}
+
+TEST_F(PluginHostTest, AFileThatCannotBeOpenedEndsWithTwo) {
   PlaceFake(drive, "plugins", "good_a");
   ASSERT_EQ(vupGRPLoadSusiePlagin(drive.ProgramPath("plugins")), 1);
   DibImage image;
