@@ -8,9 +8,11 @@
 // answer stops the read. A null function never stops. Nothing here is shared between threads:
 // the progress function travels with each call.
 //
-// The codec's own messages go to the standard error stream. Decoding needs memory beyond the pixel
-// block only for progressive pictures; that is bounded, as is the number of scans a stream may
-// have, so a hostile file ends in a clean failure instead of exhausting the machine.
+// The codec's own messages go to the standard error stream. Beyond the pixel block, decoding
+// needs memory only for streams of several scans (progressive pictures), which keep every
+// coefficient of the full-size picture: a stream that would need more than three times
+// kMaxDibBytes for them, or that has more than 500 scans, fails as a codec error (LoaderError
+// 255), so that a hostile file cannot exhaust the machine or keep it busy for hours.
 #pragma once
 
 #include <cstdint>
