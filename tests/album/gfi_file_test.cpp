@@ -205,7 +205,7 @@ TEST_F(GfiFileTest, DamagedFilesEndCleanly) {
       std::string(kMagic) + "<M>\r\nNu=1\r\n<F=1>\r\n" + longLine + longPath,
       std::string(kMagic) + "<M>\r\nNu=99999999999999999999\r\nG=-99999999999999\r\n<F=1>\r\nx",
       std::string(kMagic) + std::string(5000, '\n'),
-      std::string(kMagic) + std::string("<M\0\r\nNu=1\r\n<F=1\0\r\n\0\r\n", 24),
+      std::string(kMagic) + std::string("<M\0\r\nNu=1\r\n<F=1\0\r\n\0\r\n", 21),
   };
   for (const std::string& text : texts) {
     const std::string file = Write(text);

@@ -1,0 +1,36 @@
+// ZelDocument::Load on any bytes (the GFI import is tried first, then the Zel format). An album
+// read whole is saved, loaded and saved again: the second save must give the same bytes, so a
+// file this program writes is always one it reads back unchanged.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "album/zel_document.h"
+#include "fuzz/album_fuzz.h"
+#include "fuzz/fuzz_file.h"
+#include "platform/host.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const zel::fuzz::FuzzFile files('A', "album");
+  const std::string path = files.Put("album.zel", data, size);
+
+  zel::fuzz::CountingNotifier notifier;
+  zel::ZelPictureDocument document;
+  document.SetNotifier(&notifier);
+  if (document.Load(path) != 1) return 0;
+
+  notifier.Reset();
+  const std::string copy = files.Path("copy.zel");
+  if (document.Save(copy) != 1) std::abort();
+  const auto first = zel::platform::ReadWholeFile(copy, 1u << 24);
+
+  notifier.Reset();
+  zel::ZelPictureDocument again;
+  again.SetNotifier(&notifier);
+  if (again.Load(copy) != 1) std::abort();
+  notifier.Reset();
+  if (again.Save() != 1) std::abort();
+  const auto second = zel::platform::ReadWholeFile(copy, 1u << 24);
+  if (!first || first != second) std::abort();
+  return 0;
+}
