@@ -91,11 +91,18 @@ std::optional<JobSettings> SettingsFor(const ZelDocument& album, std::string_vie
   return settings;
 }
 
+// A program path, and where it lies on this machine when that is spelled differently.
+std::string WithHostPath(std::string_view programPath) {
+  std::string shown = ForDisplay(programPath);
+  if (const auto host = platform::HostPathOf(programPath)) shown += " (" + *host + ")";
+  return shown;
+}
+
 int Report(const JobSummary& summary, const JobSettings& settings) {
   std::cout << "Wrote " << summary.saved << " of " << summary.pictures << " pictures to "
-            << ForDisplay(settings.outputDirectory) << '\n';
+            << WithHostPath(settings.outputDirectory) << '\n';
   if (summary.albumWritten) {
-    std::cout << "Album: " << ForDisplay(summary.albumPath) << '\n';
+    std::cout << "Album: " << WithHostPath(summary.albumPath) << '\n';
   } else if (summary.saved > 0) {
     PrintError("the album " + ForDisplay(summary.albumPath) + " could not be written");
   } else {
