@@ -15,7 +15,7 @@ inline bool DibBlocksConsistent(const DibImage& image) {
   if (image.header.size() < sizeof(BitmapInfoHeader) || image.pixels.empty()) return false;
   const BitmapInfoHeader& h = image.info();
   if (h.biWidth < 1 || h.biHeight == 0 || h.biHeight == INT32_MIN) return false;
-  if (h.biBitCount == 0 || h.biBitCount > 32) return false;
+  if (h.biBitCount == 0 || h.biBitCount > 64) return false;
   const std::uint64_t rows = image.absHeight();
   const std::uint64_t rowBytes = image.rowBytes();
   return rowBytes != 0 && rows <= image.pixels.size() / rowBytes;
