@@ -434,6 +434,8 @@ int ResampleDibInStrips(const BitmapInfoHeader& sourceHeader, const std::uint8_t
   source.downward = sourceHeader.biHeight < 0;
   source.height = source.downward ? -sourceHeader.biHeight : sourceHeader.biHeight;
   source.rowBytes = DibRowBytes(static_cast<std::uint32_t>(source.width), 24);
+  // Column offsets are kept in 32 bits; no picture the program can hold has wider rows.
+  if (source.rowBytes > UINT32_MAX) return 0;
 
   Engine engine(source, destPixels, destWidth, destHeight, method, stripColumns);
   try {

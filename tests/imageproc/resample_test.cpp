@@ -280,6 +280,7 @@ TEST(ResampleDib, RefusesWhatItCannotReadWithoutAnyReport) {
       {"empty source", 24, 24, 0, 4, 2, 2, kResampleCubic},
       {"source without lines", 24, 24, 4, 0, 2, 2, kResampleCubic},
       {"unknown method", 24, 24, 4, 4, 2, 2, 3},
+      {"source rows past 4 GiB", 24, 24, INT32_MAX, 1, 2, 2, kResampleCubic},
   };
   for (const Case& c : cases) {
     BitmapInfoHeader in = Header24(c.sourceWidth, c.sourceHeight);
