@@ -3,7 +3,8 @@
 //   - everything that depends only on the destination column (source columns, fractions, the
 //     weights 1 - fx) is computed once per strip of columns, everything that depends only on the
 //     destination row once per row;
-//   - bilinear reads each needed source line once into a row of gathered samples (as doubles);
+//   - bilinear gathers the two samples of every column from each needed source line once, as
+//     bytes when a line serves one or two rows, widened to doubles when it serves more;
 //   - cubic convolution is separable as written: the horizontal pass of a source line depends
 //     only on (source line, destination column), so each source line is filtered and limited
 //     once, kept in a ring of four lines, and the vertical pass combines four ring lines.
@@ -75,9 +76,10 @@ inline Position PositionOf(std::int64_t index, double scale) {
 #define ZEL_VECTOR_CLONES
 #endif
 
-// One bilinear output row: c = S01 (1 - fx) fy + S10 (1 - fy) fx + S11 fy fx + S00 ((1 - fx)(1 -
-// fy)), summed in this order. Samples come as doubles (lines that several rows use, widened once)
-// or as bytes (lines that one row uses).
+// One bilinear output row:
+//   c = S01 (1 - fx) fy + S10 (1 - fy) fx + S11 fy fx + S00 ((1 - fx) (1 - fy)),
+// each product taken left to right and the terms summed in this order. Samples come as doubles
+// (lines that several rows use, widened once) or as bytes (lines that one row uses).
 template <typename Sample>
 inline void BilinearBody(const Sample* __restrict s00, const Sample* __restrict s10,
                          const Sample* __restrict s01, const Sample* __restrict s11,
