@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "album/zel_document.h"
@@ -322,6 +323,15 @@ TEST_F(ZelFileTest, FailedSaveKeepsTheOldAlbum) {
   EXPECT_EQ(document_.GetFileName(), "C:\\A\\album.zel");
   ZelPictureDocument unnamed;
   EXPECT_EQ(unnamed.Save(), 0);
+
+  // A read-only album is not replaced.
+  namespace fs = std::filesystem;
+  const fs::path host = drive_.HostPath("A\\album.zel");
+  fs::permissions(host, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  EXPECT_EQ(document_.Save(), 0);
+  EXPECT_EQ(Read("A\\album.zel"), test::WorkedExample());
+  fs::permissions(host, fs::perms::owner_write, fs::perm_options::add);
 
   // Once sound again, the save replaces the album.
   EXPECT_EQ(document_.Save(), 1);
