@@ -1,0 +1,50 @@
+// Runs the built zelresize-cli as a user would, through the shell, and collects what it printed.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zel::test {
+
+struct CliRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// The text as one single-quoted shell word.
+inline std::string Quoted(std::string_view text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+inline std::string Slurp(const std::string& hostPath) {
+  std::ifstream in(hostPath, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// zelresize-cli with `args`; its output goes through files named after `scratch` (a host path
+// prefix in a folder the test owns). Standard input is empty, as in a script.
+inline CliRun RunCli(const std::string& scratch, const std::vector<std::string>& args) {
+  std::string command = Quoted(ZEL_CLI_PATH);
+  for (const std::string& arg : args) command += " " + Quoted(arg);
+  command += " </dev/null >" + Quoted(scratch + ".out") + " 2>" + Quoted(scratch + ".err") +
+             "; echo $? >" + Quoted(scratch + ".status");
+  CliRun run;
+  if (std::system(command.c_str()) != 0) return run;
+  run.status = std::stoi(Slurp(scratch + ".status"));
+  run.out = Slurp(scratch + ".out");
+  run.err = Slurp(scratch + ".err");
+  for (const char* ext : {".out", ".err", ".status"}) std::remove((scratch + ext).c_str());
+  return run;
+}
+
+}  // namespace zel::test

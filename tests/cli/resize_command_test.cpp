@@ -1,0 +1,110 @@
+// zelresize-cli resize run as a separate program on albums in a temporary drive.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "album/zel_document.h"
+#include "imagein/loader_dispatch.h"
+#include "imageout/picture_writer.h"
+#include "tests/cli/cli_runner.h"
+#include "tests/testkit/temp_drive.h"
+
+namespace zel {
+namespace {
+
+class ResizeCommandTest : public ::testing::Test {
+ protected:
+  testkit::TempDrive drive{'C'};
+
+  void SetUp() override {
+    ASSERT_TRUE(drive.MakeDir("A"));
+    // Two pictures and one that is missing, in an album titled Trip.
+    ZelPictureDocument album;
+    album.SetTitle("Trip");
+    for (const char* name : {"p.bmp", "gone.bmp", "q.bmp"}) {
+      const std::string path = std::string("C:\\A\\") + name;
+      if (std::string(name) != "gone.bmp") {
+        DibImage image = MakeDib(64, 48, 24, 0);
+        ASSERT_EQ(WritePictureFile("BMP", path, nullptr, 0, image), 1);
+      }
+      ASSERT_NE(album.AddItem(path), ZelDocument::kNoItem);
+    }
+    ASSERT_EQ(album.Save(std::string_view("C:\\A\\trip.zel")), 1);
+  }
+
+  // zelresize-cli resize on the album, with more arguments.
+  test::CliRun Resize(std::vector<std::string> more) {
+    std::vector<std::string> args = {"--drive", "C=" + drive.Root(), "resize", "C:\\A\\trip.zel"};
+    args.insert(args.end(), more.begin(), more.end());
+    return test::RunCli(drive.Root() + ".run", args);
+  }
+};
+
+std::int32_t WidthOf(const std::string& path) {
+  DibImage image;
+  return LoadDibFile(path, nullptr, 0, image) ? image.width() : 0;
+}
+
+TEST_F(ResizeCommandTest, ResizesNextToTheAlbumAndReportsTheMissingPicture) {
+  const test::CliRun run = Resize({"--format", "bmp"});
+  EXPECT_EQ(run.status, 1) << run.err;  // one picture could not be read
+  EXPECT_NE(run.out.find("Wrote 2 of 3 pictures"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find("picture 2"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("missing"), std::string::npos) << run.err;
+  EXPECT_EQ(WidthOf("C:\\A\\OutGrp00000.bmp"), 32);
+  EXPECT_EQ(WidthOf("C:\\A\\OutGrp00001.bmp"), 32);
+
+  auto written = std::make_unique<ZelPictureDocument>();
+  ASSERT_EQ(written->Load("C:\\A\\RS_trip.zel"), 1);
+  EXPECT_EQ(written->GetTitle(), "Resize:Trip");
+  EXPECT_EQ(written->Count(), 2u);
+}
+
+TEST_F(ResizeCommandTest, OptionsChooseFolderNamesAndSize) {
+  const test::CliRun run = Resize({"--out", "C:\\small", "--base", "pic", "--start", "7",
+                                   "--album-name", "s.zel", "--title", "Small", "--unit", "dots",
+                                   "--width", "16", "--height", "16", "--method", "bilinear"});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(WidthOf("C:\\small\\pic00007.jpg"), 16);
+  EXPECT_TRUE(drive.Exists("small\\pic00008.jpg"));
+  auto written = std::make_unique<ZelPictureDocument>();
+  ASSERT_EQ(written->Load("C:\\small\\s.zel"), 1);
+  EXPECT_EQ(written->GetTitle(), "Small");
+}
+
+TEST_F(ResizeCommandTest, ExistingFilesAreKeptWithoutATerminalOrWithNo) {
+  ASSERT_TRUE(drive.WriteFile("A\\OutGrp00001.jpg", "mine"));
+  for (const std::vector<std::string>& flags : {std::vector<std::string>{}, {"--no"}}) {
+    SCOPED_TRACE(flags.empty() ? "no terminal" : "--no");
+    const test::CliRun run = Resize(flags);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("nothing was written"), std::string::npos) << run.err;
+    EXPECT_EQ(drive.ReadFile("A\\OutGrp00001.jpg").value(), "mine");
+    EXPECT_FALSE(drive.Exists("A\\OutGrp00000.jpg"));
+  }
+  EXPECT_EQ(Resize({"--yes"}).status, 1);  // the missing picture still counts
+  EXPECT_NE(drive.ReadFile("A\\OutGrp00001.jpg").value(), "mine");
+}
+
+TEST_F(ResizeCommandTest, BadArgumentsAreUsageErrors) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--method", "sharp"},
+                                               {"--width", "wide"},
+                                               {"--unit", "inch"},
+                                               {"--yes", "--no"},
+                                               {"--quality"}}) {
+    EXPECT_EQ(Resize(args).status, 2) << args[0];
+  }
+  EXPECT_FALSE(drive.Exists("A\\OutGrp00000.jpg"));
+}
+
+TEST_F(ResizeCommandTest, AnAlbumWithoutPicturesFails) {
+  ASSERT_TRUE(drive.WriteFile("A\\empty.zel", "not an album"));
+  const test::CliRun run = test::RunCli(
+      drive.Root() + ".run", {"--drive", "C=" + drive.Root(), "resize", "C:\\A\\empty.zel"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_FALSE(run.err.empty());
+}
+
+}  // namespace
+}  // namespace zel
