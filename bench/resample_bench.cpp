@@ -1,12 +1,14 @@
 // The resampling engine against the per-pixel reference, per method, on two workloads: a
 // 12-megapixel photo halved, and a full-HD frame doubled. Reports destination megapixels per
-// second. Run with a short --benchmark_min_time: the reference takes seconds per call.
+// second, for the engine on one thread and on as many as it takes. Run with a short
+// --benchmark_min_time: the reference takes seconds per call.
 #include <benchmark/benchmark.h>
 
 #include <random>
 #include <vector>
 
 #include "imageproc/resample.h"
+#include "imageproc/resample_internal.h"
 #include "tests/imageproc/resample_reference.h"
 
 namespace {
@@ -44,7 +46,8 @@ const zel::DibImage& Source(int workload) {
   return picture;
 }
 
-template <bool kEngine>
+// threads: -1 the reference, 0 the engine as the program runs it, n the engine on n threads.
+template <int kThreads>
 void BM_Resample(benchmark::State& state) {
   const int method = static_cast<int>(state.range(0));
   const int workload = static_cast<int>(state.range(1));
@@ -56,11 +59,14 @@ void BM_Resample(benchmark::State& state) {
   dest.biBitCount = 24;
   std::vector<std::uint8_t> out(zel::DibRowBytes(w.destWidth, 24) * w.destHeight);
   for (auto _ : state) {
-    const int ok = kEngine
-                       ? zel::ResampleDib(source.info(), source.pixels.data(), dest, out.data(),
-                                          method, zel::NoProgress, 0)
-                       : zel::testing::ReferenceResample(source.info(), source.pixels.data(), dest,
-                                                         out.data(), method, zel::NoProgress, 0);
+    zel::detail::ResampleTuning tuning;
+    tuning.threads = kThreads;
+    const int ok =
+        kThreads < 0
+            ? zel::testing::ReferenceResample(source.info(), source.pixels.data(), dest, out.data(),
+                                              method, zel::NoProgress, 0)
+            : zel::detail::ResampleDibTuned(source.info(), source.pixels.data(), dest, out.data(),
+                                            method, zel::NoProgress, 0, tuning);
     benchmark::DoNotOptimize(ok);
     benchmark::ClobberMemory();
   }
@@ -77,7 +83,8 @@ void Args(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
-BENCHMARK(BM_Resample<false>)->Name("Reference")->Apply(Args);
-BENCHMARK(BM_Resample<true>)->Name("Engine")->Apply(Args);
+BENCHMARK(BM_Resample<-1>)->Name("Reference")->Apply(Args);
+BENCHMARK(BM_Resample<1>)->Name("Engine1Thread")->Apply(Args);
+BENCHMARK(BM_Resample<0>)->Name("EngineAllThreads")->Apply(Args);
 
 }  // namespace

@@ -17,7 +17,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "imageproc/resample_internal.h"
@@ -397,6 +400,32 @@ class Engine {
   LineCache<double> filtered_;                     // cubic: horizontally filtered lines
 };
 
+// Rows begin..end split into contiguous runs, one per engine; the first run is done on this
+// thread. A thread that cannot be started leaves its run to this thread.
+void RunRows(std::vector<std::unique_ptr<Engine>>& engines, std::int32_t begin, std::int32_t end) {
+  const std::int64_t rows = end - begin;
+  const std::int64_t parts =
+      std::min<std::int64_t>(static_cast<std::int64_t>(engines.size()), rows);
+  auto runOf = [&](std::int64_t part) {
+    Engine& engine = *engines[static_cast<std::size_t>(part)];
+    const auto from = static_cast<std::int32_t>(begin + rows * part / parts);
+    const auto to = static_cast<std::int32_t>(begin + rows * (part + 1) / parts);
+    for (std::int32_t row = from; row < to; ++row) engine.Row(row);
+  };
+  std::vector<std::thread> workers;
+  std::vector<std::int64_t> leftOver;
+  for (std::int64_t part = 1; part < parts; ++part) {
+    try {
+      workers.emplace_back(runOf, part);
+    } catch (const std::system_error&) {
+      leftOver.push_back(part);
+    }
+  }
+  if (parts > 0) runOf(0);
+  for (std::int64_t part : leftOver) runOf(part);
+  for (std::thread& worker : workers) worker.join();
+}
+
 }  // namespace
 
 BgrPixel FetchClampedPixel(const std::uint8_t* pixels, std::int64_t x, std::int64_t y,
@@ -413,10 +442,10 @@ BgrPixel FetchClampedPixel(const std::uint8_t* pixels, std::int64_t x, std::int6
 
 namespace detail {
 
-int ResampleDibInStrips(const BitmapInfoHeader& sourceHeader, const std::uint8_t* sourcePixels,
-                        const BitmapInfoHeader& destHeader, std::uint8_t* destPixels, int method,
-                        ProgressCallback progress, std::intptr_t userData,
-                        std::int32_t stripColumns) {
+int ResampleDibTuned(const BitmapInfoHeader& sourceHeader, const std::uint8_t* sourcePixels,
+                     const BitmapInfoHeader& destHeader, std::uint8_t* destPixels, int method,
+                     ProgressCallback progress, std::intptr_t userData,
+                     const ResampleTuning& tuning) {
   if (sourceHeader.biBitCount != 24 || destHeader.biBitCount != 24) return 0;
   if (destHeader.biHeight < 0 || destHeader.biWidth < 0) return 0;
   // An empty source would leave the clamping fetch nothing to read.
@@ -424,7 +453,7 @@ int ResampleDibInStrips(const BitmapInfoHeader& sourceHeader, const std::uint8_t
       sourceHeader.biHeight == INT32_MIN || sourcePixels == nullptr) {
     return 0;
   }
-  if (method < kResampleNearest || method > kResampleCubic || stripColumns < 1) return 0;
+  if (method < kResampleNearest || method > kResampleCubic || tuning.stripColumns < 1) return 0;
   const std::int32_t destWidth = destHeader.biWidth;
   const std::int32_t destHeight = destHeader.biHeight;
   if (destPixels == nullptr && destWidth > 0 && destHeight > 0) return 0;
@@ -439,22 +468,42 @@ int ResampleDibInStrips(const BitmapInfoHeader& sourceHeader, const std::uint8_t
   // Column offsets are kept in 32 bits; no picture the program can hold has wider rows.
   if (source.rowBytes > UINT32_MAX) return 0;
 
-  Engine engine(source, destPixels, destWidth, destHeight, method, stripColumns);
+  // One engine per thread, each with its own column tables and line caches. Small pictures are
+  // not worth a second thread.
+  int threads = tuning.threads;
+  if (threads <= 0) {
+    const bool large = static_cast<std::int64_t>(destWidth) * destHeight >= kThreadedPixels;
+    threads = large ? static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)) : 1;
+  }
+  std::vector<std::unique_ptr<Engine>> engines;
   try {
-    engine.Prepare();
+    for (int t = 0; t < threads; ++t) {
+      auto engine = std::make_unique<Engine>(source, destPixels, destWidth, destHeight, method,
+                                             tuning.stripColumns);
+      engine->Prepare();
+      engines.push_back(std::move(engine));
+    }
   } catch (const std::bad_alloc&) {
-    return 0;
+    // Fewer threads will do; none cannot.
+    if (engines.empty()) return 0;
   }
 
+  // Rows are handed out between two progress reports, so every report and every stop happens on
+  // this thread before its row, with all earlier rows complete, as in a single pass.
   progress(0, destHeight, userData);
   std::int64_t lastBucket = 0;
-  for (std::int32_t i = 0; i < destHeight; ++i) {
+  std::int32_t i = 0;
+  while (i < destHeight) {
     const std::int64_t bucket = 20 * static_cast<std::int64_t>(i) / destHeight;
     if (bucket != lastBucket) {
       lastBucket = bucket;
       if (progress(i, destHeight, userData) == 1) break;
     }
-    engine.Row(i);
+    // The first row of the next bucket: the smallest j with 20 * j / H' > bucket.
+    const std::int64_t next = ((bucket + 1) * destHeight + 19) / 20;
+    const std::int32_t end = static_cast<std::int32_t>(std::min<std::int64_t>(next, destHeight));
+    RunRows(engines, i, end);
+    i = end;
   }
   progress(destHeight, destHeight, userData);
   return 1;
@@ -465,8 +514,8 @@ int ResampleDibInStrips(const BitmapInfoHeader& sourceHeader, const std::uint8_t
 int ResampleDib(const BitmapInfoHeader& sourceHeader, const std::uint8_t* sourcePixels,
                 const BitmapInfoHeader& destHeader, std::uint8_t* destPixels, int method,
                 ProgressCallback progress, std::intptr_t userData) {
-  return detail::ResampleDibInStrips(sourceHeader, sourcePixels, destHeader, destPixels, method,
-                                     progress, userData, detail::kResampleStripColumns);
+  return detail::ResampleDibTuned(sourceHeader, sourcePixels, destHeader, destPixels, method,
+                                  progress, userData, detail::ResampleTuning{});
 }
 
 }  // namespace zel

@@ -11,11 +11,21 @@ namespace zel::detail {
 // working memory stays bounded (a few MB) however wide the picture is.
 inline constexpr std::int32_t kResampleStripColumns = 1 << 16;
 
-// ResampleDib with a chosen strip width (at least 1), so that the tests can drive the path that
-// wide pictures take on small ones.
-int ResampleDibInStrips(const BitmapInfoHeader& sourceHeader, const std::uint8_t* sourcePixels,
-                        const BitmapInfoHeader& destHeader, std::uint8_t* destPixels, int method,
-                        ProgressCallback progress, std::intptr_t userData,
-                        std::int32_t stripColumns);
+// Pictures of at least this many destination pixels are computed on several threads.
+inline constexpr std::int64_t kThreadedPixels = std::int64_t{1} << 18;
+
+struct ResampleTuning {
+  // Destination columns per strip, at least 1.
+  std::int32_t stripColumns = kResampleStripColumns;
+  // Threads computing rows; 0 chooses: one for small pictures, else one per processor (up to 8).
+  int threads = 0;
+};
+
+// ResampleDib with chosen strips and threads, so that the tests can drive the paths that wide
+// and large pictures take on small ones, and the benchmark can measure one thread.
+int ResampleDibTuned(const BitmapInfoHeader& sourceHeader, const std::uint8_t* sourcePixels,
+                     const BitmapInfoHeader& destHeader, std::uint8_t* destPixels, int method,
+                     ProgressCallback progress, std::intptr_t userData,
+                     const ResampleTuning& tuning);
 
 }  // namespace zel::detail

@@ -240,17 +240,30 @@ TEST(ResampleDib, StopsOnlyOnExactlyOneAndStillReportsTheEnd) {
   const DibImage source = RandomPicture(rng, 5, 5);
   const std::uint64_t row = DibRowBytes(3, 24);
   for (int method : kMethods) {
-    ProgressLog log;
-    log.answers = {0, 1};  // stop at the first intermediate report, before row 2 of 40
-    auto out = DestBuffer(3, 40);
-    EXPECT_EQ(ResampleDib(source.info(), source.pixels.data(), Header24(3, 40), out.data(), method,
-                          ProgressLog::Record, log.data()),
-              1);
-    EXPECT_EQ(log.calls, (std::vector<Call>{{0, 40}, {2, 40}, {40, 40}}));
     const auto full = Resample(source, 3, 40, method);
-    EXPECT_TRUE(std::equal(out.begin(), out.begin() + 2 * row, full.begin()));
-    EXPECT_TRUE(std::all_of(out.begin() + 2 * row, out.end(),
-                            [](std::uint8_t b) { return b == kUntouched; }));
+    for (int threads : {1, 3}) {
+      // Stop at the first intermediate report, before row 2 of 40, then at the second.
+      for (auto [answers, done] :
+           {std::pair{std::vector<int>{0, 1}, 2}, std::pair{std::vector<int>{0, 0, 1}, 4}}) {
+        ProgressLog log;
+        log.answers = answers;
+        auto out = DestBuffer(3, 40);
+        detail::ResampleTuning tuning;
+        tuning.threads = threads;
+        EXPECT_EQ(
+            detail::ResampleDibTuned(source.info(), source.pixels.data(), Header24(3, 40),
+                                     out.data(), method, ProgressLog::Record, log.data(), tuning),
+            1);
+        std::vector<Call> expected{{0, 40}};
+        for (int r = 2; r <= done; r += 2) expected.push_back({r, 40});
+        expected.push_back({40, 40});
+        EXPECT_EQ(log.calls, expected) << threads << " threads";
+        EXPECT_TRUE(std::equal(out.begin(), out.begin() + done * row, full.begin()));
+        EXPECT_TRUE(std::all_of(out.begin() + done * row, out.end(),
+                                [](std::uint8_t b) { return b == kUntouched; }))
+            << threads << " threads";
+      }
+    }
 
     ProgressLog goOn;
     goOn.answers.assign(30, 2);
@@ -309,6 +322,31 @@ TEST(ResampleDib, NullCallbackActsAsNoProgress) {
   EXPECT_EQ(out, Resample(source, 6, 30, kResampleCubic));
 }
 
+// Large destinations are shared out to several threads; reports and bytes stay those of one.
+TEST(ResampleDib, LargePicturesComeOutTheSameOnSeveralThreads) {
+  std::mt19937 rng(9);
+  const DibImage source = RandomPicture(rng, 37, -29);
+  const std::int32_t w = 640, h = 480;
+  ASSERT_GE(std::int64_t{w} * h, detail::kThreadedPixels);
+  for (int method : kMethods) {
+    ProgressLog shared, alone;
+    auto out = DestBuffer(w, h);
+    ASSERT_EQ(ResampleDib(source.info(), source.pixels.data(), Header24(w, h), out.data(), method,
+                          ProgressLog::Record, shared.data()),
+              1);
+    detail::ResampleTuning oneThread;
+    oneThread.threads = 1;
+    auto single = DestBuffer(w, h);
+    ASSERT_EQ(
+        detail::ResampleDibTuned(source.info(), source.pixels.data(), Header24(w, h), single.data(),
+                                 method, ProgressLog::Record, alone.data(), oneThread),
+        1);
+    EXPECT_EQ(out, single) << "method " << method;
+    EXPECT_EQ(shared.calls, alone.calls);
+    EXPECT_EQ(shared.calls.size(), 21u);
+  }
+}
+
 // The engine against the per-pixel formulas: random pictures, random sizes from 1 pixel up,
 // enlarging and shrinking on either axis, both row orders.
 class EngineMatchesReference : public ::testing::TestWithParam<int> {};
@@ -330,15 +368,17 @@ TEST_P(EngineMatchesReference, OnHundredsOfRandomSizePairs) {
     const auto expected = Reference(source, dw, dh, method);
     ASSERT_EQ(Resample(source, dw, dh, method), expected)
         << sw << "x" << sh << (downward ? " downward" : " upward") << " to " << dw << "x" << dh;
-    if (n % 4 == 0) {
-      // The strip path that pictures wider than a strip take.
-      const std::int32_t strip = std::uniform_int_distribution<int>(1, 7)(rng);
+    if (n % 2 == 0) {
+      // The paths that wide pictures (strips) and large ones (threads) take.
+      detail::ResampleTuning tuning;
+      tuning.threads = 1 + n % 3;
+      if (n % 4 == 0) tuning.stripColumns = std::uniform_int_distribution<int>(1, 7)(rng);
       auto out = DestBuffer(dw, dh);
-      ASSERT_EQ(detail::ResampleDibInStrips(source.info(), source.pixels.data(), Header24(dw, dh),
-                                            out.data(), method, NoProgress, 0, strip),
+      ASSERT_EQ(detail::ResampleDibTuned(source.info(), source.pixels.data(), Header24(dw, dh),
+                                         out.data(), method, NoProgress, 0, tuning),
                 1);
       ASSERT_EQ(out, expected) << sw << "x" << sh << " to " << dw << "x" << dh << " in strips of "
-                               << strip;
+                               << tuning.stripColumns << " on " << tuning.threads << " threads";
     }
   }
 }
