@@ -12,6 +12,8 @@
 //   - Progress: (0, H') first; before a row, whenever 20 * row / H' passes to a new value,
 //     (row, H'); (H', H') at the end, also after a stop. An answer of exactly 1 stops the run
 //     before that row; rows already written stay, the others are left as they were.
+//   - Large pictures are computed on several threads, between two reports; the callback is called
+//     on the calling thread only, with every earlier row complete, exactly as on one thread.
 #pragma once
 
 #include <cstdint>
