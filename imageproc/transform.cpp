@@ -1,5 +1,6 @@
 #include "imageproc/transform.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -13,9 +14,27 @@ inline int Report(ProgressCallback progress, int current, int total, std::intptr
   return progress ? progress(current, total, userData) : 0;
 }
 
-// The pixel walk shared by both turns: new memory row n - 1 - i receives source column
-// `column(i)`, read line by line starting at memory row `firstRow(i)` and stepping by `rowStep`
-// memory rows (+1 or -1).
+// Copies new memory rows [from, to) of a turn: new row n - 1 - i receives source column i
+// (clockwise) or W - 1 - i (counter-clockwise), position k taking the picture's k-th line from
+// the bottom (clockwise) or from the top. The source is walked along its lines and the band's
+// new rows are filled side by side, so that both are read and written in memory order.
+template <unsigned kPixelBytes>
+void CopyBand(const std::uint8_t* source, std::uint64_t oldRowBytes, std::uint32_t width,
+              std::uint32_t height, bool clockwise, bool startAtMemoryRowZero, int from, int to,
+              std::uint8_t* rotated, std::uint64_t newRowBytes) {
+  const int n = static_cast<int>(width);
+  for (std::uint32_t k = 0; k < height; ++k) {
+    const std::uint64_t memoryRow = startAtMemoryRowZero ? k : height - 1 - k;
+    const std::uint8_t* line = source + memoryRow * oldRowBytes;
+    std::uint8_t* column = rotated + static_cast<std::uint64_t>(k) * kPixelBytes;
+    for (int i = from; i < to; ++i) {
+      const std::uint64_t x = clockwise ? static_cast<std::uint64_t>(i) : width - 1 - i;
+      std::memcpy(column + static_cast<std::uint64_t>(n - 1 - i) * newRowBytes,
+                  line + x * kPixelBytes, kPixelBytes);
+    }
+  }
+}
+
 int Rotate(DibImage& image, bool clockwise, ProgressCallback progress, std::intptr_t userData) {
   if (!detail::DibBlocksConsistent(image)) return 0;
   BitmapInfoHeader& h = image.info();
@@ -37,22 +56,30 @@ int Rotate(DibImage& image, bool clockwise, ProgressCallback progress, std::intp
   const int n = static_cast<int>(width);
   Report(progress, 0, n, userData);
   const std::uint8_t* source = image.pixels.data();
-  for (int i = 0; i < n; ++i) {
-    if (Report(progress, i, n, userData) == 1) break;
-    std::uint8_t* out = rotated.data() + static_cast<std::uint64_t>(n - 1 - i) * newRowBytes;
-    // Clockwise: column i from the lowest line up; counter-clockwise: column W - 1 - i from the
-    // top line down.
-    const std::uint64_t column = clockwise ? i : width - 1 - i;
-    const bool startAtMemoryRowZero = clockwise != downward;
-    const std::uint64_t firstRow = startAtMemoryRowZero ? 0 : height - 1;
-    const std::int64_t step = startAtMemoryRowZero ? static_cast<std::int64_t>(oldRowBytes)
-                                                   : -static_cast<std::int64_t>(oldRowBytes);
-    const std::uint8_t* in = source + firstRow * oldRowBytes + column * pixelBytes;
-    for (std::uint32_t k = 0; k < height; ++k) {
-      std::memcpy(out, in, pixelBytes);
-      out += pixelBytes;
-      if (k + 1 < height) in += step;
+  const bool startAtMemoryRowZero = clockwise != downward;
+  // New rows are made in bands: the reports of a band's rows come first, in order, then its
+  // pixels are copied. Nobody sees the new block before the end, so every report still comes
+  // before its row and a stop leaves that row and all later ones black.
+  constexpr int kBand = 128;
+  for (int from = 0; from < n;) {
+    int to = std::min(n, from + kBand);
+    bool stopped = false;
+    for (int i = from; i < to; ++i) {
+      if (Report(progress, i, n, userData) == 1) {
+        to = i;
+        stopped = true;
+        break;
+      }
     }
+    if (pixelBytes == 3) {
+      CopyBand<3>(source, oldRowBytes, width, height, clockwise, startAtMemoryRowZero, from, to,
+                  rotated.data(), newRowBytes);
+    } else {
+      CopyBand<2>(source, oldRowBytes, width, height, clockwise, startAtMemoryRowZero, from, to,
+                  rotated.data(), newRowBytes);
+    }
+    if (stopped) break;
+    from = to;
   }
   Report(progress, n, n, userData);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <random>
 #include <vector>
@@ -155,6 +156,43 @@ TEST(ApplyTransformCode, InversePairsRestoreThePicture) {
   }
 }
 
+// Pictures wider than the bands in which turns are made, pixel by pixel against the formulas:
+// clockwise (x', y') comes from (y', H - 1 - x'), counter-clockwise from (W - 1 - y', x').
+TEST(ApplyTransformCode, TurnsOfWidePicturesFollowTheFormulas) {
+  std::mt19937 rng(12);
+  for (std::uint16_t bits : {16, 24}) {
+    for (auto [w, h] : {std::pair{70, 5}, std::pair{33, 40}, std::pair{129, 1}}) {
+      for (std::int32_t sign : {1, -1}) {
+        DibImage original = MakeDib(w, h * sign, bits, 0);
+        for (std::size_t k = 0; k < original.pixels.size(); ++k) {
+          original.pixels.data()[k] = static_cast<std::uint8_t>(rng());
+        }
+        const unsigned bytes = bits / 8;
+        auto same = [&](const DibImage& turned, std::uint32_t x, std::uint32_t y, std::uint32_t ox,
+                        std::uint32_t oy) {
+          return std::memcmp(turned.lineFromTop(y) + x * bytes,
+                             original.lineFromTop(oy) + ox * bytes, bytes) == 0;
+        };
+        for (bool clockwise : {true, false}) {
+          DibImage turned = testing::OtherRowOrder(testing::OtherRowOrder(original));
+          ASSERT_EQ(clockwise ? RotateDibClockwise(turned) : RotateDibCounterClockwise(turned), 1);
+          ASSERT_EQ(turned.width(), h);
+          ASSERT_EQ(turned.info().biHeight, w);
+          for (int y = 0; y < w; ++y) {
+            for (int x = 0; x < h; ++x) {
+              const bool ok =
+                  clockwise ? same(turned, x, y, y, h - 1 - x) : same(turned, x, y, w - 1 - y, x);
+              ASSERT_TRUE(ok) << w << "x" << h * sign << " " << bits << " bits "
+                              << (clockwise ? "clockwise" : "counter-clockwise") << " at " << x
+                              << "," << y;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(FlipDibVertical, ChangesOnlyTheSignOfTheHeight) {
   DibImage image = Labelled(3, 2);
   const std::uint8_t* pixels = image.pixels.data();
@@ -232,6 +270,23 @@ TEST(Transforms, ProgressAndStop) {
     EXPECT_EQ(Label(image, 1, 0), LabelOf(2, 1));
     for (std::uint32_t y = 1; y < 3; ++y) {
       for (std::uint32_t x = 0; x < 2; ++x) EXPECT_EQ(Pixel24(image, x, y), 0u);
+    }
+  }
+  {
+    // A stop in the middle of a wide picture: the new rows from the stop on stay black.
+    ProgressLog log;
+    log.answers.assign(41, 0);
+    log.answers.push_back(1);  // call 41 is the report before new row 40
+    DibImage image = Labelled(70, 2);
+    EXPECT_EQ(RotateDibClockwise(image, ProgressLog::Record, log.data()), 1);
+    ASSERT_EQ(log.calls.size(), 43u);
+    EXPECT_EQ(log.calls[41], (Call{40, 70}));
+    EXPECT_EQ(log.calls[42], (Call{70, 70}));
+    EXPECT_EQ(image.width(), 2);
+    for (std::uint32_t i = 0; i < 70; ++i) {
+      // New row i from the top holds old column i.
+      const std::uint32_t expected = i < 40 ? LabelOf(i, 1) : 0;
+      EXPECT_EQ(Label(image, 0, i), expected) << i;
     }
   }
   {
