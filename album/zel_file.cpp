@@ -9,6 +9,7 @@
 // parameters by number in any order; parameters no field claims are kept by the record's store
 // and written back in its place.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,11 +30,13 @@ constexpr std::uint32_t kNextItemMarker = 0xFFFFFFFFu;
 constexpr std::uint32_t kEndMarker = 0xFFFF0000u;
 
 // A name in `folder` that does not exist yet, for the copy a save writes before it replaces the
-// album; nullopt when none fits a path buffer.
+// album; nullopt when none fits a path buffer. The numbers are handed out process-wide, so that
+// saves on two threads do not pick the same name.
 std::optional<std::string> TemporarySibling(std::string_view folder) {
-  for (int n = 0; n < 1000; ++n) {
+  static std::atomic<unsigned> next{0};
+  for (int attempt = 0; attempt < 1000; ++attempt) {
     std::string candidate(folder);
-    candidate += "~zel" + std::to_string(n) + ".tmp";
+    candidate += "~zel" + std::to_string(next++ % 100000) + ".tmp";
     if (candidate.size() + 1 > kMaxPathBytes) return std::nullopt;
     if (platform::GetAttributes(candidate) == platform::kInvalidAttributes) return candidate;
   }
