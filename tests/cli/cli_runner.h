@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/testkit/temp_drive.h"
+
 namespace zel::test {
 
 struct CliRun {
@@ -45,6 +47,12 @@ inline CliRun RunCli(const std::string& scratch, const std::vector<std::string>&
   run.err = Slurp(scratch + ".err");
   for (const char* ext : {".out", ".err", ".status"}) std::remove((scratch + ext).c_str());
   return run;
+}
+
+// zelresize-cli with --drive mapping the test's drive, then `args`.
+inline CliRun RunCliOn(const testkit::TempDrive& drive, std::vector<std::string> args) {
+  args.insert(args.begin(), {"--drive", std::string(1, drive.Letter()) + "=" + drive.Root()});
+  return RunCli(drive.Root() + ".run", args);
 }
 
 }  // namespace zel::test

@@ -2,16 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <initializer_list>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/host.h"
 #include "tests/album/zel_bytes.h"
+#include "tests/cli/cli_runner.h"
 #include "tests/testkit/temp_drive.h"
 
 namespace zel {
@@ -22,43 +19,11 @@ using test::HeaderParams;
 using test::ItemParams;
 using test::ZelFile;
 
-struct CliRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Quoted(std::string_view text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-std::string Slurp(const std::string& hostPath) {
-  std::ifstream in(hostPath, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test::CliRun;
 
 class CliTest : public ::testing::Test {
  protected:
-  // Runs zelresize-cli with --drive C=<the drive's folder> and the given arguments; the output
-  // goes to files beside the drive's folder.
-  CliRun Cli(std::initializer_list<std::string_view> args) {
-    const std::string base = drive_.Root() + ".run";
-    std::string command = Quoted(ZEL_CLI_PATH) + " --drive " + Quoted("C=" + drive_.Root());
-    for (std::string_view arg : args) command += " " + Quoted(arg);
-    command += " >" + Quoted(base + ".out") + " 2>" + Quoted(base + ".err") + "; echo $? >" +
-               Quoted(base + ".status");
-    CliRun run;
-    if (std::system(command.c_str()) != 0) return run;
-    run.status = std::stoi(Slurp(base + ".status"));
-    run.out = Slurp(base + ".out");
-    run.err = Slurp(base + ".err");
-    for (const char* ext : {".out", ".err", ".status"}) std::remove((base + ext).c_str());
-    return run;
-  }
+  CliRun Cli(std::vector<std::string> args) { return test::RunCliOn(drive_, std::move(args)); }
   Bytes Read(std::string_view relative) const {
     const std::optional<std::string> text = drive_.ReadFile(relative);
     return text ? Bytes(text->begin(), text->end()) : Bytes();
@@ -182,12 +147,12 @@ TEST_F(CliTest, TitlePrintsTitleAndCover) {
 }
 
 TEST_F(CliTest, UsageErrorsAndGlobalOptions) {
-  for (auto args : {std::initializer_list<std::string_view>{"info"},
-                    std::initializer_list<std::string_view>{"convert", "C:\\A\\x.zel"},
-                    std::initializer_list<std::string_view>{"title", "a", "b"},
-                    std::initializer_list<std::string_view>{"info", "--bogus", "x"},
-                    std::initializer_list<std::string_view>{"nothing"},
-                    std::initializer_list<std::string_view>{}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"info"},
+                                               {"convert", "C:\\A\\x.zel"},
+                                               {"title", "a", "b"},
+                                               {"info", "--bogus", "x"},
+                                               {"nothing"},
+                                               {}}) {
     EXPECT_EQ(Cli(args).status, 2);
   }
   const CliRun version = Cli({"--version"});

@@ -1,39 +1,19 @@
 // zelresize-cli picture run as a separate program on pictures in a temporary drive.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <initializer_list>
 #include <random>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "imagein/dib_image.h"
 #include "imageproc/resample.h"
 #include "imageproc/transform.h"
+#include "tests/cli/cli_runner.h"
 #include "tests/testkit/temp_drive.h"
 
 namespace zel {
 namespace {
-
-struct PictureRun {
-  int status = -1;
-  std::string err;
-};
-
-std::string Quoted(std::string_view text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-std::string Slurp(const std::string& hostPath) {
-  std::ifstream in(hostPath, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The file form of a 24-bit picture: file header, 40-byte header, rows as stored.
 std::string BmpBytes(const DibImage& image) {
@@ -82,18 +62,8 @@ class PictureCommandTest : public ::testing::Test {
     ASSERT_TRUE(drive_.WriteFile("in.bmp", BmpBytes(source_)));
   }
 
-  PictureRun Cli(std::initializer_list<std::string_view> args) {
-    const std::string base = drive_.Root() + ".run";
-    std::string command = Quoted(ZEL_CLI_PATH) + " --drive " + Quoted("C=" + drive_.Root());
-    for (std::string_view arg : args) command += " " + Quoted(arg);
-    command += " >/dev/null 2>" + Quoted(base + ".err") + "; echo $? >" + Quoted(base + ".status");
-    PictureRun run;
-    if (std::system(command.c_str()) != 0) return run;
-    run.status = std::stoi(Slurp(base + ".status"));
-    run.err = Slurp(base + ".err");
-    std::remove((base + ".err").c_str());
-    std::remove((base + ".status").c_str());
-    return run;
+  test::CliRun Cli(std::vector<std::string> args) {
+    return test::RunCliOn(drive_, std::move(args));
   }
 
   DibImage Written(std::string_view name) const {
@@ -107,8 +77,9 @@ class PictureCommandTest : public ::testing::Test {
 TEST_F(PictureCommandTest, ResizesWithTheChosenMethodExactlyAsTheEngine) {
   for (auto [method, code] :
        {std::pair{"nearest", 0}, std::pair{"bilinear", 1}, std::pair{"cubic", 2}}) {
-    const PictureRun run = Cli({"picture", "C:\\in.bmp", "C:\\out.bmp", "--unit", "dots", "--width",
-                                "4", "--height", "13", "--no-keep-aspect", "--method", method});
+    const test::CliRun run =
+        Cli({"picture", "C:\\in.bmp", "C:\\out.bmp", "--unit", "dots", "--width", "4", "--height",
+             "13", "--no-keep-aspect", "--method", method});
     ASSERT_EQ(run.status, 0) << run.err;
     DibImage expected = MakeDib(4, 13, 24, 0);
     ResampleDib(source_.info(), source_.pixels.data(), expected.info(), expected.pixels.data(),
@@ -137,7 +108,7 @@ TEST_F(PictureCommandTest, SameSizeCopiesAndTransformTurnsFirst) {
 TEST_F(PictureCommandTest, FailuresAndUsageErrors) {
   struct Case {
     const char* what;
-    std::initializer_list<std::string_view> args;
+    std::vector<std::string> args;
     int status;
   } cases[] = {
       {"missing picture", {"picture", "C:\\none.bmp", "C:\\o.bmp"}, 1},
@@ -151,7 +122,7 @@ TEST_F(PictureCommandTest, FailuresAndUsageErrors) {
       {"missing output", {"picture", "C:\\in.bmp"}, 2},
   };
   for (const Case& c : cases) {
-    const PictureRun run = Cli(c.args);
+    const test::CliRun run = Cli(c.args);
     EXPECT_EQ(run.status, c.status) << c.what << ": " << run.err;
     EXPECT_FALSE(run.err.empty()) << c.what;
     EXPECT_FALSE(drive_.Exists("o.bmp")) << c.what;

@@ -35,9 +35,9 @@ class ResizeCommandTest : public ::testing::Test {
 
   // zelresize-cli resize on the album, with more arguments.
   test::CliRun Resize(std::vector<std::string> more) {
-    std::vector<std::string> args = {"--drive", "C=" + drive.Root(), "resize", "C:\\A\\trip.zel"};
+    std::vector<std::string> args = {"resize", "C:\\A\\trip.zel"};
     args.insert(args.end(), more.begin(), more.end());
-    return test::RunCli(drive.Root() + ".run", args);
+    return test::RunCliOn(drive, std::move(args));
   }
 };
 
@@ -100,8 +100,7 @@ TEST_F(ResizeCommandTest, BadArgumentsAreUsageErrors) {
 
 TEST_F(ResizeCommandTest, AnAlbumWithoutPicturesFails) {
   ASSERT_TRUE(drive.WriteFile("A\\empty.zel", "not an album"));
-  const test::CliRun run = test::RunCli(
-      drive.Root() + ".run", {"--drive", "C=" + drive.Root(), "resize", "C:\\A\\empty.zel"});
+  const test::CliRun run = test::RunCliOn(drive, {"resize", "C:\\A\\empty.zel"});
   EXPECT_EQ(run.status, 1);
   EXPECT_FALSE(run.err.empty());
 }
