@@ -27,8 +27,9 @@ seconds() { echo "$2 - $1" | bc -l; }
 
 start=$(now)
 "$build/bin/zelresize-cli" resize "$work/album/bench.zel" --out "$work/zel" --yes --unit dots \
-  --width "$tw" --height "$th" --method cubic --quality 80 --smoothing 0 >/dev/null
+  --width "$tw" --height "$th" --method cubic --quality 80 --smoothing 0 >"$work/zel.log"
 zel=$(seconds "$start" "$(now)")
+grep -q "^Wrote $count of $count pictures" "$work/zel.log" || { cat "$work/zel.log"; exit 1; }
 
 start=$(now)
 for f in "$work"/album/*.jpg; do

@@ -13,9 +13,9 @@ namespace {
 // "C=/mnt/c" mappings given with --drive, after those of ZELRESIZE_DRIVES.
 bool MapDrives(const std::vector<std::string>& drives) {
   zel::platform::MapDrivesFromEnvironment();
-  for (const std::string& spec : drives) {
-    if (!zel::platform::MapDrivesFromSpec(spec)) {
-      std::cerr << "zelresize-cli: --drive " << spec
+  for (const std::string& mapping : drives) {
+    if (!zel::platform::MapDrivesFromText(mapping)) {
+      std::cerr << "zelresize-cli: --drive " << mapping
                 << ": expected a letter, '=' and an absolute folder\n";
       return false;
     }

@@ -62,12 +62,12 @@ void ResetDrives() {
   table.roots['Z' - 'A'] = "/";
 }
 
-int MapDrivesFromSpec(std::string_view spec) {
+int MapDrivesFromText(std::string_view mapping) {
   int ok = 1;
-  while (!spec.empty()) {
-    const std::size_t end = spec.find(';');
-    const std::string_view part = spec.substr(0, end);
-    spec = end == std::string_view::npos ? std::string_view() : spec.substr(end + 1);
+  while (!mapping.empty()) {
+    const std::size_t end = mapping.find(';');
+    const std::string_view part = mapping.substr(0, end);
+    mapping = end == std::string_view::npos ? std::string_view() : mapping.substr(end + 1);
     if (part.empty()) continue;
     if (part.size() < 3 || part[1] != '=' || !MapDrive(part[0], part.substr(2))) ok = 0;
   }
@@ -75,9 +75,9 @@ int MapDrivesFromSpec(std::string_view spec) {
 }
 
 int MapDrivesFromEnvironment() {
-  const char* spec = std::getenv("ZELRESIZE_DRIVES");
-  if (spec == nullptr) return 1;
-  return MapDrivesFromSpec(spec);
+  const char* mapping = std::getenv("ZELRESIZE_DRIVES");
+  if (mapping == nullptr) return 1;
+  return MapDrivesFromText(mapping);
 }
 
 std::optional<std::string> DriveRoot(char letter) { return detail::DriveHostRoot(letter); }

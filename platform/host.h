@@ -33,7 +33,7 @@ void UnmapDrive(char letter);
 void ResetDrives();
 // Reads mappings of the form "C=/mnt/win/c;D=/data" (ZELRESIZE_DRIVES); 0 when a part is malformed
 // (the well-formed parts are still taken).
-int MapDrivesFromSpec(std::string_view spec);
+int MapDrivesFromText(std::string_view mapping);
 int MapDrivesFromEnvironment();
 // The host directory a letter maps to, or nullopt.
 std::optional<std::string> DriveRoot(char letter);

@@ -22,7 +22,7 @@ void Put32(std::string& s, std::size_t at, std::uint32_t v) {
   Put16(s, at + 2, v >> 16);
 }
 
-struct BmpSpec {
+struct BmpLayout {
   std::int32_t width = 3;
   std::int32_t height = 2;
   std::uint16_t bits = 24;
@@ -36,28 +36,28 @@ struct BmpSpec {
   std::int64_t pixelOffset = -1;  // -1: right behind the table
 };
 
-std::string MakeBmp(const BmpSpec& spec) {
-  std::string head(14 + std::max<std::uint32_t>(spec.infoSize, 40), '\0');
-  head.replace(0, 2, spec.signature);
-  const std::uint32_t offset = spec.pixelOffset >= 0
-                                   ? static_cast<std::uint32_t>(spec.pixelOffset)
-                                   : static_cast<std::uint32_t>(head.size() + spec.table.size());
-  Put32(head, 2, offset + static_cast<std::uint32_t>(spec.pixels.size()));
+std::string MakeBmp(const BmpLayout& layout) {
+  std::string head(14 + std::max<std::uint32_t>(layout.infoSize, 40), '\0');
+  head.replace(0, 2, layout.signature);
+  const std::uint32_t offset = layout.pixelOffset >= 0
+                                   ? static_cast<std::uint32_t>(layout.pixelOffset)
+                                   : static_cast<std::uint32_t>(head.size() + layout.table.size());
+  Put32(head, 2, offset + static_cast<std::uint32_t>(layout.pixels.size()));
   Put32(head, 10, offset);
-  Put32(head, 14, spec.infoSize);
-  Put32(head, 18, static_cast<std::uint32_t>(spec.width));
-  Put32(head, 22, static_cast<std::uint32_t>(spec.height));
-  Put16(head, 26, spec.planes);
-  Put16(head, 28, spec.bits);
-  Put32(head, 30, spec.compression);
+  Put32(head, 14, layout.infoSize);
+  Put32(head, 18, static_cast<std::uint32_t>(layout.width));
+  Put32(head, 22, static_cast<std::uint32_t>(layout.height));
+  Put16(head, 26, layout.planes);
+  Put16(head, 28, layout.bits);
+  Put32(head, 30, layout.compression);
   Put32(head, 38, 2835);  // x density
   Put32(head, 42, 1417);  // y density
-  Put32(head, 46, spec.clrUsed);
-  head.resize(14 + spec.infoSize);  // a shorter header is cut after its size field
-  std::string file = head + spec.table;
+  Put32(head, 46, layout.clrUsed);
+  head.resize(14 + layout.infoSize);  // a shorter header is cut after its size field
+  std::string file = head + layout.table;
   // An offset past the end of what was written is left pointing there.
-  if (offset <= file.size() + spec.pixels.size()) file.resize(offset, '\0');
-  return file + spec.pixels;
+  if (offset <= file.size() + layout.pixels.size()) file.resize(offset, '\0');
+  return file + layout.pixels;
 }
 
 std::string Bytes(int count, int start = 1) {
@@ -83,10 +83,10 @@ class BmpReaderTest : public ::testing::Test {
 };
 
 TEST_F(BmpReaderTest, CopiesA24BitFileAsItIs) {
-  BmpSpec spec;
-  spec.pixels = Bytes(24);
+  BmpLayout layout;
+  layout.pixels = Bytes(24);
   DibImage image;
-  ASSERT_EQ(Read(MakeBmp(spec), image), 1);
+  ASSERT_EQ(Read(MakeBmp(layout), image), 1);
   EXPECT_EQ(GetLoaderError(), kLoaderNone);
   ASSERT_EQ(image.header.size(), 40u);
   EXPECT_EQ(image.info().biSize, 40u);
@@ -96,25 +96,25 @@ TEST_F(BmpReaderTest, CopiesA24BitFileAsItIs) {
   EXPECT_EQ(image.info().biXPelsPerMeter, 2835);
   EXPECT_EQ(image.info().biYPelsPerMeter, 1417);
   ASSERT_EQ(image.pixels.size(), 24u);  // two rows of 12: 9 pixel bytes, 3 fill bytes
-  EXPECT_EQ(BlockText(image.pixels), spec.pixels);
+  EXPECT_EQ(BlockText(image.pixels), layout.pixels);
 }
 
 TEST_F(BmpReaderTest, TakesTheFullColourTableWhateverTheColourCountSays) {
-  BmpSpec spec;
-  spec.width = 4;
-  spec.height = 1;
-  spec.bits = 8;
-  spec.clrUsed = 2;
-  spec.table = Bytes(8, 100);  // two entries, then the pixels follow at once
-  spec.pixels = Bytes(4, 7);
+  BmpLayout layout;
+  layout.width = 4;
+  layout.height = 1;
+  layout.bits = 8;
+  layout.clrUsed = 2;
+  layout.table = Bytes(8, 100);  // two entries, then the pixels follow at once
+  layout.pixels = Bytes(4, 7);
   DibImage image;
-  ASSERT_EQ(Read(MakeBmp(spec), image), 1);
+  ASSERT_EQ(Read(MakeBmp(layout), image), 1);
   ASSERT_EQ(image.header.size(), 40u + 1024u);
   EXPECT_EQ(image.info().biClrUsed, 2u);
   // The table is whatever follows the info header; past the end of the file it is zero.
-  EXPECT_EQ(BlockText(image.header, 40, 12), spec.table + spec.pixels);
+  EXPECT_EQ(BlockText(image.header, 40, 12), layout.table + layout.pixels);
   EXPECT_EQ(BlockText(image.header, 52), std::string(1024 - 12, '\0'));
-  EXPECT_EQ(BlockText(image.pixels), spec.pixels);
+  EXPECT_EQ(BlockText(image.pixels), layout.pixels);
 }
 
 TEST_F(BmpReaderTest, KeepsDepthRowOrderAndRowPadding) {
@@ -132,31 +132,31 @@ TEST_F(BmpReaderTest, KeepsDepthRowOrderAndRowPadding) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + "x" +
                  std::to_string(c.bits));
-    BmpSpec spec;
-    spec.width = c.width;
-    spec.height = c.height;
-    spec.bits = c.bits;
-    spec.table = std::string(c.headerBytes - 40, '\x11');
+    BmpLayout layout;
+    layout.width = c.width;
+    layout.height = c.height;
+    layout.bits = c.bits;
+    layout.table = std::string(c.headerBytes - 40, '\x11');
     const std::size_t rows = c.height < 0 ? -c.height : c.height;
-    spec.pixels = Bytes(static_cast<int>(c.rowBytes * rows), 30);
+    layout.pixels = Bytes(static_cast<int>(c.rowBytes * rows), 30);
     DibImage image;
-    ASSERT_EQ(Read(MakeBmp(spec), image), 1);
+    ASSERT_EQ(Read(MakeBmp(layout), image), 1);
     EXPECT_EQ(image.header.size(), c.headerBytes);
     EXPECT_EQ(image.info().biHeight, c.height);
     EXPECT_EQ(image.rowBytes(), c.rowBytes);
-    EXPECT_EQ(BlockText(image.pixels), spec.pixels);
+    EXPECT_EQ(BlockText(image.pixels), layout.pixels);
   }
 }
 
 TEST_F(BmpReaderTest, MissingPixelBytesAreZero) {
-  BmpSpec spec;
-  spec.pixels = Bytes(24);
-  spec.pixelOffset = 4000;  // past the end of the file
+  BmpLayout layout;
+  layout.pixels = Bytes(24);
+  layout.pixelOffset = 4000;  // past the end of the file
   DibImage image;
-  ASSERT_EQ(Read(MakeBmp(spec), image), 1);
+  ASSERT_EQ(Read(MakeBmp(layout), image), 1);
   EXPECT_EQ(BlockText(image.pixels), std::string(24, '\0'));
 
-  BmpSpec shortFile;
+  BmpLayout shortFile;
   shortFile.pixels = Bytes(10);  // 14 of the 24 bytes are missing
   ASSERT_EQ(Read(MakeBmp(shortFile), image), 1);
   EXPECT_EQ(BlockText(image.pixels), Bytes(10) + std::string(14, '\0'));
@@ -175,20 +175,20 @@ TEST_F(BmpReaderTest, PlainBitFieldMasksAreTakenAsUncompressed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bits);
-    BmpSpec spec;
-    spec.bits = c.bits;
-    spec.compression = 3;
-    spec.table = std::string(12, '\0');
-    Put32(spec.table, 0, c.red);
-    Put32(spec.table, 4, c.green);
-    Put32(spec.table, 8, c.blue);
-    spec.pixels = Bytes(static_cast<int>(DibRowBytes(3, c.bits) * 2));
+    BmpLayout layout;
+    layout.bits = c.bits;
+    layout.compression = 3;
+    layout.table = std::string(12, '\0');
+    Put32(layout.table, 0, c.red);
+    Put32(layout.table, 4, c.green);
+    Put32(layout.table, 8, c.blue);
+    layout.pixels = Bytes(static_cast<int>(DibRowBytes(3, c.bits) * 2));
     DibImage image;
-    EXPECT_EQ(Read(MakeBmp(spec), image), c.result);
+    EXPECT_EQ(Read(MakeBmp(layout), image), c.result);
     if (c.result == 1) {
       EXPECT_EQ(image.info().biCompression, 0u);
       EXPECT_EQ(image.header.size(), 40u);
-      EXPECT_EQ(BlockText(image.pixels), spec.pixels);
+      EXPECT_EQ(BlockText(image.pixels), layout.pixels);
     } else {
       EXPECT_EQ(GetLoaderError(), kLoaderNotThisFormat);
       EXPECT_TRUE(image.header.empty() && image.pixels.empty());
@@ -197,25 +197,25 @@ TEST_F(BmpReaderTest, PlainBitFieldMasksAreTakenAsUncompressed) {
 }
 
 TEST_F(BmpReaderTest, LongerInfoHeadersKeepTheirFirstFortyBytesAndTheirTable) {
-  BmpSpec spec;
-  spec.infoSize = 124;
-  spec.width = 2;
-  spec.height = 1;
-  spec.bits = 1;
-  spec.table = std::string("\x01\x02\x03\x00\x04\x05\x06\x00", 8);
-  spec.pixels = std::string("\x80\0\0\0", 4);
+  BmpLayout layout;
+  layout.infoSize = 124;
+  layout.width = 2;
+  layout.height = 1;
+  layout.bits = 1;
+  layout.table = std::string("\x01\x02\x03\x00\x04\x05\x06\x00", 8);
+  layout.pixels = std::string("\x80\0\0\0", 4);
   DibImage image;
-  ASSERT_EQ(Read(MakeBmp(spec), image), 1);
+  ASSERT_EQ(Read(MakeBmp(layout), image), 1);
   ASSERT_EQ(image.header.size(), 48u);
   EXPECT_EQ(image.info().biSize, 40u);  // the block holds no more than 40 bytes of header
   EXPECT_EQ(image.info().biWidth, 2);
-  EXPECT_EQ(BlockText(image.header, 40), spec.table);
+  EXPECT_EQ(BlockText(image.header, 40), layout.table);
   EXPECT_EQ(image.colorTable()[1].red, 6);
 }
 
 TEST_F(BmpReaderTest, RefusesWhatItCannotTakeWithACodeAndNothingAllocated) {
-  const auto spec = [](auto change) {
-    BmpSpec s;
+  const auto layout = [](auto change) {
+    BmpLayout s;
     s.pixels = Bytes(24);
     change(s);
     return MakeBmp(s);
@@ -224,26 +224,26 @@ TEST_F(BmpReaderTest, RefusesWhatItCannotTakeWithACodeAndNothingAllocated) {
     const char* what;
     std::string file;
   } cases[] = {
-      {"shorter than its headers", MakeBmp(BmpSpec{}).substr(0, 53)},
+      {"shorter than its headers", MakeBmp(BmpLayout{}).substr(0, 53)},
       {"empty", ""},
-      {"signature not BM", spec([](BmpSpec& s) { s.signature = "MB"; })},
-      {"depth 0", spec([](BmpSpec& s) { s.bits = 0; })},
-      {"depth 2", spec([](BmpSpec& s) { s.bits = 2; })},
-      {"depth 15", spec([](BmpSpec& s) { s.bits = 15; })},
-      {"depth 64", spec([](BmpSpec& s) { s.bits = 64; })},
-      {"run-length 8", spec([](BmpSpec& s) { s.bits = 8, s.compression = 1; })},
-      {"run-length 4", spec([](BmpSpec& s) { s.bits = 4, s.compression = 2; })},
-      {"bit fields at 24 bits", spec([](BmpSpec& s) { s.compression = 3; })},
-      {"embedded JPEG", spec([](BmpSpec& s) { s.compression = 4; })},
-      {"OS/2 header", spec([](BmpSpec& s) { s.infoSize = 12; })},
-      {"width 0", spec([](BmpSpec& s) { s.width = 0; })},
-      {"negative width", spec([](BmpSpec& s) { s.width = -3; })},
-      {"height 0", spec([](BmpSpec& s) { s.height = 0; })},
-      {"height INT32_MIN", spec([](BmpSpec& s) { s.height = INT32_MIN; })},
-      {"pixel block past the limit", spec([](BmpSpec& s) { s.width = 20000, s.height = 20000; })},
-      {"row size past 32 bits", spec([](BmpSpec& s) { s.width = INT32_MAX, s.bits = 32; })},
+      {"signature not BM", layout([](BmpLayout& s) { s.signature = "MB"; })},
+      {"depth 0", layout([](BmpLayout& s) { s.bits = 0; })},
+      {"depth 2", layout([](BmpLayout& s) { s.bits = 2; })},
+      {"depth 15", layout([](BmpLayout& s) { s.bits = 15; })},
+      {"depth 64", layout([](BmpLayout& s) { s.bits = 64; })},
+      {"run-length 8", layout([](BmpLayout& s) { s.bits = 8, s.compression = 1; })},
+      {"run-length 4", layout([](BmpLayout& s) { s.bits = 4, s.compression = 2; })},
+      {"bit fields at 24 bits", layout([](BmpLayout& s) { s.compression = 3; })},
+      {"embedded JPEG", layout([](BmpLayout& s) { s.compression = 4; })},
+      {"OS/2 header", layout([](BmpLayout& s) { s.infoSize = 12; })},
+      {"width 0", layout([](BmpLayout& s) { s.width = 0; })},
+      {"negative width", layout([](BmpLayout& s) { s.width = -3; })},
+      {"height 0", layout([](BmpLayout& s) { s.height = 0; })},
+      {"height INT32_MIN", layout([](BmpLayout& s) { s.height = INT32_MIN; })},
+      {"pixel block past the limit", layout([](BmpLayout& s) { s.width = 20000, s.height = 20000; })},
+      {"row size past 32 bits", layout([](BmpLayout& s) { s.width = INT32_MAX, s.bits = 32; })},
       {"rows times height past 32 bits",
-       spec([](BmpSpec& s) { s.width = 65536, s.height = -65536, s.bits = 8; })},
+       layout([](BmpLayout& s) { s.width = 65536, s.height = -65536, s.bits = 8; })},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -266,11 +266,11 @@ TEST_F(BmpReaderTest, AMissingFileCannotBeOpened) {
 }
 
 TEST_F(BmpReaderTest, InfoReadsTheHeadersOnly) {
-  BmpSpec spec;
-  spec.height = -2;
-  spec.bits = 8;
-  spec.signature = "XY";  // the info reader does not look at it
-  ASSERT_TRUE(drive_.WriteFile("i.bmp", MakeBmp(spec)));
+  BmpLayout layout;
+  layout.height = -2;
+  layout.bits = 8;
+  layout.signature = "XY";  // the info reader does not look at it
+  ASSERT_TRUE(drive_.WriteFile("i.bmp", MakeBmp(layout)));
   SetLoaderError(kLoaderDecoderFailure);
   PictureInfoRecord record;
   record.text = DibBlock::Allocate(8);
@@ -284,10 +284,10 @@ TEST_F(BmpReaderTest, InfoReadsTheHeadersOnly) {
   EXPECT_EQ(record.bitDepth, 8);
   EXPECT_TRUE(record.text.empty());
 
-  BmpSpec twoPlanes;
+  BmpLayout twoPlanes;
   twoPlanes.planes = 2;
   ASSERT_TRUE(drive_.WriteFile("planes.bmp", MakeBmp(twoPlanes)));
-  ASSERT_TRUE(drive_.WriteFile("short.bmp", MakeBmp(BmpSpec{}).substr(0, 40)));
+  ASSERT_TRUE(drive_.WriteFile("short.bmp", MakeBmp(BmpLayout{}).substr(0, 40)));
   EXPECT_EQ(ReadBmpInfo(drive_.ProgramPath("planes.bmp"), record), 0);
   EXPECT_EQ(ReadBmpInfo(drive_.ProgramPath("short.bmp"), record), 0);
   EXPECT_EQ(ReadBmpInfo(drive_.ProgramPath("absent.bmp"), record), 0);

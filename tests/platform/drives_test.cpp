@@ -30,11 +30,11 @@ TEST(DrivesTest, MaskAndTypesFollowTheTable) {
 }
 
 TEST(DrivesTest, MappingsFromText) {
-  EXPECT_EQ(MapDrivesFromSpec("M=/mnt/m;N=/data/n/"), 1);
+  EXPECT_EQ(MapDrivesFromText("M=/mnt/m;N=/data/n/"), 1);
   EXPECT_EQ(DriveRoot('M'), "/mnt/m");
   EXPECT_EQ(DriveRoot('N'), "/data/n");
   // Malformed parts are refused; the good ones are still taken.
-  EXPECT_EQ(MapDrivesFromSpec("O=/o;bad;P=relative;1=/x;;"), 0);
+  EXPECT_EQ(MapDrivesFromText("O=/o;bad;P=relative;1=/x;;"), 0);
   EXPECT_EQ(DriveRoot('O'), "/o");
   EXPECT_FALSE(DriveRoot('P').has_value());
   EXPECT_EQ(MapDrive('?', "/x"), 0);
