@@ -92,7 +92,9 @@ struct DibImage {
   std::int32_t width() const { return info().biWidth; }
   std::uint32_t absHeight() const;  // |biHeight|, safe for INT32_MIN
   bool isTopDown() const { return info().biHeight < 0; }
-  std::uint64_t rowBytes() const { return DibRowBytes(static_cast<std::uint32_t>(width()), info().biBitCount); }
+  std::uint64_t rowBytes() const {
+    return DibRowBytes(static_cast<std::uint32_t>(width()), info().biBitCount);
+  }
   // The stored row that shows picture line y (0 = top), whatever the row order.
   std::uint8_t* lineFromTop(std::uint32_t y);
   const std::uint8_t* lineFromTop(std::uint32_t y) const;
