@@ -124,11 +124,13 @@ int SaveStep(JobProgress& progress, const JobSettings& settings, std::uint32_t s
 
   const bool jpeg = settings.outputFormat == kOutputFormatJpeg;
   if (jpeg) SetJpegWriteOptions(settings.jpegQuality, settings.jpegSmoothing);
+  const bool existed = PathExists(outputPath);
   written = WritePictureFile(jpeg ? "JPG" : "BMP", outputPath, &JobProgress::GuiProgress,
                              progress.UserData(), output) == 1;
   // A file the writer gave up on (a full disk, the stop button) would be a broken picture under
-  // an output name: it goes, and the name is used by the next picture.
-  if (!written) platform::DeleteFile(outputPath);
+  // an output name: it goes, and the name is used by the next picture. A file that was there
+  // before stays: the writer may have failed before touching it.
+  if (!written && !existed) platform::DeleteFile(outputPath);
   return 1;
 }
 
