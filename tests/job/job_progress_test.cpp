@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "job/job_texts.h"
+#include "platform/host.h"
 
 namespace zel {
 namespace {
@@ -28,6 +31,26 @@ class RecordingUi : public JobUi {
   }
   void ShowError(std::string_view, std::string_view) override {}
 };
+
+// The texts are kept as CP932 bytes; each must be exactly the Japanese text the user reads.
+TEST(JobTexts, AreTheCp932FormsOfTheirTexts) {
+  const std::pair<std::string_view, const char*> texts[] = {
+      {job_text::kStepLoad, "ファイル読み込み中"},
+      {job_text::kStepTransform, "回転処理中"},
+      {job_text::kStepResize, "縮小処理中"},
+      {job_text::kStepSave, "ファイル保存中"},
+      {job_text::kStepFinished, "処理が終了しました。"},
+      {job_text::kProgressStarting, "処理を開始します。"},
+      {job_text::kAskOverwriteOutput,
+       "出力ファイルと同名のファイルが存在します。上書きしてよいですか？"},
+      {job_text::kAskOverwriteAlbum, "同名の\".zel\"ファイルが存在します。上書きしてよいですか？"},
+      {job_text::kCounterOpen, "（"},
+      {job_text::kCounterClose, "）"},
+  };
+  for (const auto& [cp932, utf8] : texts) {
+    EXPECT_EQ(platform::Utf8ToCp932(utf8).value_or(""), cp932) << utf8;
+  }
+}
 
 TEST(JobProgress, StatusLineIsCounterAndStepCutAt51Bytes) {
   RecordingUi ui;
