@@ -217,17 +217,6 @@ int TextParamField::StoredSize(const Record& record) const {
 
 // ---- PathParamField ---------------------------------------------------------------------------
 
-int PathParamField::Release(Record& record) { return PutString(SlotIn(record), {}); }
-int PathParamField::InitValue(Record& record) { return PutString(SlotIn(record), {}); }
-
-const std::string* PathParamField::GetText(const Record& record, std::string* destination) const {
-  return GetString(SlotIn(record), destination);
-}
-
-int PathParamField::SetText(Record& record, std::string_view text) {
-  return PutString(SlotIn(record), text);
-}
-
 int PathParamField::SetRelativeBase(std::string_view base) {
   if (base.size() + 1 > kMaxPathBytes) {
     relativeBase_.clear();

@@ -153,22 +153,15 @@ class TextParamField : public ParamField {
 // An owned full path. Files store it relative to the relative base when the two begin alike up
 // to a separator, else absolute; it is always stored, even empty. Every path taken in by a read
 // is resolved to a full path of at most 259 bytes (longer ones are rejected) and sets the
-// file-name offset companion.
-class PathParamField : public ParamField {
+// file-name offset companion. Its value is held like a text's; SetText sets the string as given
+// and the owner keeps the companion in step.
+class PathParamField : public TextParamField {
  public:
-  using ParamField::ParamField;
-  int Kind() const override { return 2; }
-  int SlotSize() const override { return 4; }
-  int Release(Record& record) override;
-  const std::string* GetText(const Record& record,
-                             std::string* destination = nullptr) const override;
-  // Sets the string as given; the owner keeps the companion in step.
-  int SetText(Record& record, std::string_view text) override;
+  using TextParamField::TextParamField;
   int LoadFromImage(std::span<const std::uint8_t> parameter, Record& record) override;
   int SaveToImage(ParamImage& image, const Record& record) const override;
   int ReadFromFile(ByteSource& source, Record& record) override;
   int WriteToFile(ByteSink& sink, const Record& record) const override;
-  int InitValue(Record& record) override;
   int StoredSize(const Record& record) const override;
 
   // A directory path ending with '\', or empty (then every path is stored absolute). Set by the
