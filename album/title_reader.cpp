@@ -7,17 +7,14 @@
 #include <optional>
 
 #include "album/gfi_file.h"
+#include "album/zel_format.h"
 #include "platform/host.h"
 
 namespace zel {
 namespace {
 
-constexpr std::array<char, 16> kZelMagic = {'-', 'Z', 'E', 'L', 'F', 'i', 'l', 'e',
-                                            ' ', 'V', '1', '.', '0', '0', '-', '\r'};
-constexpr std::uint32_t kHeaderMarker = 0xFFFFFFFFu;
-constexpr std::uint32_t kNextItemMarker = 0xFFFFFFFFu;
-constexpr std::uint32_t kFirstItemMarker = 0xFFFF0001u;
-constexpr std::uint32_t kEndMarker = 0xFFFF0000u;
+using namespace zel_format;
+
 constexpr std::uint32_t kCoverKeyword = 1;
 constexpr std::uint32_t kTitleKeyword = 2;
 constexpr std::uint32_t kPicturePathKeyword = 0x80;
@@ -99,9 +96,9 @@ int ReadZelTitle(std::string_view fileName, std::string* coverPath, std::string*
   if (!file.IsOpen()) return 0;
   AlbumReader reader(file);
 
-  std::array<char, kZelMagic.size()> magic{};
+  std::array<char, kMagic.size()> magic{};
   if (!reader.Bytes(magic.data(), magic.size())) return 0;
-  if (magic != kZelMagic) {
+  if (magic != kMagic) {
     file.Close();
     if (coverPath == nullptr) return 1;
     return ReadGfiCoverPath(fileName, *coverPath);

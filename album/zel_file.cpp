@@ -1,13 +1,8 @@
 // Zel album files: ZelDocument::Load and ZelDocument::Save.
 //
-// Layout (words little-endian):
-//   magic "-ZELFile V1.00-\r" (16 bytes, no NUL)
-//   0xFFFFFFFF, header size, the header's stored parameters
-//   per item: 0xFFFF0001 for the first, 0xFFFFFFFF for the others, item size, its parameters
-//   0xFFFF0000 twice
-// Sizes count exactly the parameters that follow. The reader goes by the markers only and takes
-// parameters by number in any order; parameters no field claims are kept by the record's store
-// and written back in its place.
+// The layout is in zel_format.h. Sizes count exactly the parameters that follow. The reader goes
+// by the markers only and takes parameters by number in any order; parameters no field claims
+// are kept by the record's store and written back in its place.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -17,17 +12,13 @@
 #include "album/byte_stream.h"
 #include "album/gfi_file.h"
 #include "album/zel_document.h"
+#include "album/zel_format.h"
 #include "platform/host.h"
 
 namespace zel {
 namespace {
 
-constexpr std::array<char, 16> kMagic = {'-', 'Z', 'E', 'L', 'F', 'i', 'l', 'e',
-                                         ' ', 'V', '1', '.', '0', '0', '-', '\r'};
-constexpr std::uint32_t kHeaderMarker = 0xFFFFFFFFu;
-constexpr std::uint32_t kFirstItemMarker = 0xFFFF0001u;
-constexpr std::uint32_t kNextItemMarker = 0xFFFFFFFFu;
-constexpr std::uint32_t kEndMarker = 0xFFFF0000u;
+using namespace zel_format;
 
 // A name in `folder` that does not exist yet, for the copy a save writes before it replaces the
 // album; nullopt when none fits a path buffer. The numbers are handed out process-wide, so that

@@ -178,4 +178,7 @@ inline std::uint8_t OnWhite(std::uint8_t value, std::uint8_t alpha) {
   return static_cast<std::uint8_t>((value * alpha + 255 * (255 - alpha) + 127) / 255);
 }
 
+// The progress function a plug-in uses when the host passes none: never stops.
+inline int NoProgress(int, int, std::intptr_t) { return 0; }
+
 }  // namespace zelspi

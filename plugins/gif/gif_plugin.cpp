@@ -169,8 +169,6 @@ int OpenFirstFrame(Source* source, const char* path, intptr_t offset, unsigned f
   return FindFirstFrame(gif->get(), frame);
 }
 
-int NoProgress(int, int, intptr_t) { return 0; }
-
 }  // namespace
 
 extern "C" {
@@ -213,8 +211,8 @@ int GetPicture(const char* source, intptr_t offset, unsigned int flags, void** h
   int result = OpenFirstFrame(&input, source, offset, flags, &gif, &frame);
   if (result != ZEL_SPI_OK) return result;
   PictureOwner owner;
-  result =
-      DecodeFrame(gif.get(), frame, &owner.picture, progress ? progress : NoProgress, userData);
+  result = DecodeFrame(gif.get(), frame, &owner.picture, progress ? progress : zelspi::NoProgress,
+                       userData);
   if (result != ZEL_SPI_OK) return result;
   *headerBlock = owner.picture.header;
   *pixelBlock = owner.picture.pixels;

@@ -239,8 +239,6 @@ int Decode(PngJob* job, ZelSpiProgress progress, intptr_t userData) {
   return ZEL_SPI_OK;
 }
 
-int NoProgress(int, int, intptr_t) { return 0; }
-
 }  // namespace
 
 extern "C" {
@@ -285,7 +283,8 @@ int GetPicture(const char* source, intptr_t offset, unsigned int flags, void** h
   PngJob job;
   int result = BeginJob(&job, source, offset, flags);
   if (result == ZEL_SPI_OK) result = ReadHeader(&job);
-  if (result == ZEL_SPI_OK) result = Decode(&job, progress ? progress : NoProgress, userData);
+  if (result == ZEL_SPI_OK)
+    result = Decode(&job, progress ? progress : zelspi::NoProgress, userData);
   if (result == ZEL_SPI_OK) {
     *headerBlock = job.picture.header;
     *pixelBlock = job.picture.pixels;
