@@ -11,7 +11,6 @@
 #include "cli/job_options.h"
 #include "cli/terminal_ui.h"
 #include "cli/text_output.h"
-#include "imagein/loader_error.h"
 #include "imagein/plugin_host.h"
 #include "job/batch_job.h"
 #include "job/path_routines.h"
@@ -39,20 +38,7 @@ std::string LimitPath(std::string text) {
 std::string ReasonOf(const FailedPicture& failure) {
   switch (failure.reason) {
     case PictureFailure::kNotRead:
-      switch (failure.loaderError) {
-        case kLoaderNotThisFormat:
-          return "could not be read: no reader accepts this file";
-        case kLoaderCannotOpen:
-          return "could not be read: the file cannot be opened";
-        case kLoaderOutOfMemory:
-          return "could not be read: out of memory";
-        case kLoaderNoSize:
-          return "could not be read: the file is missing";
-        case kLoaderNoExtension:
-          return "could not be read: the name has no extension";
-        default:
-          return "could not be read: the decoder failed";
-      }
+      return "could not be read: " + DescribeLoaderError(failure.loaderError);
     case PictureFailure::kNotTransformed:
       return "could not be turned: its pixel format is not supported";
     case PictureFailure::kUnusableSize:

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "imagein/loader_error.h"
 #include "platform/host.h"
 
 namespace zel::cli {
@@ -30,6 +31,25 @@ std::string DescribeUnreadable(std::string_view programPath) {
   if (attributes == platform::kInvalidAttributes) return "no such file";
   if ((attributes & platform::kAttrDirectory) != 0) return "is a folder";
   return "not a complete Zel album or GFI index file";
+}
+
+std::string DescribeLoaderError(int loaderError) {
+  switch (loaderError) {
+    case kLoaderCancelled:
+      return "reading was stopped";
+    case kLoaderNotThisFormat:
+      return "not a picture that the built-in readers or the plug-ins can read";
+    case kLoaderCannotOpen:
+      return "the file cannot be opened";
+    case kLoaderOutOfMemory:
+      return "not enough memory to read it";
+    case kLoaderNoSize:
+      return "the file is missing";
+    case kLoaderNoExtension:
+      return "the name has no extension to choose a reader by";
+    default:
+      return "the picture is damaged or its reader failed";
+  }
 }
 
 }  // namespace zel::cli

@@ -37,4 +37,7 @@ std::string WithAlbumMessage(std::string what, const AlbumMessages& messages);
 // complete album.
 std::string DescribeUnreadable(std::string_view programPath);
 
+// Why a picture could not be read, from the loaders' LoaderError code.
+std::string DescribeLoaderError(int loaderError);
+
 }  // namespace zel::cli

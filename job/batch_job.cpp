@@ -1,6 +1,5 @@
 #include "job/batch_job.h"
 
-#include <cstring>
 #include <memory>
 
 #include "imagein/loader_dispatch.h"
@@ -8,11 +7,10 @@
 #include "imageout/jpeg_writer.h"
 #include "imageout/picture_writer.h"
 #include "imageproc/dib_convert.h"
-#include "imageproc/resample.h"
 #include "imageproc/transform.h"
 #include "job/job_texts.h"
 #include "job/path_routines.h"
-#include "job/target_size.h"
+#include "job/resize_to_target.h"
 #include "platform/host.h"
 
 namespace zel {
@@ -84,32 +82,11 @@ int ResizeStep(JobProgress& progress, const JobSettings& settings, DibImage& pic
     failure = PictureFailure::kNotTransformed;
     return 0;
   }
-  const std::uint32_t width = static_cast<std::uint32_t>(picture.width());
-  const std::uint32_t height = picture.absHeight();
-  const TargetSize target = ComputeTargetSize(settings, width, height);
-  if (!UsableTargetSize(target)) {
-    failure = PictureFailure::kUnusableSize;
-    return 0;
-  }
-  output = MakeDib(static_cast<std::int32_t>(target.width),
-                   static_cast<std::int32_t>(target.height), 24, 0);
-  if (output.empty()) {
-    failure = PictureFailure::kUnusableSize;
-    return 0;
-  }
-  output.info().biSizeImage = static_cast<std::uint32_t>(output.pixels.size());
-
-  if (target.width == width && target.height == height) {
-    // The same size: the picture as it is, only stored lowest line first.
-    const std::size_t rowBytes = output.rowBytes();
-    for (std::uint32_t y = 0; y < height; ++y) {
-      std::memcpy(output.lineFromTop(y), picture.lineFromTop(y), rowBytes);
-    }
-    return 1;
-  }
   // A stop inside the resampler leaves the output incomplete; the save step then refuses to run.
-  ResampleDib(picture.info(), picture.pixels.data(), output.info(), output.pixels.data(),
-              settings.resizeMethod, &JobProgress::GuiProgress, progress.UserData());
+  if (!ResizeToTarget(settings, picture, output, &JobProgress::GuiProgress, progress.UserData())) {
+    failure = PictureFailure::kUnusableSize;
+    return 0;
+  }
   return 1;
 }
 
