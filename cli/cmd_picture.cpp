@@ -2,7 +2,6 @@
 // TransformCode, resize to the job's target size, write as JPEG or BMP by OUT's extension.
 #include <CLI/CLI.hpp>
 #include <cctype>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -11,13 +10,14 @@
 #include "cli/text_output.h"
 #include "imagein/loader_dispatch.h"
 #include "imagein/loader_error.h"
+#include "imagein/plugin_host.h"
 #include "imageout/jpeg_writer.h"
 #include "imageout/picture_writer.h"
 #include "imageproc/dib_convert.h"
-#include "imageproc/resample.h"
 #include "imageproc/transform.h"
 #include "job/job_settings.h"
 #include "job/path_routines.h"
+#include "job/resize_to_target.h"
 #include "job/target_size.h"
 #include "platform/host.h"
 
@@ -31,25 +31,6 @@ struct PictureOptions {
   int transform = 0;
 };
 
-std::string DescribeLoadFailure(int loaderError) {
-  switch (loaderError) {
-    case kLoaderCancelled:
-      return "reading was stopped";
-    case kLoaderNotThisFormat:
-      return "not a picture that the built-in readers or the plug-ins can read";
-    case kLoaderCannotOpen:
-      return "cannot be opened";
-    case kLoaderOutOfMemory:
-      return "not enough memory to read it";
-    case kLoaderNoSize:
-      return "no such file";
-    case kLoaderNoExtension:
-      return "the name has no extension to choose a reader by";
-    default:
-      return "the picture is damaged or its reader failed";
-  }
-}
-
 // "JPG" or "BMP" from OUT's extension, or "" for another one.
 std::string FormatOf(std::string_view path) {
   std::string extension(PathExtension(path));
@@ -60,6 +41,7 @@ std::string FormatOf(std::string_view path) {
 }
 
 int Run(const PictureOptions& options) {
+  ScopedPlugins plugins;  // PNG, GIF and whatever else the plug-ins read
   const JobSettings settings = options.job->Parsed();
   const std::string format = FormatOf(options.out);
   if (format.empty()) {
@@ -71,7 +53,7 @@ int Run(const PictureOptions& options) {
 
   DibImage picture;
   if (!LoadDibFile(in, nullptr, 0, picture)) {
-    PrintError(options.in + ": " + DescribeLoadFailure(GetLoaderError()));
+    PrintError(options.in + ": " + DescribeLoaderError(GetLoaderError()));
     return kExitFailure;
   }
   // The pipeline works on 24 bits from here on, stored in either row order.
@@ -83,27 +65,13 @@ int Run(const PictureOptions& options) {
     ApplyTransformCode(picture, options.transform, nullptr, 0);
   }
 
-  const std::uint32_t width = static_cast<std::uint32_t>(picture.width());
-  const std::uint32_t height = picture.absHeight();
-  const TargetSize target = ComputeTargetSize(settings, width, height);
   DibImage output;
-  if (UsableTargetSize(target)) {
-    output = MakeDib(static_cast<std::int32_t>(target.width),
-                     static_cast<std::int32_t>(target.height), 24, 0);
-  }
-  if (output.empty()) {
+  if (!ResizeToTarget(settings, picture, output, nullptr, 0)) {
+    const TargetSize target = ComputeTargetSize(
+        settings, static_cast<std::uint32_t>(picture.width()), picture.absHeight());
     PrintError(options.in + ": the target size " + std::to_string(target.width) + "x" +
                std::to_string(target.height) + " cannot be made");
     return kExitFailure;
-  }
-  output.info().biSizeImage = static_cast<std::uint32_t>(output.pixels.size());
-  if (target.width == width && target.height == height) {
-    for (std::uint32_t y = 0; y < height; ++y) {
-      std::memcpy(output.lineFromTop(y), picture.lineFromTop(y), output.rowBytes());
-    }
-  } else {
-    ResampleDib(picture.info(), picture.pixels.data(), output.info(), output.pixels.data(),
-                settings.resizeMethod, nullptr, 0);
   }
   picture = DibImage{};
 

@@ -105,6 +105,17 @@ TEST_F(PictureCommandTest, SameSizeCopiesAndTransformTurnsFirst) {
   EXPECT_EQ(drive_.ReadFile("out.jpg").value_or("").substr(0, 2), "\xFF\xD8");
 }
 
+TEST_F(PictureCommandTest, ReadsPngThroughThePlugInBesideTheProgram) {
+  const std::string png = test::Slurp(ZEL_SAMPLE_DIR "/sunset.png");
+  ASSERT_FALSE(png.empty());
+  ASSERT_TRUE(drive_.WriteFile("sunset.png", png));
+  const test::CliRun run = Cli({"picture", "C:\\sunset.png", "C:\\small.bmp"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const DibImage written = Written("small.bmp");
+  EXPECT_EQ(written.width(), 80);
+  EXPECT_EQ(written.absHeight(), 60u);
+}
+
 TEST_F(PictureCommandTest, FailuresAndUsageErrors) {
   struct Case {
     const char* what;
