@@ -19,6 +19,8 @@
 #include "album/param_field.h"
 #include "album/record_list.h"
 #include "album/record_schema.h"
+#include "imagein/progress.h"
+#include "imageproc/display_bitmap.h"
 
 namespace zel {
 
@@ -170,6 +172,23 @@ class ZelPictureDocument : public ZelDocument {
   // The side of the square box thumbnails are fitted into; 30 until set.
   std::int32_t ThumbnailEdge() const { return thumbnailEdge_; }
   void SetThumbnailEdge(std::int32_t edge) { thumbnailEdge_ = edge; }
+
+  // ---- Thumbnail cache (thumbnail_cache.cpp) -----------------------------------------------
+  // What an item without a picture to show gets: a full box of this colour.
+  static constexpr Rgb kPlaceholderColour{200, 100, 100};
+
+  // (Re)builds the item's thumbnail, fitted into the box without being enlarged, and for a picture
+  // file fills the cached size, time, width, height and depth. An item whose file is an album
+  // (".zel", any letter case) shows that album's cover picture and takes its title as caption.
+  // A picture that cannot be loaded gets the placeholder marker, so it is not tried again at
+  // the next paint. `progress` (may be null) only serves the picture's loading. 1, or 0 for an
+  // invalid index.
+  int BuildPictureInfo(std::uint32_t index, ProgressCallback progress = nullptr,
+                       std::intptr_t userData = 0);
+  // Draws the item's thumbnail turned by its TransformCode, centred in the box whose top-left
+  // corner is (x, y); the placeholder fills the whole box. Nothing for an item without a built
+  // thumbnail or an invalid index.
+  void DrawThumbnail(Canvas& canvas, std::uint32_t index, std::int32_t x, std::int32_t y) const;
 
   // The cache fields (none of them stored or copied), for the thumbnail cache.
   struct PictureFields {

@@ -64,7 +64,7 @@ int LoadDibFile(std::string_view path, ProgressCallback progress, std::intptr_t 
 }
 
 int LoadDibPreview(std::string_view path, ProgressCallback progress, std::intptr_t userData,
-                   DibImage& image, int sizeLimit) {
+                   DibImage& image, int sizeLimit, PreviewFallback fallback) {
   ClearLoaderError();
   image = DibImage{};
   switch (ProbeFile(path)) {
@@ -90,7 +90,10 @@ int LoadDibPreview(std::string_view path, ProgressCallback progress, std::intptr
       ReadPmpPreview(path, progress, userData, sizeLimit, image)) {
     return 1;
   }
-  if (GetLoaderError() == kLoaderCancelled) return 0;
+  const int error = GetLoaderError();
+  if (error == kLoaderCancelled || (error != kLoaderNone && fallback == PreviewFallback::kNever)) {
+    return 0;
+  }
   if (DecodePreviewWithPlugins(path, progress, userData, image)) return 1;
   if (IsExtension(*extension, "bmp") && ReadBmpFile(path, image)) return 1;
   return 0;

@@ -4,8 +4,9 @@
 //
 //   LoadDibFile     the job's loader: full size; "jpg" and "pmp" by the built-in reader, then the
 //                   plug-ins ("jpeg" files too), then "bmp" by the built-in reader.
-//   LoadDibPreview  the thumbnail loader: "jpg", "jpeg" and "pmp" decoded reduced to about
-//                   `sizeLimit` pixels, then the plug-ins (each on a worker thread), then "bmp".
+//   LoadDibPreview  the thumbnail and preview loader: "jpg", "jpeg" and "pmp" decoded reduced to
+//                   about `sizeLimit` pixels, then the plug-ins (each on a worker thread), then
+//                   "bmp".
 //   ReadPictureInfo a picture's size and depth without decoding it.
 //
 // The loaders clear LoaderError first and leave the code of the last failure in it:
@@ -27,9 +28,16 @@ namespace zel {
 int LoadDibFile(std::string_view path, ProgressCallback progress, std::intptr_t userData,
                 DibImage& image);
 
+// When the plug-ins may still try a file that a built-in reader took up and failed on.
+enum class PreviewFallback {
+  kUnlessCancelled,  // the thumbnail cache: any failure but a cancel
+  kNever,            // the open-album dialog's preview: a damaged "jpg" is not offered to them
+};
+
 // As LoadDibFile for previews; `sizeLimit` (pixels, positive) steers the JPEG reduction.
 int LoadDibPreview(std::string_view path, ProgressCallback progress, std::intptr_t userData,
-                   DibImage& image, int sizeLimit);
+                   DibImage& image, int sizeLimit,
+                   PreviewFallback fallback = PreviewFallback::kUnlessCancelled);
 
 // 1 when a reader filled `record`, else 0. Releases the record's text block before asking any
 // reader. Sets no LoaderError.

@@ -9,6 +9,7 @@
 
 #include "imagein/loader_error.h"
 #include "imagein/plugin_host.h"
+#include "imageproc/display_bitmap.h"
 #include "tests/plugins/plugin_test_support.h"
 #include "tests/testkit/temp_drive.h"
 
@@ -135,12 +136,20 @@ TEST_F(LoaderDispatchTest, ACancelledJpegDecodeAsksNoFurtherReader) {
   EXPECT_EQ(plugin.Calls("IsSupported"), 0);
 }
 
-TEST_F(LoaderDispatchTest, ADamagedJpegIsOfferedToThePlugins) {
+TEST_F(LoaderDispatchTest, ADamagedJpegIsOfferedToThePluginsExceptForThePreviewBitmap) {
   FakeProbe plugin = LoadOnly("any_file");
   const std::string path = Write("broken.jpg", {'n', 'o', 't', ' ', 'j', 'p', 'e', 'g'});
   EXPECT_EQ(Job(path).width, 2);
   EXPECT_EQ(Preview(path).width, 1);
   EXPECT_EQ(InfoWidth(path), 7);
+  const int pluginCalls = plugin.Calls("IsSupported");
+
+  EXPECT_TRUE(LoadPreviewBitmap(path, nullptr, 0, 300).IsNull());
+  EXPECT_EQ(GetLoaderError(), kLoaderNotThisFormat);
+  EXPECT_EQ(plugin.Calls("IsSupported"), pluginCalls);
+  // A file no built-in reader takes up still goes to the plug-ins.
+  const DisplayBitmap other = LoadPreviewBitmap(Write("picture.xyz", {'x'}), nullptr, 0, 300);
+  EXPECT_EQ(other.Width(), 1);
 }
 
 TEST_F(LoaderDispatchTest, ABmpThatAPluginAcceptsIsDecodedByThePlugin) {

@@ -1,0 +1,45 @@
+#include "imageproc/display_bitmap.h"
+
+#include <cstring>
+#include <new>
+
+#include "imagein/loader_dispatch.h"
+#include "imageproc/dib_convert.h"
+
+namespace zel {
+
+DisplayBitmap DibToBitmap(DibImage&& image) {
+  DibImage picture = std::move(image);
+  DisplayBitmap bitmap;
+  if (picture.empty() || !ConvertDibTo24(picture)) return bitmap;
+  const std::size_t bytesPerLine = picture.rowBytes();
+  const std::uint32_t height = picture.absHeight();
+  try {
+    bitmap.pixels_.resize(bytesPerLine * height);
+  } catch (const std::bad_alloc&) {
+    return bitmap;
+  }
+  for (std::uint32_t y = 0; y < height; ++y) {
+    std::memcpy(bitmap.pixels_.data() + y * bytesPerLine, picture.lineFromTop(y), bytesPerLine);
+  }
+  bitmap.width_ = picture.width();
+  bitmap.height_ = static_cast<std::int32_t>(height);
+  bitmap.bytesPerLine_ = bytesPerLine;
+  return bitmap;
+}
+
+DisplayBitmap LoadPreviewBitmap(std::string_view path, ProgressCallback progress,
+                                std::intptr_t userData, int sizeLimit) {
+  DibImage image;
+  if (!LoadDibPreview(path, progress, userData, image, sizeLimit, PreviewFallback::kNever)) {
+    return {};
+  }
+  return DibToBitmap(std::move(image));
+}
+
+int DeletePreviewBitmap(DisplayBitmap& bitmap) {
+  bitmap = DisplayBitmap{};
+  return 1;
+}
+
+}  // namespace zel
