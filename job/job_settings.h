@@ -44,6 +44,8 @@ struct AppState {
   std::uint32_t selectedItem = 0;
   // Stop request of the running job.
   int cancelRequested = 0;
+  // The program is asked to quit (the session ends, SIGTERM); a running job stops first.
+  int quitRequested = 0;
 };
 
 // Gives both records their start values.

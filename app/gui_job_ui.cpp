@@ -1,0 +1,58 @@
+#include "app/gui_job_ui.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+
+#include "app/program_text.h"
+#include "job/job_progress.h"
+
+namespace zel::app {
+
+GuiJobUi::GuiJobUi(QWidget* owner, AppState& state) : owner_(owner), state_(state) {}
+
+GuiJobUi::~GuiJobUi() { CloseProgress(); }
+
+bool GuiJobUi::AskYesNo(std::string_view text, std::string_view caption) {
+  QMessageBox box(QMessageBox::NoIcon, FromProgramText(caption), FromProgramText(text),
+                  QMessageBox::Yes | QMessageBox::No, owner_);
+  return box.exec() == QMessageBox::Yes;
+}
+
+void GuiJobUi::OpenProgress(std::string_view text) {
+  CloseProgress();
+  window_ = new ProgressWindow(state_.cancelRequested, owner_);
+  window_->ShowStatus(FromProgramText(text));
+  window_->show();
+}
+
+void GuiJobUi::CloseProgress() { delete window_.data(); }
+
+void GuiJobUi::ShowStatus(std::string_view statusLine) {
+  if (window_) window_->ShowStatus(FromProgramText(statusLine));
+}
+
+void GuiJobUi::SetBarRange(int total) {
+  if (window_) window_->SetBarRange(total);
+}
+
+void GuiJobUi::SetBarPosition(int position) {
+  if (window_) window_->SetBarPosition(position);
+}
+
+void GuiJobUi::HoldFinalStatus() {
+  // The final text was painted by the pump after it was set; it stays for a second as it is.
+  BusyWait(1000);
+}
+
+bool GuiJobUi::PumpMessages() {
+  QCoreApplication::processEvents();
+  return state_.quitRequested != 0;
+}
+
+void GuiJobUi::ShowError(std::string_view caption, std::string_view text) {
+  QMessageBox box(QMessageBox::NoIcon, FromProgramText(caption), FromProgramText(text),
+                  QMessageBox::Ok);
+  box.exec();
+}
+
+}  // namespace zel::app

@@ -1,0 +1,57 @@
+#include "app/progress_window.h"
+
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <algorithm>
+
+#include "app/dialog_builder.h"
+
+namespace zel::app {
+namespace {
+
+constexpr int kStopButton = 2;
+constexpr int kStatusLine = 1039;
+constexpr int kBar = 1040;
+
+}  // namespace
+
+ProgressWindow::ProgressWindow(int& cancelRequested, QWidget* owner)
+    : QDialog(owner), cancelRequested_(cancelRequested) {
+  BuildDialog(*this, *FindDialogTemplate(kProgressDialogId));
+  statusLine_ = Control<QLineEdit>(*this, kStatusLine);
+  bar_ = Control<QProgressBar>(*this, kBar);
+  statusLine_->setText(QStringLiteral("処理を開始します。"));
+  auto* stop = Control<QPushButton>(*this, kStopButton);
+  connect(stop, &QPushButton::clicked, this, &ProgressWindow::RequestStop);
+  stop->setFocus();
+  cancelRequested_ = 0;
+}
+
+void ProgressWindow::ShowStatus(const QString& statusLine) {
+  statusLine_->setText(statusLine);
+  statusLine_->setCursorPosition(0);
+}
+
+QString ProgressWindow::Status() const { return statusLine_->text(); }
+
+void ProgressWindow::SetBarRange(int total) {
+  // The whole int range is shown; a range of 0 shows an empty bar rather than Qt's busy one.
+  bar_->setRange(0, std::max(total, 1));
+}
+
+void ProgressWindow::SetBarPosition(int position) {
+  bar_->setValue(std::clamp(position, bar_->minimum(), bar_->maximum()));
+}
+
+void ProgressWindow::reject() {}
+
+void ProgressWindow::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  RequestStop();
+}
+
+void ProgressWindow::RequestStop() { cancelRequested_ = 1; }
+
+}  // namespace zel::app
