@@ -31,7 +31,13 @@ int ScaleRounded(int value, int numerator, int denominator) {
 
 QLineEdit* MakeEdit(const ControlTemplate& c) {
   auto* edit = new QLineEdit;
-  edit->setReadOnly((c.flags & kReadOnly) != 0);
+  if (c.flags & kReadOnly) {
+    // Like the dialog around it, as a field that cannot be typed into.
+    edit->setReadOnly(true);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    edit->setPalette(palette);
+  }
   edit->setFrame((c.flags & kNoBorder) == 0);
   if (c.flags & kDigitsOnly) {
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
