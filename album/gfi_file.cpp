@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "album/path_text.h"
 #include "album/zel_document.h"
 #include "platform/host.h"
 
@@ -113,8 +112,8 @@ Preamble ReadPreamble(LineReader& reader) {
 std::optional<std::string> AlbumFolderOf(std::string_view fileName) {
   std::optional<std::string> full = platform::FullPath(fileName);
   if (!full) return std::nullopt;
-  full->resize(FileNameOffset(*full));
-  if (full->empty() || full->back() != '\\') *full += '\\';
+  full->resize(platform::FileNameOffset(*full));
+  platform::EnsureTrailingSeparator(*full);
   return full;
 }
 

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <new>
 
-#include "album/path_text.h"
 #include "platform/host.h"
 
 namespace zel {
@@ -236,7 +235,7 @@ int PathParamField::TakePath(Record& record, std::string_view candidate) {
     if (!resolved || resolved->size() + 1 > kMaxPathBytes) return 0;
     full = std::move(*resolved);
   }
-  const auto offset = static_cast<std::int32_t>(FileNameOffset(full));
+  const auto offset = static_cast<std::int32_t>(platform::FileNameOffset(full));
   *slot = std::move(full);
   if (fileNameOffset_) fileNameOffset_->SetInt(record, offset);
   return 1;
@@ -308,26 +307,20 @@ int PathParamField::StoredSize(const Record& record) const {
 }
 
 int CountCommonSeparators(std::string_view path, std::string_view base) {
-  int count = 0;
-  for (std::size_t i = 0; i < base.size() && i < path.size() && path[i] == base[i]; ++i) {
-    if (path[i] == '\\') ++count;
-  }
-  return count;
+  const std::size_t shared =
+      std::mismatch(base.begin(), base.end(), path.begin(), path.end()).first - base.begin();
+  return static_cast<int>(platform::CountSeparators(base.substr(0, shared)));
 }
 
 std::string MakeRelativePath(std::string_view path, std::string_view base) {
   const int common = CountCommonSeparators(path, base);
   if (common == 0) return std::string(path);
-  const auto up = static_cast<int>(std::count(base.begin(), base.end(), '\\')) - common;
+  const int up = static_cast<int>(platform::CountSeparators(base)) - common;
   std::string result;
   for (int i = 0; i < up; ++i) result += "..\\";
-  int seen = 0;
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    if (path[i] == '\\' && ++seen == common) {
-      result += path.substr(i + 1);
-      break;
-    }
-  }
+  std::size_t cut = platform::FindSeparator(path);
+  for (int seen = 1; seen < common; ++seen) cut = platform::FindSeparator(path, cut + 1);
+  result += path.substr(cut + 1);
   return result;
 }
 

@@ -248,8 +248,9 @@ class DibPairParamField : public HandleParamField {
   HandleParamField* partner_ = nullptr;
 };
 
-// The number of '\' bytes among the leading bytes that `path` and `base` share, comparing at
-// most base's length, byte for byte and case-sensitively; 0 when base is empty.
+// The number of separators among the leading bytes that `path` and `base` share, comparing at
+// most base's length, byte for byte and case-sensitively; 0 when base is empty. The second byte
+// of a two-byte character such as "表" (0x95 0x5C) is no separator.
 int CountCommonSeparators(std::string_view path, std::string_view base);
 // The path relative to base, for CountCommonSeparators(path, base) >= 1: one "..\" per separator
 // of base beyond the common ones, then what follows the last common separator in path.

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "album/path_text.h"
 #include "album/title_reader.h"
 #include "album/zel_document.h"
 #include "imagein/loader_dispatch.h"
@@ -18,13 +17,9 @@ namespace {
 constexpr std::int32_t kPictureAttributesFilled = 1;
 constexpr std::int32_t kFileAttributesFilled = 6;
 
-// Whether the path names an album: its extension, the text after the last '.' that no folder
-// separator follows, is "zel" in any letter case.
+// Whether the path names an album: its extension is "zel" in any letter case.
 bool IsAlbumPath(std::string_view path) {
-  const std::size_t dot = path.rfind('.');
-  return dot != std::string_view::npos &&
-         platform::FindSeparator(path, dot + 1) == std::string_view::npos &&
-         EqualIgnoringAsciiCase(path.substr(dot + 1), "zel");
+  return platform::EqualIgnoringAsciiCase(platform::PathExtension(path), "zel");
 }
 
 std::int32_t HighWord(std::uint64_t v) { return static_cast<std::int32_t>(v >> 32); }

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "album/path_text.h"
 #include "platform/host.h"
 
 namespace zel {
@@ -27,7 +26,7 @@ std::optional<std::string> ResolvePath(std::string_view name) {
 
 // Stores a full path and its file-name offset in a path field and its companion.
 void StorePath(ParamField& path, ParamField& offset, Record& record, std::string full) {
-  const auto at = static_cast<std::int32_t>(FileNameOffset(full));
+  const auto at = static_cast<std::int32_t>(platform::FileNameOffset(full));
   path.SetText(record, full);
   offset.SetInt(record, at);
 }
@@ -145,7 +144,7 @@ std::optional<std::string_view> ZelDocument::GetItemPath(std::uint32_t index) co
 
 std::uint32_t ZelDocument::FindItemByPath(std::string_view name) const {
   for (std::uint32_t i = 0; i < items_.Count(); ++i) {
-    if (EqualIgnoringAsciiCase(TextOf(*itemPath_, *items_.At(i)), name)) return i;
+    if (platform::EqualIgnoringAsciiCase(TextOf(*itemPath_, *items_.At(i)), name)) return i;
   }
   return kNoItem;
 }

@@ -1,6 +1,5 @@
 // The drive table: letters A-Z mapped to host directories.
 #include <array>
-#include <cctype>
 #include <cstdlib>
 #include <mutex>
 
@@ -22,11 +21,7 @@ DriveTable& Table() {
   return table;
 }
 
-int LetterIndex(char letter) {
-  const int upper = std::toupper(static_cast<unsigned char>(letter));
-  if (upper < 'A' || upper > 'Z') return -1;
-  return upper - 'A';
-}
+int LetterIndex(char letter) { return IsAsciiLetter(letter) ? ToUpperAscii(letter) - 'A' : -1; }
 
 // "/data/" and "/data" name one root; "/" stays "/".
 std::string NormalizeRoot(std::string_view directory) {
@@ -94,7 +89,7 @@ std::uint32_t LogicalDriveMask() {
 
 DriveType GetDriveType(std::string_view root) {
   if (root.size() < 2 || root[1] != ':') return DriveType::NoRootDir;
-  if (root.size() > 3 || (root.size() == 3 && root[2] != '\\' && root[2] != '/')) {
+  if (root.size() > 3 || (root.size() == 3 && !EndsWithSeparator(WithBackslashes(root)))) {
     return DriveType::NoRootDir;
   }
   return detail::DriveHostRoot(root[0]) ? DriveType::Fixed : DriveType::NoRootDir;

@@ -1,7 +1,6 @@
 // The current directory and full-path resolution with GetFullPathNameA's rules.
 #include <unistd.h>
 
-#include <cctype>
 #include <climits>
 #include <mutex>
 
@@ -25,32 +24,20 @@ std::string InitialCurrentDirectory() {
   char buffer[PATH_MAX];
   if (getcwd(buffer, sizeof buffer) != nullptr) {
     if (auto program = detail::ProgramPathOfHost(buffer)) {
-      if (program->back() != '\\') *program += '\\';
+      EnsureTrailingSeparator(*program);
       if (program->size() < kMaxPath) return *program;
     }
   }
   return "Z:\\";
 }
 
-bool IsDriveLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+// "C:" and its like; the letter need not be mapped.
+bool HasDrivePrefix(std::string_view path) {
+  return path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == ':';
+}
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-// True when the path's last character is a separator (not the second byte of a pair).
-bool EndsWithSeparator(std::string_view path) {
-  std::size_t i = 0;
-  bool last = false;
-  while (i < path.size()) {
-    const auto byte = static_cast<unsigned char>(path[i]);
-    if (IsCp932LeadByte(byte) && i + 1 < path.size()) {
-      i += 2;
-      last = false;
-    } else {
-      last = IsSeparator(path[i]);
-      ++i;
-    }
-  }
-  return last;
+bool SameDrive(std::string_view a, std::string_view b) {
+  return ToUpperAscii(a[0]) == ToUpperAscii(b[0]);
 }
 
 }  // namespace
@@ -67,7 +54,7 @@ int SetCurrentDirectory(std::string_view programPath) {
   if (!full) return 0;
   const std::uint32_t attributes = GetAttributes(*full);
   if (attributes == kInvalidAttributes || (attributes & kAttrDirectory) == 0) return 0;
-  if (!EndsWithSeparator(*full)) *full += '\\';
+  EnsureTrailingSeparator(*full);
   if (full->size() >= kMaxPath) return 0;
   CurrentState& state = Current();
   std::lock_guard lock(state.mutex);
@@ -92,30 +79,29 @@ std::optional<std::string> FullPath(std::string_view path) {
     if (!program) return std::nullopt;
     given = std::move(*program);
   } else {
-    given.assign(path);
+    given = WithBackslashes(path);
   }
 
   // The drive prefix ("C:") and the part below the drive's root.
   std::string prefix;
   std::string below;
-  if (given.size() >= 2 && IsDriveLetter(given[0]) && given[1] == ':') {
-    if (given.size() >= 3 && IsSeparator(given[2])) {
+  if (HasDrivePrefix(given)) {
+    if (FindSeparator(given, 2) == 2) {
       prefix = given.substr(0, 2);
       below = given.substr(3);
     } else {
       // Drive-relative: against the current directory when it is on that drive, else the root.
       const std::string current = CurrentDirectory();
       prefix = given.substr(0, 2);
-      if (std::toupper(static_cast<unsigned char>(current[0])) ==
-          std::toupper(static_cast<unsigned char>(given[0]))) {
+      if (SameDrive(current, given)) {
         below = current.substr(3) + given.substr(2);
       } else {
         below = given.substr(2);
       }
     }
-  } else if (IsSeparator(given[0])) {
+  } else if (FindSeparator(given) == 0) {
     // "\\server\share" names a network share, which has no place in the drive table.
-    if (given.size() >= 2 && IsSeparator(given[1])) return std::nullopt;
+    if (FindSeparator(given, 1) == 1) return std::nullopt;
     const std::string current = CurrentDirectory();
     prefix = current.substr(0, 2);
     below = given.substr(1);
@@ -126,7 +112,7 @@ std::optional<std::string> FullPath(std::string_view path) {
   }
 
   std::vector<std::string_view> kept;
-  for (std::string_view part : detail::SplitProgramPath(below)) {
+  for (std::string_view part : PathComponents(below)) {
     if (part.empty() || part == ".") continue;
     if (part == "..") {
       if (!kept.empty()) kept.pop_back();
@@ -135,37 +121,14 @@ std::optional<std::string> FullPath(std::string_view path) {
     kept.push_back(part);
   }
 
-  std::string result = prefix + '\\';
+  std::string result = prefix + kSeparator;
   for (std::size_t i = 0; i < kept.size(); ++i) {
-    if (i > 0) result += '\\';
+    if (i > 0) result += kSeparator;
     result += kept[i];
   }
-  if (!kept.empty() && EndsWithSeparator(given)) result += '\\';
+  if (!kept.empty() && EndsWithSeparator(given)) result += kSeparator;
   if (result.size() >= kMaxPath) return std::nullopt;
   return result;
 }
 
-namespace detail {
-
-std::vector<std::string_view> SplitProgramPath(std::string_view path) {
-  std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  std::size_t i = 0;
-  while (i < path.size()) {
-    const auto byte = static_cast<unsigned char>(path[i]);
-    if (IsCp932LeadByte(byte) && i + 1 < path.size()) {
-      i += 2;
-      continue;
-    }
-    if (IsSeparator(path[i])) {
-      parts.push_back(path.substr(start, i - start));
-      start = i + 1;
-    }
-    ++i;
-  }
-  parts.push_back(path.substr(start));
-  return parts;
-}
-
-}  // namespace detail
 }  // namespace zel::platform

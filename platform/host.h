@@ -17,10 +17,9 @@
 #include <string_view>
 #include <vector>
 
-namespace zel::platform {
+#include "platform/program_path.h"
 
-// A path buffer holds 259 bytes and the terminating zero.
-inline constexpr std::size_t kMaxPath = 260;
+namespace zel::platform {
 
 // ---- Drive table --------------------------------------------------------------------------
 // Letters map to host directories. Z: is "/" unless mapped otherwise.
@@ -60,15 +59,6 @@ std::optional<std::string> Utf8ToCp932(std::string_view utf8);
 std::string Utf8ToCp932Lossy(std::string_view utf8);
 // For showing program text: bytes without a UTF-8 form become U+FFFD.
 std::string Cp932ToUtf8Lossy(std::string_view cp932);
-
-// CP932 keeps some characters in two bytes whose second byte may be '\' (0x5C), as in "表" and
-// "ソ"; a separator search has to step over such pairs.
-bool IsCp932LeadByte(unsigned char byte);
-// The position of the first '\' at or after `from` that is a separator and not the second byte
-// of a double-byte character; npos when there is none.
-std::size_t FindSeparator(std::string_view path, std::size_t from = 0);
-// The position of the last such '\', or npos.
-std::size_t FindLastSeparator(std::string_view path);
 
 // ---- Host mapping -----------------------------------------------------------------------------
 // The host path of a program path: full-path resolution, the drive table, then each existing

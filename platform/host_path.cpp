@@ -21,10 +21,6 @@ bool EntryExists(const std::string& hostPath) {
   return lstat(hostPath.c_str(), &st) == 0;
 }
 
-unsigned char FoldAscii(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-}
-
 // Host components of an absolute host path with "." and ".." folded.
 std::vector<std::string_view> LexicalComponents(std::string_view hostPath) {
   std::vector<std::string_view> kept;
@@ -68,15 +64,10 @@ std::string JoinHost(std::string_view directory, std::string_view name) {
   return joined;
 }
 
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldAscii(static_cast<unsigned char>(a[i])) !=
-        FoldAscii(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
+std::optional<std::string> ProgramNameOf(std::string_view hostName) {
+  auto name = Utf8ToCp932(hostName);
+  if (!name || FindSeparator(*name) != std::string::npos) return std::nullopt;
+  return name;
 }
 
 std::optional<std::string> FindNameIgnoringCase(const std::string& directory,
@@ -87,7 +78,8 @@ std::optional<std::string> FindNameIgnoringCase(const std::string& directory,
   while (const dirent* entry = readdir(dir.get())) {
     const std::string_view candidate(entry->d_name);
     if (candidate == "." || candidate == "..") continue;
-    if (!EqualIgnoringAsciiCase(candidate, name)) continue;
+    const auto programName = ProgramNameOf(candidate);
+    if (!programName || !EqualIgnoringAsciiCase(*programName, name)) continue;
     if (!found || candidate < *found) found = std::string(candidate);
   }
   return found;
@@ -99,13 +91,13 @@ std::optional<std::string> HostPathOfFull(std::string_view fullPath) {
   if (!root) return std::nullopt;
   std::string host = *root;
   bool onDisk = true;  // every component so far exists
-  for (std::string_view part : SplitProgramPath(fullPath.substr(3))) {
+  for (std::string_view part : PathComponents(fullPath.substr(3))) {
     if (part.empty()) continue;
     auto name = Cp932ToUtf8(part);
     if (!name) return std::nullopt;
     std::string next = JoinHost(host, *name);
     if (onDisk && !EntryExists(next)) {
-      if (auto stored = FindNameIgnoringCase(host, *name)) {
+      if (auto stored = FindNameIgnoringCase(host, part)) {
         next = JoinHost(host, *stored);
       } else {
         onDisk = false;
@@ -142,14 +134,12 @@ std::optional<std::string> ProgramPathOfHost(std::string_view absoluteHostPath) 
   program += static_cast<char>('A' + bestLetter);
   program += ":\\";
   for (std::size_t i = bestDepth; i < parts.size(); ++i) {
-    // A backslash inside a host name would read as a separator in the program form.
-    if (parts[i].find('\\') != std::string_view::npos) return std::nullopt;
-    auto name = Utf8ToCp932(parts[i]);
+    auto name = ProgramNameOf(parts[i]);
     if (!name) return std::nullopt;
-    if (i > bestDepth) program += '\\';
+    if (i > bestDepth) program += kSeparator;
     program += *name;
   }
-  if (parts.size() > bestDepth && absoluteHostPath.back() == '/') program += '\\';
+  if (parts.size() > bestDepth && absoluteHostPath.back() == '/') program += kSeparator;
   if (program.size() >= kMaxPath) return std::nullopt;
   return program;
 }

@@ -17,10 +17,6 @@ std::optional<std::string> DriveHostRoot(char letter);
 // Every letter's root, index 0 for A:.
 std::array<std::optional<std::string>, 26> DriveTableSnapshot();
 
-// Splits a program path at its separators, which may be '\' or '/'; the second byte of a
-// double-byte character is never taken for a separator. Empty parts are kept.
-std::vector<std::string_view> SplitProgramPath(std::string_view path);
-
 // Joins a host directory and one name.
 std::string JoinHost(std::string_view directory, std::string_view name);
 
@@ -38,11 +34,14 @@ std::optional<EntryInfo> StatEntry(const std::string& hostPath, std::string name
 // 100-ns units since 1601-01-01 of a time in seconds and nanoseconds since 1970-01-01.
 std::uint64_t FileTimeFromUnix(std::int64_t seconds, std::int64_t nanoseconds);
 
-// The first name in `directory` equal to `name` ignoring ASCII letter case (the smallest one
-// when several are); nullopt when none is or the directory cannot be read.
+// The program form of a name in a host folder: nullopt when it has no CP932 form or holds a '\',
+// which would read as a separator.
+std::optional<std::string> ProgramNameOf(std::string_view hostName);
+
+// The host spelling of the first name in `directory` whose program form equals `name` ignoring
+// ASCII letter case (the smallest one when several do); nullopt when none does or the directory
+// cannot be read.
 std::optional<std::string> FindNameIgnoringCase(const std::string& directory,
                                                 std::string_view name);
-
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b);
 
 }  // namespace zel::platform::detail

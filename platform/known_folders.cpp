@@ -18,7 +18,7 @@ namespace {
 std::optional<std::string> FolderOfHost(const std::string& hostDirectory) {
   auto program = ProgramPathOf(hostDirectory);
   if (!program) return std::nullopt;
-  if (program->back() != '\\') *program += '\\';
+  EnsureTrailingSeparator(*program);
   if (program->size() >= kMaxPath) return std::nullopt;
   return program;
 }

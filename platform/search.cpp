@@ -17,18 +17,11 @@ struct DirCloser {
 // One character of CP932 text: one byte, or a lead byte and its second byte.
 std::vector<std::string_view> Characters(std::string_view text) {
   std::vector<std::string_view> characters;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const std::size_t length =
-        IsCp932LeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
-    characters.push_back(text.substr(i, length));
-    i += length;
+  for (std::size_t i = 0, next = 0; i < text.size(); i = next) {
+    next = NextCharacter(text, i);
+    characters.push_back(text.substr(i, next - i));
   }
   return characters;
-}
-
-bool SameCharacter(std::string_view a, std::string_view b) {
-  return detail::EqualIgnoringAsciiCase(a, b);
 }
 
 bool HasWildcard(std::string_view text) {
@@ -54,7 +47,7 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
     if (pi < p.size() && p[pi] == "*") {
       starP = pi++;
       starN = ni;
-    } else if (pi < p.size() && (p[pi] == "?" || SameCharacter(p[pi], n[ni]))) {
+    } else if (pi < p.size() && (p[pi] == "?" || EqualIgnoringAsciiCase(p[pi], n[ni]))) {
       ++pi;
       ++ni;
     } else if (starP != std::string_view::npos) {
@@ -91,8 +84,7 @@ std::vector<EntryInfo> FindEntries(std::string_view pattern) {
   while (const dirent* entry = readdir(dir.get())) {
     const std::string_view hostName(entry->d_name);
     if (hostName == "." || hostName == "..") continue;
-    if (hostName.find('\\') != std::string_view::npos) continue;
-    auto name = Utf8ToCp932(hostName);
+    auto name = detail::ProgramNameOf(hostName);
     if (!name || !WildcardMatch(last, *name)) continue;
     names.emplace_back(std::move(*name), std::string(hostName));
   }

@@ -81,33 +81,6 @@ std::size_t Utf8SequenceLength(unsigned char byte) {
 
 }  // namespace
 
-bool IsCp932LeadByte(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
-std::size_t FindSeparator(std::string_view path, std::size_t from) {
-  std::size_t i = 0;
-  while (i < path.size()) {
-    const auto byte = static_cast<unsigned char>(path[i]);
-    if (IsCp932LeadByte(byte) && i + 1 < path.size()) {
-      i += 2;
-      continue;
-    }
-    if (byte == '\\' && i >= from) return i;
-    ++i;
-  }
-  return std::string_view::npos;
-}
-
-std::size_t FindLastSeparator(std::string_view path) {
-  std::size_t last = std::string_view::npos;
-  for (std::size_t i = FindSeparator(path); i != std::string_view::npos;
-       i = FindSeparator(path, i + 1)) {
-    last = i;
-  }
-  return last;
-}
-
 std::optional<std::string> Cp932ToUtf8(std::string_view cp932) {
   return ToUtf8().Convert(cp932, [](std::size_t, std::string&) { return std::size_t{0}; });
 }
@@ -128,9 +101,7 @@ std::string Utf8ToCp932Lossy(std::string_view utf8) {
 std::string Cp932ToUtf8Lossy(std::string_view cp932) {
   auto result = ToUtf8().Convert(cp932, [&](std::size_t pos, std::string& out) {
     out += "\xEF\xBF\xBD";
-    const bool pair =
-        IsCp932LeadByte(static_cast<unsigned char>(cp932[pos])) && pos + 1 < cp932.size();
-    return std::size_t{pair ? 2u : 1u};
+    return NextCharacter(cp932, pos) - pos;
   });
   return result.value_or(std::string());
 }

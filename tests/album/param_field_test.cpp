@@ -165,9 +165,10 @@ TEST(ParamFieldTest, CopyExemptPathCarriesBit31InItsKeyword) {
 
 TEST(ParamFieldTest, RelativePathsAgainstTheAlbumFolder) {
   struct Case {
-    const char* path;
+    std::string path;
     std::uint32_t flag;
-    const char* stored;
+    std::string stored;
+    std::string base = "C:\\A\\B\\";
   };
   const Case cases[] = {
       {"C:\\A\\B\\x.jpg", 0, "x.jpg"},
@@ -178,14 +179,19 @@ TEST(ParamFieldTest, RelativePathsAgainstTheAlbumFolder) {
       {"D:\\x.jpg", 1, "D:\\x.jpg"},
       // The comparison is exact: another letter case of the drive shares no separator.
       {"c:\\A\\B\\x.jpg", 1, "c:\\A\\B\\x.jpg"},
+      // "表" (0x95 0x5C) and "ソ" (0x83 0x5C) end in the byte of '\', which is no separator: the
+      // folder 表x is not the folder 表 followed by x.
+      {"C:\\\x95\x5C\\x.jpg", 0, "x.jpg", "C:\\\x95\x5C\\"},
+      {"C:\\\x95\x5Cx\\a.jpg", 0, "..\\\x95\x5Cx\\a.jpg", "C:\\\x95\x5C\\"},
+      {"C:\\\x83\x5C\\\x95\x5C.jpg", 0, "..\\\x83\x5C\\\x95\x5C.jpg", "C:\\\x95\x5C\\"},
   };
-  const std::string base = "C:\\A\\B\\";
   for (const Case& c : cases) {
+    const std::string& base = c.base;
     SCOPED_TRACE(c.path);
     Fields f;
     f.path->SetRelativeBase(base);
     f.path->SetText(f.record, c.path);
-    const std::string stored = c.stored;
+    const std::string& stored = c.stored;
     const Bytes expected = Concat(
         {Words({0x80, static_cast<std::uint32_t>(stored.size() + 5), c.flag}), Text(stored), {0}});
     EXPECT_EQ(f.FileForm(*f.path), expected);

@@ -87,13 +87,17 @@ TEST_F(HostPathTest, JapaneseNamesRoundTrip) {
   EXPECT_EQ(entries[0].name, file);
 }
 
-TEST_F(HostPathTest, NameWithoutCp932FormIsSkippedAndDoesNotResolve) {
+TEST_F(HostPathTest, NameWithoutProgramFormIsSkippedAndDoesNotResolve) {
   ASSERT_TRUE(c_.WriteFile("dir\\ok.jpg", "x"));
   // Hangul has no CP932 form; the testkit takes CP932 names, so this file is made directly.
   const std::string hangul = c_.Root() + "/dir/한국.jpg";
   ASSERT_TRUE(std::ofstream(hangul).good());
+  // "¥" becomes 0x5C in CP932, the byte of '\': in a program path it would read as a separator.
+  const std::string yen = c_.Root() + "/dir/a¥b.jpg";
+  ASSERT_TRUE(std::ofstream(yen).good());
 
   EXPECT_FALSE(ProgramPathOf(hangul).has_value());
+  EXPECT_FALSE(ProgramPathOf(yen).has_value());
   const auto entries = FindEntries("C:\\dir\\*.jpg");
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].name, "ok.jpg");

@@ -1,4 +1,4 @@
-// CP932 text: conversions both ways and separator search over double-byte characters.
+// CP932 text: conversions both ways.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -41,17 +41,6 @@ TEST(TextTest, LossyConversionReplacesWhatHasNoForm) {
   EXPECT_EQ(Utf8ToCp932Lossy("写\xFF真"), "\x8E\xCA?\x90\x5E");
   EXPECT_EQ(Cp932ToUtf8Lossy("a\x85\x40z"), "a\xEF\xBF\xBDz");
   EXPECT_EQ(Cp932ToUtf8Lossy("ab\x81"), "ab\xEF\xBF\xBD");
-}
-
-TEST(TextTest, SeparatorSearchStepsOverDoubleByteCharacters) {
-  // C:\表\ソ.jpg: both kanji and katakana end in 0x5C.
-  const std::string path = "C:\\\x95\x5C\\\x83\x5C.jpg";
-  EXPECT_EQ(FindSeparator(path), 2u);
-  EXPECT_EQ(FindSeparator(path, 3), 5u);
-  EXPECT_EQ(FindSeparator(path, 6), std::string::npos);
-  EXPECT_EQ(FindLastSeparator(path), 5u);
-  EXPECT_EQ(FindLastSeparator("\x83\x5C"), std::string::npos);
-  EXPECT_EQ(FindLastSeparator("noseparator"), std::string::npos);
 }
 
 }  // namespace
