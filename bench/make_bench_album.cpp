@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
     std::cerr << "make-bench-album: bad arguments\n";
     return 2;
   }
-  const std::string folder = folderPath->back() == '\\' ? *folderPath : *folderPath + "\\";
+  std::string folder = *folderPath;
+  zel::platform::EnsureTrailingSeparator(folder);
   zel::SetJpegWriteOptions(90, 0);
   std::mt19937 random(12345);
   std::uniform_int_distribution<int> noise(-6, 6);

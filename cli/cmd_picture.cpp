@@ -1,7 +1,6 @@
 // zelresize-cli picture IN OUT: one picture through the job's pipeline — load, turn by a
 // TransformCode, resize to the job's target size, write as JPEG or BMP by OUT's extension.
 #include <CLI/CLI.hpp>
-#include <cctype>
 #include <memory>
 #include <string>
 
@@ -16,10 +15,10 @@
 #include "imageproc/dib_convert.h"
 #include "imageproc/transform.h"
 #include "job/job_settings.h"
-#include "job/path_routines.h"
 #include "job/resize_to_target.h"
 #include "job/target_size.h"
 #include "platform/host.h"
+#include "platform/path_routines.h"
 
 namespace zel::cli {
 namespace {
@@ -31,25 +30,27 @@ struct PictureOptions {
   int transform = 0;
 };
 
-// "JPG" or "BMP" from OUT's extension, or "" for another one.
+// "JPG" or "BMP" from the extension of OUT's program path, or "" for another one.
 std::string FormatOf(std::string_view path) {
-  std::string extension(PathExtension(path));
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (extension == "jpg" || extension == "jpeg") return "JPG";
-  if (extension == "bmp") return "BMP";
+  const std::string_view extension = platform::PathExtension(path);
+  if (platform::EqualIgnoringAsciiCase(extension, "jpg") ||
+      platform::EqualIgnoringAsciiCase(extension, "jpeg")) {
+    return "JPG";
+  }
+  if (platform::EqualIgnoringAsciiCase(extension, "bmp")) return "BMP";
   return "";
 }
 
 int Run(const PictureOptions& options) {
   ScopedPlugins plugins;  // PNG, GIF and whatever else the plug-ins read
   const JobSettings settings = options.job->Parsed();
-  const std::string format = FormatOf(options.out);
+  const std::string in = FromArgument(options.in);
+  const std::string out = FromArgument(options.out);
+  const std::string format = FormatOf(out);
   if (format.empty()) {
     PrintError(options.out + ": the output name must end in .jpg or .bmp");
     return kExitUsage;
   }
-  const std::string in = FromArgument(options.in);
-  const std::string out = FromArgument(options.out);
 
   DibImage picture;
   if (!LoadDibFile(in, nullptr, 0, picture)) {
@@ -76,7 +77,7 @@ int Run(const PictureOptions& options) {
   picture = DibImage{};
 
   if (format == "JPG") SetJpegWriteOptions(settings.jpegQuality, settings.jpegSmoothing);
-  const bool existed = PathExists(out) != 0;
+  const bool existed = platform::PathExists(out) != 0;
   if (WritePictureFile(format, out, nullptr, 0, output) != 1) {
     // A file begun by this command and not finished would look like a picture.
     if (!existed) platform::DeleteFile(out);

@@ -13,8 +13,8 @@
 #include "cli/text_output.h"
 #include "imagein/plugin_host.h"
 #include "job/batch_job.h"
-#include "job/path_routines.h"
 #include "platform/host.h"
+#include "platform/path_routines.h"
 
 namespace zel::cli {
 namespace {
@@ -31,7 +31,7 @@ struct ResizeArguments {
 };
 
 std::string LimitPath(std::string text) {
-  if (text.size() > platform::kMaxPath - 1) text.resize(platform::kMaxPath - 1);
+  platform::CutTo(text, platform::kMaxPath - 1);
   return text;
 }
 
@@ -56,19 +56,21 @@ std::optional<JobSettings> SettingsFor(const ZelDocument& album, std::string_vie
                                        const JobOptions& options, const ResizeArguments& args) {
   JobSettings settings = options.Parsed();
   std::string longPath;
-  ResolveLongPath(albumPath, longPath);
-  settings.outputDirectory = DirectoryOfPath(longPath);
+  platform::ResolveLongPath(albumPath, longPath);
+  settings.outputDirectory = platform::DirectoryOfPath(longPath);
   settings.outputAlbumFileName = LimitPath("RS_" + std::string(album.GetFileNamePart()));
   settings.outputAlbumTitle = "Resize:" + std::string(album.GetTitle());
 
   if (args.outputDirectory) {
-    const auto folder = platform::FullPath(FromArgument(*args.outputDirectory));
-    if (!folder) {
+    auto folder = platform::FullPath(FromArgument(*args.outputDirectory));
+    // The folder keeps its separator: without it the names would be glued to the folder's.
+    if (folder) platform::EnsureTrailingSeparator(*folder);
+    if (!folder || folder->size() >= platform::kMaxPath) {
       PrintError("--out " + *args.outputDirectory +
                  ": not a usable folder (too long, or on no mapped drive)");
       return std::nullopt;
     }
-    settings.outputDirectory = LimitPath(folder->back() == '\\' ? *folder : *folder + "\\");
+    settings.outputDirectory = std::move(*folder);
   }
   if (args.baseName) settings.baseFileName = LimitPath(FromArgument(*args.baseName));
   if (args.startNumber) settings.startNumber = *args.startNumber;

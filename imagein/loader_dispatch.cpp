@@ -28,13 +28,7 @@ std::optional<std::string_view> ExtensionOf(std::string_view path) {
 }
 
 bool IsExtension(std::string_view extension, std::string_view wanted) {
-  if (extension.size() != wanted.size()) return false;
-  for (std::size_t i = 0; i < wanted.size(); ++i) {
-    char c = extension[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != wanted[i]) return false;
-  }
-  return true;
+  return platform::EqualIgnoringAsciiCase(extension, wanted);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "imagein/loader_error.h"
+#include "platform/path_routines.h"
 
 namespace zel {
 namespace {
@@ -36,10 +38,6 @@ void InstallTable(PluginTable replacement) {
 template <typename Function>
 Function Lookup(const platform::Library& library, const char* name) {
   return reinterpret_cast<Function>(library.Symbol(name));
-}
-
-bool EndsWithSeparator(std::string_view path) {
-  return !path.empty() && platform::FindLastSeparator(path) == path.size() - 1;
 }
 
 // The two blocks a plug-in handed back, freed with free() unless taken over.
@@ -167,38 +165,23 @@ int LoadPlugin(PluginEntry& entry, std::string_view libraryPath) {
   return 1;
 }
 
-int EnumerateFolder(std::string_view pattern, const EnumerateFunction& function) {
-  const std::size_t cut = platform::FindLastSeparator(pattern);
-  std::string folder = cut == std::string_view::npos ? platform::CurrentDirectory()
-                                                     : std::string(pattern.substr(0, cut + 1));
-  if (!EndsWithSeparator(folder)) folder += '\\';
-
-  int count = 0;
-  for (const platform::EntryInfo& entry : platform::FindEntries(pattern)) {
-    if (entry.name == "." || entry.name == "..") continue;
-    if (!function || function(folder, entry, entry.attributes) == 1) ++count;
-  }
-  return count;
-}
-
 int vupGRPLoadSusiePlagin(std::string_view folder) {
   std::string pattern(folder);
-  if (!EndsWithSeparator(pattern)) pattern += '\\';
+  platform::EnsureTrailingSeparator(pattern);
   pattern += "*.spi";
 
   PluginTable loaded;
-  const int found = EnumerateFolder(pattern);
+  const int found = platform::EnumerateFolder(pattern);
   if (found > 0) {
     loaded.slots.resize(static_cast<std::size_t>(found));
     // Files that appear between the two listings find no slot and are left alone.
-    EnumerateFolder(pattern,
-                    [&](std::string_view dir, const platform::EntryInfo& entry, std::uint32_t) {
-                      if (loaded.count >= loaded.slots.size()) return 0;
-                      if (!LoadPlugin(loaded.slots[loaded.count], std::string(dir) + entry.name))
-                        return 0;
-                      ++loaded.count;
-                      return 1;
-                    });
+    platform::EnumerateFolder(
+        pattern, [&](std::string_view dir, const platform::EntryInfo& entry, std::uint32_t) {
+          if (loaded.count >= loaded.slots.size()) return 0;
+          if (!LoadPlugin(loaded.slots[loaded.count], std::string(dir) + entry.name)) return 0;
+          ++loaded.count;
+          return 1;
+        });
   }
   const bool any = loaded.count > 0;
   InstallTable(std::move(loaded));
@@ -209,7 +192,7 @@ int FindPluginsInCommonFiles() {
   auto common = platform::CommonFilesFolder();
   if (!common) return 0;
   std::string folder = std::move(*common);
-  if (!EndsWithSeparator(folder)) folder += '\\';
+  platform::EnsureTrailingSeparator(folder);
   folder += "ruduzir\\plugin\\";
   return vupGRPLoadSusiePlagin(folder);
 }

@@ -21,7 +21,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -57,15 +56,6 @@ int FindPluginsBesideProgram();
 // replacing what it held. The table gets one slot per entry found; the loaded plug-ins fill the
 // first slots in listing order without gaps. 1 when at least one was loaded.
 int vupGRPLoadSusiePlagin(std::string_view folder);
-
-// Called for every entry of a listing (folder part of the pattern ending with '\', the entry, its
-// attributes); an entry counts when the function answers 1.
-using EnumerateFunction = std::function<int(
-    std::string_view folder, const platform::EntryInfo& entry, std::uint32_t attributes)>;
-// Lists the matches of a "folder\pattern" search ("." and ".." left out) and answers how many
-// counted; without a function every entry counts. A pattern without a folder searches the
-// current directory.
-int EnumerateFolder(std::string_view pattern, const EnumerateFunction& function = {});
 
 // Loads a library into `entry`: 1 when GetPluginInfo(0) answers exactly "00IN" and the other
 // four entry points exist; otherwise 0 and `entry` is left empty.

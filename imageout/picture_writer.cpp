@@ -1,21 +1,14 @@
 #include "imageout/picture_writer.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "imageout/bmp_writer.h"
 #include "imageout/jpeg_writer.h"
 #include "imageout/picture_layout.h"
+#include "platform/program_path.h"
 
 namespace zel {
 namespace {
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    return lower(x) == lower(y);
-  });
-}
 
 // The header block is copied whole (its colour table included), the pixel block as far as the
 // rows reach.
@@ -32,8 +25,8 @@ bool CopyPicture(const DibImage& picture, const PictureLayout& layout, DibImage&
 
 int WritePictureFile(std::string_view formatName, std::string_view path, ProgressCallback progress,
                      std::intptr_t userData, const DibImage& picture) {
-  const bool jpeg = EqualsIgnoringCase(formatName, "JPG");
-  const bool bmp = EqualsIgnoringCase(formatName, "BMP");
+  const bool jpeg = platform::EqualIgnoringAsciiCase(formatName, "JPG");
+  const bool bmp = platform::EqualIgnoringAsciiCase(formatName, "BMP");
   PictureLayout layout;
   if ((!jpeg && !bmp) || !MeasurePicture(picture, layout)) return 0;
   DibImage copy;

@@ -9,22 +9,24 @@
 #include "imageproc/dib_convert.h"
 #include "imageproc/transform.h"
 #include "job/job_texts.h"
-#include "job/path_routines.h"
+#include "job/output_path.h"
 #include "job/resize_to_target.h"
 #include "platform/host.h"
+#include "platform/path_routines.h"
 
 namespace zel {
 namespace {
 
-std::string WithTrailingBackslash(std::string folder) {
-  if (folder.empty() || folder.back() != '\\') folder.push_back('\\');
+std::string OutputFolder(const JobSettings& settings) {
+  std::string folder = settings.outputDirectory;
+  platform::EnsureTrailingSeparator(folder);
   return folder;
 }
 
 // The new album's file: the output folder and the album's file name, within one path buffer.
 std::string AlbumPathOf(const JobSettings& settings) {
-  std::string path = WithTrailingBackslash(settings.outputDirectory) + settings.outputAlbumFileName;
-  if (path.size() > platform::kMaxPath - 1) path.resize(platform::kMaxPath - 1);
+  std::string path = OutputFolder(settings) + settings.outputAlbumFileName;
+  platform::CutTo(path, platform::kMaxPath - 1);
   return path;
 }
 
@@ -33,13 +35,13 @@ bool MayOverwrite(const JobSettings& settings, std::uint32_t count, std::string_
                   JobUi& ui) {
   bool outputExists = false;
   for (std::uint32_t i = 0; i < count; ++i) {
-    if (PathExists(MakeOutputPath(settings, i))) outputExists = true;
+    if (platform::PathExists(MakeOutputPath(settings, i))) outputExists = true;
   }
   if (outputExists &&
       !ui.AskYesNo(job_text::kAskOverwriteOutput, job_text::kCaptionExistSameFile)) {
     return false;
   }
-  if (PathExists(albumPath) &&
+  if (platform::PathExists(albumPath) &&
       !ui.AskYesNo(job_text::kAskOverwriteAlbum, job_text::kCaptionExistSameZelFile)) {
     return false;
   }
@@ -94,14 +96,14 @@ int SaveStep(JobProgress& progress, const JobSettings& settings, std::uint32_t s
              const DibImage& output, std::string& outputPath, bool& written) {
   written = false;
   if (progress.ShowStep(job_text::kStepSave) == 1) return 0;
-  const std::string folder = WithTrailingBackslash(settings.outputDirectory);
+  const std::string folder = OutputFolder(settings);
   // When the folder cannot be made the writer fails, and the picture is reported as not written.
-  if (!IsExistingDirectory(folder)) CreateDirectoryChain(folder);
+  if (!platform::IsExistingDirectory(folder)) platform::CreateDirectoryChain(folder);
   outputPath = MakeOutputPath(settings, savedCount);
 
   const bool jpeg = settings.outputFormat == kOutputFormatJpeg;
   if (jpeg) SetJpegWriteOptions(settings.jpegQuality, settings.jpegSmoothing);
-  const bool existed = PathExists(outputPath);
+  const bool existed = platform::PathExists(outputPath);
   written = WritePictureFile(jpeg ? "JPG" : "BMP", outputPath, &JobProgress::GuiProgress,
                              progress.UserData(), output) == 1;
   // A file the writer gave up on (a full disk, the stop button) would be a broken picture under

@@ -8,13 +8,14 @@ namespace zel {
 void JobProgress::SetStepPrefix(std::uint32_t picture, std::uint32_t count) {
   stepPrefix_ = std::string(job_text::kCounterOpen) + std::to_string(picture) + "/" +
                 std::to_string(count) + std::string(job_text::kCounterClose) + "  ";
-  if (stepPrefix_.size() > kStepPrefixBytes) stepPrefix_.resize(kStepPrefixBytes);
+  platform::CutTo(stepPrefix_, kStepPrefixBytes);
 }
 
 int JobProgress::ShowStep(std::string_view stepText) {
   statusLine_ = stepPrefix_;
   statusLine_.append(stepText);
-  if (statusLine_.size() > kStatusLineBytes) statusLine_.resize(kStatusLineBytes);
+  // A cut inside a two-byte character would leave a stray lead byte at the end of the line.
+  platform::CutTo(statusLine_, kStatusLineBytes);
   ui_.ShowStatus(statusLine_);
   return Answer();
 }

@@ -116,7 +116,8 @@ int main(int argc, char** argv) {
     std::cerr << "make-sample-album: " << argv[1] << " is on no mapped drive\n";
     return 1;
   }
-  const std::string folder = folderPath->back() == '\\' ? *folderPath : *folderPath + "\\";
+  std::string folder = *folderPath;
+  zel::platform::EnsureTrailingSeparator(folder);
   zel::SetJpegWriteOptions(85, 0);
 
   const DibImage harbour = DrawScene({40, 90, 200}, {30, 60, 120}, {255, 230, 120});

@@ -52,7 +52,7 @@ TEST(JobTexts, AreTheCp932FormsOfTheirTexts) {
   }
 }
 
-TEST(JobProgress, StatusLineIsCounterAndStepCutAt51Bytes) {
+TEST(JobProgress, StatusLineIsCounterAndStepCutWithin51Bytes) {
   RecordingUi ui;
   int cancel = 0;
   JobProgress progress(ui, cancel);
@@ -64,6 +64,12 @@ TEST(JobProgress, StatusLineIsCounterAndStepCutAt51Bytes) {
 
   progress.ShowStep(std::string(100, 'x'));
   EXPECT_EQ(ui.status.size(), 51u);
+
+  // The 10-byte counter and two-byte characters: byte 51 would be the first half of one.
+  std::string kanji;
+  for (int i = 0; i < 30; ++i) kanji += "\x95\x5C";  // 表
+  progress.ShowStep(kanji);
+  EXPECT_EQ(ui.status, progress.StepPrefix() + kanji.substr(0, 40));
 }
 
 TEST(JobProgress, AnswersFollowTheStopRequestAndAPendingQuit) {

@@ -74,25 +74,6 @@ TEST_F(PluginHostTest, FoldersWithoutPluginsGiveAnEmptyTable) {
   }
 }
 
-TEST_F(PluginHostTest, EnumerateFolderCountsWhatTheFunctionAccepts) {
-  drive.WriteFile("dir\\a.spi", std::string("x"));
-  drive.WriteFile("dir\\B.SPI", std::string("x"));
-  drive.WriteFile("dir\\c.txt", std::string("x"));
-  const std::string pattern = drive.ProgramPath("dir\\*.spi");
-  EXPECT_EQ(EnumerateFolder(pattern), 2);
-  std::vector<std::string> seen;
-  EXPECT_EQ(EnumerateFolder(
-                pattern,
-                [&](std::string_view folder, const platform::EntryInfo& entry, std::uint32_t) {
-                  seen.push_back(std::string(folder) + entry.name);
-                  return entry.name == "a.spi" ? 1 : 0;
-                }),
-            1);
-  EXPECT_EQ(
-      (std::set<std::string>(seen.begin(), seen.end())),
-      (std::set<std::string>{drive.ProgramPath("dir\\a.spi"), drive.ProgramPath("dir\\B.SPI")}));
-}
-
 TEST_F(PluginHostTest, TheCommonFilesFolderWinsOverTheProgramFolder) {
   // The program folder (where the test program lives) holds our own built plug-ins.
   const std::string common = PlaceFake(drive, "common\\ruduzir\\plugin", "good_a");

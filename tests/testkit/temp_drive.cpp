@@ -1,6 +1,5 @@
 #include "tests/testkit/temp_drive.h"
 
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -30,7 +29,7 @@ std::string MakeTempFolder() {
 }  // namespace
 
 TempDrive::TempDrive(char letter)
-    : letter_(static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))),
+    : letter_(platform::ToUpperAscii(letter)),
       root_(MakeTempFolder()),
       previous_(platform::DriveRoot(letter_)) {
   if (!platform::MapDrive(letter_, root_)) {
@@ -61,11 +60,15 @@ std::string TempDrive::ProgramPath(std::string_view relative) const {
 }
 
 std::string TempDrive::HostPath(std::string_view relative) const {
-  const auto utf8 = platform::Cp932ToUtf8(relative);
-  if (!utf8) throw std::runtime_error("TempDrive: a relative path without a UTF-8 form");
   std::string path = root_;
-  if (!utf8->empty()) path += '/';
-  for (char c : *utf8) path += c == '\\' ? '/' : c;  // UTF-8 has no '\' inside a character
+  if (relative.empty()) return path;
+  const std::string separated = platform::WithBackslashes(relative);
+  for (std::string_view part : platform::PathComponents(separated)) {
+    const auto utf8 = platform::Cp932ToUtf8(part);
+    if (!utf8) throw std::runtime_error("TempDrive: a relative path without a UTF-8 form");
+    path += '/';
+    path += *utf8;
+  }
   return path;
 }
 

@@ -1,33 +1,24 @@
-// Output naming and the small path routines of the job, the main window and the file browser.
+// Path routines that ask the file system: the folder of a path, the stored spelling of a path,
+// whether an entry exists, a chain of folders, the entries of a listing. The job, the main window
+// and the file browser share them.
 //
-// Paths are program paths: CP932 text with '\' separators and a drive prefix, at most 259 bytes
-// (see platform/host.h). A full path is the host layer's resolution against the current drive and
-// folder, without asking whether anything exists.
+// Paths are program paths (see platform/program_path.h). A full path is FullPath's resolution
+// against the current drive and folder, without asking whether anything exists.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
-#include "job/job_settings.h"
 #include "platform/host.h"
 
-namespace zel {
-
-// The path of the output picture with the given saved count: outputDirectory + baseFileName + the
-// last five digits of (startNumber + savedCount) + ".jpg" or ".bmp". Never fails; a result that
-// does not fit in a buffer of `bufferSize` bytes with its zero is cut to bufferSize - 1 bytes.
-std::string MakeOutputPath(const JobSettings& settings, std::uint32_t savedCount,
-                           std::size_t bufferSize = platform::kMaxPath);
+namespace zel::platform {
 
 // The full path of `path` without its file-name part, ending with '\'; empty when the path does not
 // resolve. C:\photos\trip.zel gives C:\photos\.
 std::string DirectoryOfPath(std::string_view path);
-
-// The extension of `path` without its dot: a view into `path` (so it must outlive the result),
-// empty at the end of `path` when there is none. A dot inside a folder name does not count.
-// C:\dir\pic.tar.zel gives "zel", C:\a.b\pic gives "", .zel gives "zel".
-std::string_view PathExtension(std::string_view path);
 
 // The full path of `path` with every component spelled as the file system stores it. 1 when every
 // component exists; 0 otherwise, with `out` holding the part resolved so far. When `namePosition`
@@ -46,4 +37,13 @@ int PathExists(std::string_view path);
 // first folder that cannot be made (those made before stay).
 int CreateDirectoryChain(std::string_view path);
 
-}  // namespace zel
+// Called for every entry of a listing (folder part of the pattern ending with '\', the entry, its
+// attributes); an entry counts when the function answers 1.
+using EnumerateFunction =
+    std::function<int(std::string_view folder, const EntryInfo& entry, std::uint32_t attributes)>;
+// Lists the matches of a "folder\pattern" search ("." and ".." left out) and answers how many
+// counted; without a function every entry counts. A pattern without a folder searches the
+// current directory.
+int EnumerateFolder(std::string_view pattern, const EnumerateFunction& function = {});
+
+}  // namespace zel::platform

@@ -1,94 +1,29 @@
-// Output naming and the path routines, with C: and D: mapped to temporary folders so that program
-// paths such as C:\out\ run literally.
-#include "job/path_routines.h"
+// The path routines that ask the file system, with C: mapped to a temporary folder so that
+// program paths such as C:\out\ run literally.
+#include "platform/path_routines.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
-#include "platform/host.h"
 #include "tests/testkit/temp_drive.h"
 
-namespace zel {
+namespace zel::platform {
 namespace {
 
 namespace fs = std::filesystem;
 
-TEST(MakeOutputPathTest, NamesAfterTheSettings) {
-  struct Case {
-    const char* directory;
-    const char* base;
-    std::uint32_t start;
-    std::uint32_t savedCount;
-    int format;
-    const char* path;
-  };
-  const Case cases[] = {
-      {"D:\\small\\", "OutGrp", 10, 2, kOutputFormatJpeg, "D:\\small\\OutGrp00012.jpg"},
-      {"C:\\out\\", "OutGrp", 0, 0, kOutputFormatBmp, "C:\\out\\OutGrp00000.bmp"},
-      {"C:\\out\\", "", 0, 0, kOutputFormatJpeg, "C:\\out\\00000.jpg"},
-      {"C:\\out\\", "p", 7, 0, kOutputFormatJpeg, "C:\\out\\p00007.jpg"},
-      {"C:\\out\\", "p", 123, 0, kOutputFormatJpeg, "C:\\out\\p00123.jpg"},
-      // Five digits always: the number wraps at 100000.
-      {"C:\\out\\", "p", 99999, 0, kOutputFormatJpeg, "C:\\out\\p99999.jpg"},
-      {"C:\\out\\", "p", 99999, 1, kOutputFormatJpeg, "C:\\out\\p00000.jpg"},
-      {"C:\\out\\", "p", 100000, 0, kOutputFormatJpeg, "C:\\out\\p00000.jpg"},
-      {"C:\\out\\", "p", 123456, 0, kOutputFormatJpeg, "C:\\out\\p23456.jpg"},
-      {"", "p", 0, 4294967295u, kOutputFormatJpeg, "p67295.jpg"},
-  };
-  for (const Case& c : cases) {
-    JobSettings settings;
-    settings.outputDirectory = c.directory;
-    settings.baseFileName = c.base;
-    settings.startNumber = c.start;
-    settings.outputFormat = c.format;
-    EXPECT_EQ(MakeOutputPath(settings, c.savedCount), c.path) << c.path;
-  }
-}
-
-TEST(MakeOutputPathTest, LongResultIsCutToTheBuffer) {
-  JobSettings settings;
-  settings.outputDirectory = "C:\\" + std::string(250, 'd') + "\\";
-  EXPECT_EQ(MakeOutputPath(settings, 0).size(), 259u);
-  EXPECT_EQ(MakeOutputPath(settings, 0, 20), settings.outputDirectory.substr(0, 19));
-  // A cut never leaves the first half of a double-byte character behind.
-  settings.outputDirectory = "C:\\\x95\x5C";
-  EXPECT_EQ(MakeOutputPath(settings, 0, 5), "C:\\");
-}
-
-TEST(PathExtensionTest, Examples) {
-  struct Case {
-    const char* path;
-    const char* extension;
-  };
-  const Case cases[] = {
-      {"C:\\dir\\pic.tar.zel", "zel"},
-      {"C:\\a.b\\pic", ""},
-      {".zel", "zel"},
-      {"C:\\dir\\noext", ""},
-      {"C:\\dir\\pic.", ""},
-      {"album.ZEL", "ZEL"},
-      {"", ""},
-      {"C:\\\x95\x5C.jpg", "jpg"},  // "表" ends in 0x5C, which is no separator
-  };
-  for (const Case& c : cases) {
-    const std::string path = c.path;
-    const std::string_view extension = PathExtension(path);
-    EXPECT_EQ(extension, c.extension) << c.path;
-    // The answer is a position inside the given text.
-    EXPECT_EQ(extension.data() + extension.size(), path.data() + path.size()) << c.path;
-  }
-}
-
 class PathRoutinesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedCurrent_ = platform::CurrentDirectory();
+    savedCurrent_ = CurrentDirectory();
     ASSERT_TRUE(c_.MakeDir("photos"));
-    ASSERT_EQ(platform::SetCurrentDirectory("C:\\photos"), 1);
+    ASSERT_EQ(SetCurrentDirectory("C:\\photos"), 1);
   }
-  void TearDown() override { platform::SetCurrentDirectory(savedCurrent_); }
+  void TearDown() override { SetCurrentDirectory(savedCurrent_); }
 
   std::string savedCurrent_;
   testkit::TempDrive c_{'C'};
@@ -112,7 +47,7 @@ TEST_F(PathRoutinesTest, ResolveLongPathGivesTheStoredSpelling) {
   EXPECT_EQ(out, "c:\\Program Files\\photos\\Trip.zel");  // the drive stays as written
   EXPECT_EQ(out.substr(name), "Trip.zel");
   // Relative to the current folder, without the name position.
-  ASSERT_EQ(platform::SetCurrentDirectory("C:\\program files"), 1);
+  ASSERT_EQ(SetCurrentDirectory("C:\\program files"), 1);
   EXPECT_EQ(ResolveLongPath("PHOTOS\\trip.zel", out), 1);
   EXPECT_EQ(out, "C:\\Program Files\\photos\\Trip.zel");
 }
@@ -190,5 +125,52 @@ TEST_F(PathRoutinesTest, CreateDirectoryChainStopsAtTheFirstFailure) {
   EXPECT_EQ(CreateDirectoryChain("C:\\" + std::string(300, 'a') + "\\"), 0);
 }
 
+TEST_F(PathRoutinesTest, FoldersEndingInASecondByteOfSeparatorValue) {
+  // 表 (0x95 0x5C) and ソ (0x83 0x5C): a folder named so is not a path ending with a separator.
+  const std::string hyou = "\x95\x5C";
+  const std::string so = "\x83\x5C";
+  EXPECT_EQ(CreateDirectoryChain("C:\\" + hyou + "\\" + so + "\\"), 1);
+  EXPECT_TRUE(fs::is_directory(c_.HostPath(hyou + "\\" + so)));
+  EXPECT_EQ(IsExistingDirectory("C:\\" + hyou), 1);
+  EXPECT_EQ(IsExistingDirectory("C:\\" + hyou + "\\" + so), 1);
+  EXPECT_EQ(DirectoryOfPath("C:\\" + hyou), "C:\\");
+  EXPECT_EQ(DirectoryOfPath("C:\\" + hyou + "\\a.jpg"), "C:\\" + hyou + "\\");
+
+  ASSERT_TRUE(c_.WriteFile(hyou + "\\" + so + "\\Pic.jpg", "x"));
+  std::string out;
+  std::size_t name = 0;
+  EXPECT_EQ(ResolveLongPath("C:\\" + hyou + "\\" + so + "\\PIC.JPG", out, &name), 1);
+  EXPECT_EQ(out, "C:\\" + hyou + "\\" + so + "\\Pic.jpg");
+  EXPECT_EQ(out.substr(name), "Pic.jpg");
+  EXPECT_EQ(PathExists("C:\\" + hyou + "\\" + so + "\\pic.jpg"), 1);
+}
+
+TEST_F(PathRoutinesTest, EnumerateFolderCountsWhatTheFunctionAccepts) {
+  c_.WriteFile("dir\\a.spi", std::string("x"));
+  c_.WriteFile("dir\\B.SPI", std::string("x"));
+  c_.WriteFile("dir\\c.txt", std::string("x"));
+  const std::string pattern = c_.ProgramPath("dir\\*.spi");
+  EXPECT_EQ(EnumerateFolder(pattern), 2);
+  std::vector<std::string> seen;
+  EXPECT_EQ(EnumerateFolder(pattern,
+                            [&](std::string_view folder, const EntryInfo& entry, std::uint32_t) {
+                              seen.push_back(std::string(folder) + entry.name);
+                              return entry.name == "a.spi" ? 1 : 0;
+                            }),
+            1);
+  EXPECT_EQ((std::set<std::string>(seen.begin(), seen.end())),
+            (std::set<std::string>{c_.ProgramPath("dir\\a.spi"), c_.ProgramPath("dir\\B.SPI")}));
+  // Without a folder, the current one (C:\photos) is searched.
+  c_.WriteFile("photos\\x.spi", std::string("x"));
+  seen.clear();
+  EXPECT_EQ(EnumerateFolder("*.spi",
+                            [&](std::string_view folder, const EntryInfo& entry, std::uint32_t) {
+                              seen.push_back(std::string(folder) + entry.name);
+                              return 1;
+                            }),
+            1);
+  EXPECT_EQ(seen, std::vector<std::string>{"C:\\photos\\x.spi"});
+}
+
 }  // namespace
-}  // namespace zel
+}  // namespace zel::platform
