@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -21,6 +22,28 @@
 
 namespace zel::app {
 namespace {
+
+// A group box drawn as the layout expects it: the title sits on the frame's top line, so the
+// controls placed just below the title stay clear of the frame.
+class TitledFrame : public QGroupBox {
+ public:
+  using QGroupBox::QGroupBox;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QFontMetrics metrics = fontMetrics();
+    const QColor background = palette().color(QPalette::Window);
+    painter.setPen(background.darker(140));
+    painter.drawRect(rect().adjusted(0, metrics.height() / 2, -1, -1));
+    if (title().isEmpty()) return;
+    const QRect text(6, 0, metrics.horizontalAdvance(title()) + 4, metrics.height());
+    painter.fillRect(text, background);
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    painter.drawText(text, Qt::AlignCenter, title());
+  }
+};
 
 QString ControlName(int id) { return QStringLiteral("id%1").arg(id); }
 
@@ -75,7 +98,7 @@ QWidget* MakeControl(const ControlTemplate& c, const QRect& pixels) {
   const QString text = QString::fromUtf8(c.text);
   switch (c.kind) {
     case ControlKind::kGroupBox:
-      return new QGroupBox(text);
+      return new TitledFrame(text);
     case ControlKind::kStaticText: {
       auto* label = new QLabel(text);
       label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
