@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "platform/host.h"
-
 namespace zel {
 
 namespace {
@@ -52,21 +50,10 @@ bool IsHexNumber(ParamMessage id) {
 
 }  // namespace
 
-void StderrAlbumNotifier::ShowError(std::string_view caption, std::string_view text) {
-  const std::string line =
-      platform::Cp932ToUtf8Lossy(caption) + ": " + platform::Cp932ToUtf8Lossy(text) + "\n";
-  std::fputs(line.c_str(), stderr);
-}
-
-AlbumNotifier& DefaultAlbumNotifier() {
-  static StderrAlbumNotifier notifier;
-  return notifier;
-}
-
 void AlbumOperation::Report(std::string_view caption, std::string_view text) {
   if (failed_) return;
   failed_ = true;
-  notifier_.ShowError(caption, text);
+  if (notifier_) notifier_->ShowError(caption, text);
 }
 
 std::string_view ParamMessageCaption(ParamMessage id) {

@@ -6,9 +6,9 @@
 // one at the start of the operation, pass it to every schema call of the operation, and read
 // Failed() at the end.
 //
-// Messages are program text (code page 932). The GUI shows them in an OK-only message box, the
-// command line prints them on stderr, tests capture them. Where nobody installed a notifier,
-// DefaultAlbumNotifier() prints "caption: text" in UTF-8 on stderr, so that no error is lost.
+// Messages are program text (code page 932), handed to the notifier of whoever started the
+// operation: the GUI shows them in an OK-only message box, the command line prints them, tests
+// capture them. The album itself shows nothing.
 #pragma once
 
 #include <cstdint>
@@ -24,19 +24,10 @@ class AlbumNotifier {
   virtual void ShowError(std::string_view caption, std::string_view text) = 0;
 };
 
-// Prints "caption: text\n", converted to UTF-8, on stderr.
-class StderrAlbumNotifier : public AlbumNotifier {
- public:
-  void ShowError(std::string_view caption, std::string_view text) override;
-};
-
-AlbumNotifier& DefaultAlbumNotifier();
-
 class AlbumOperation {
  public:
-  // The notifier must outlive the operation; null stands for DefaultAlbumNotifier().
-  explicit AlbumOperation(AlbumNotifier* notifier = nullptr)
-      : notifier_(notifier ? *notifier : DefaultAlbumNotifier()) {}
+  // The notifier must outlive the operation; with none, failures are only recorded.
+  explicit AlbumOperation(AlbumNotifier* notifier = nullptr) : notifier_(notifier) {}
   AlbumOperation(const AlbumOperation&) = delete;
   AlbumOperation& operator=(const AlbumOperation&) = delete;
 
@@ -47,7 +38,7 @@ class AlbumOperation {
   void MarkFailed() { failed_ = true; }
 
  private:
-  AlbumNotifier& notifier_;
+  AlbumNotifier* notifier_;
   bool failed_ = false;
 };
 

@@ -100,7 +100,7 @@ int ParamField::SaveToImage(ParamImage& image, const Record& record) const {
   return 1;
 }
 
-int ParamField::ReadFromFile(ByteSource& source, Record& record) {
+int ParamField::ReadFromFile(ByteSource& source, Record& record, std::uint32_t, std::string_view) {
   const auto length = ReadWord(source);
   if (!length) return 0;
   // A length that does not fit leaves the data unread: the caller goes on from here.
@@ -114,7 +114,7 @@ int ParamField::ReadFromFile(ByteSource& source, Record& record) {
   return 1;
 }
 
-int ParamField::WriteToFile(ByteSink& sink, const Record& record) const {
+int ParamField::WriteToFile(ByteSink& sink, const Record& record, std::string_view) const {
   if (ParamNumber() == 0) return 1;
   const auto size = static_cast<std::uint32_t>(SlotSize());
   int ok = WriteParamHead(sink, Flags(), size);
@@ -122,7 +122,7 @@ int ParamField::WriteToFile(ByteSink& sink, const Record& record) const {
   return ok;
 }
 
-int ParamField::StoredSize(const Record&) const {
+int ParamField::StoredSize(const Record&, std::string_view) const {
   if (SlotSize() == 0 || ParamNumber() == 0) return 0;
   return SlotSize() + 8;
 }
@@ -180,7 +180,8 @@ int TextParamField::SaveToImage(ParamImage& image, const Record& record) const {
   return 1;
 }
 
-int TextParamField::ReadFromFile(ByteSource& source, Record& record) {
+int TextParamField::ReadFromFile(ByteSource& source, Record& record, std::uint32_t,
+                                 std::string_view) {
   const auto length = ReadWord(source);
   if (!length) return 0;
   SlotValue* slot = SlotIn(record);
@@ -199,7 +200,7 @@ int TextParamField::ReadFromFile(ByteSource& source, Record& record) {
   return 1;
 }
 
-int TextParamField::WriteToFile(ByteSink& sink, const Record& record) const {
+int TextParamField::WriteToFile(ByteSink& sink, const Record& record, std::string_view) const {
   if (ParamNumber() == 0) return 1;
   const std::string* s = StringIn(SlotIn(record));
   if (!s || s->empty()) return 1;
@@ -207,7 +208,7 @@ int TextParamField::WriteToFile(ByteSink& sink, const Record& record) const {
          sink.Write(s->c_str(), s->size() + 1);
 }
 
-int TextParamField::StoredSize(const Record& record) const {
+int TextParamField::StoredSize(const Record& record, std::string_view) const {
   if (ParamNumber() == 0) return 0;
   const std::string* s = StringIn(SlotIn(record));
   if (!s || s->empty()) return 0;
@@ -216,14 +217,28 @@ int TextParamField::StoredSize(const Record& record) const {
 
 // ---- PathParamField ---------------------------------------------------------------------------
 
-int PathParamField::SetRelativeBase(std::string_view base) {
-  if (base.size() + 1 > kMaxPathBytes) {
-    relativeBase_.clear();
-    return 0;
+namespace {
+
+// The string that a file stores for `path` and its flag word: relative to the base when the two
+// share a separator, else the path unchanged.
+std::string FileForm(std::string_view path, std::string_view relativeBase, std::uint32_t* flag) {
+  if (CountCommonSeparators(path, relativeBase) != 0) {
+    *flag = 0;
+    return MakeRelativePath(path, relativeBase);
   }
-  relativeBase_ = base;
-  return 1;
+  *flag = 1;
+  return std::string(path);
 }
+
+// What a stored path stands for: the path itself when it is absolute, else the base and it.
+std::string Candidate(std::uint32_t flag, std::string_view stored, std::string_view relativeBase) {
+  if (flag != 0) return std::string(stored);
+  std::string candidate(relativeBase);
+  candidate += stored;
+  return candidate;
+}
+
+}  // namespace
 
 int PathParamField::TakePath(Record& record, std::string_view candidate) {
   SlotValue* slot = SlotIn(record);
@@ -241,15 +256,6 @@ int PathParamField::TakePath(Record& record, std::string_view candidate) {
   return 1;
 }
 
-std::string PathParamField::FileForm(std::string_view path, std::uint32_t* flag) const {
-  if (CountCommonSeparators(path, relativeBase_) != 0) {
-    *flag = 0;
-    return MakeRelativePath(path, relativeBase_);
-  }
-  *flag = 1;
-  return std::string(path);
-}
-
 int PathParamField::LoadFromImage(std::span<const std::uint8_t> parameter, Record& record) {
   ImageParam p;
   if (!ParseImageParam(parameter, &p)) return 0;
@@ -258,7 +264,8 @@ int PathParamField::LoadFromImage(std::span<const std::uint8_t> parameter, Recor
   const std::uint32_t flag = LoadWord(p.data);
   const std::string_view s = UpToNul(reinterpret_cast<const char*>(p.data + 4), p.length - 4);
   if (s.size() + 1 > kMaxPathBytes) return 0;
-  return TakePath(record, flag != 0 ? std::string(s) : relativeBase_ + std::string(s));
+  // Images carry full paths; a relative one has no folder to start from but the current one.
+  return TakePath(record, Candidate(flag, s, {}));
 }
 
 int PathParamField::SaveToImage(ParamImage& image, const Record& record) const {
@@ -274,7 +281,8 @@ int PathParamField::SaveToImage(ParamImage& image, const Record& record) const {
   return 1;
 }
 
-int PathParamField::ReadFromFile(ByteSource& source, Record& record) {
+int PathParamField::ReadFromFile(ByteSource& source, Record& record, std::uint32_t,
+                                 std::string_view relativeBase) {
   const auto length = ReadWord(source);
   if (!length) return 0;
   // The data is a flag word and at most a path buffer; a shorter length wraps and is refused too.
@@ -284,26 +292,26 @@ int PathParamField::ReadFromFile(ByteSource& source, Record& record) {
   char data[kMaxPathBytes];
   const std::size_t n = *length - 4u;
   if (!ReadExact(source, data, n)) return 0;
-  const std::string_view s = UpToNul(data, n);
-  return TakePath(record, *flag != 0 ? std::string(s) : relativeBase_ + std::string(s));
+  return TakePath(record, Candidate(*flag, UpToNul(data, n), relativeBase));
 }
 
-int PathParamField::WriteToFile(ByteSink& sink, const Record& record) const {
+int PathParamField::WriteToFile(ByteSink& sink, const Record& record,
+                                std::string_view relativeBase) const {
   if (ParamNumber() == 0) return 1;
   const std::string* s = StringIn(SlotIn(record));
   if (!s) return 1;
   std::uint32_t flag = 1;
-  const std::string stored = FileForm(*s, &flag);
+  const std::string stored = FileForm(*s, relativeBase, &flag);
   return WriteParamHead(sink, Flags(), static_cast<std::uint32_t>(stored.size() + 5)) &
          WriteWord(sink, flag) & sink.Write(stored.c_str(), stored.size() + 1);
 }
 
-int PathParamField::StoredSize(const Record& record) const {
+int PathParamField::StoredSize(const Record& record, std::string_view relativeBase) const {
   if (ParamNumber() == 0) return 0;
   const std::string* s = StringIn(SlotIn(record));
   if (!s) return 0;
   std::uint32_t flag = 1;
-  return static_cast<int>(FileForm(*s, &flag).size()) + 13;
+  return static_cast<int>(FileForm(*s, relativeBase, &flag).size()) + 13;
 }
 
 int CountCommonSeparators(std::string_view path, std::string_view base) {
@@ -324,27 +332,21 @@ std::string MakeRelativePath(std::string_view path, std::string_view base) {
   return result;
 }
 
-// ---- ExtraParamStore --------------------------------------------------------------------------
+// ---- BlockParamField --------------------------------------------------------------------------
 
-std::int32_t ExtraParamStore::Length(const Record& record) const {
-  return length_ ? length_->GetInt(record) : 0;
-}
-
-int ExtraParamStore::Release(Record& record) { return InitValue(record); }
-
-int ExtraParamStore::InitValue(Record& record) {
+int BlockParamField::InitValue(Record& record) {
   SlotValue* slot = SlotIn(record);
   if (!slot) return 0;
   *slot = std::int32_t{0};
   return 1;
 }
 
-const Block* ExtraParamStore::GetHandle(const Record& record) const {
+const Block* BlockParamField::GetHandle(const Record& record) const {
   const SlotValue* slot = SlotIn(record);
   return slot ? std::get_if<Block>(slot) : nullptr;
 }
 
-int ExtraParamStore::SetHandle(Record& record, Block value) {
+int BlockParamField::SetHandle(Record& record, Block value) {
   SlotValue* slot = SlotIn(record);
   if (!slot) return 0;
   if (value.empty()) {
@@ -354,6 +356,14 @@ int ExtraParamStore::SetHandle(Record& record, Block value) {
   }
   return 1;
 }
+
+// ---- ExtraParamStore --------------------------------------------------------------------------
+
+std::int32_t ExtraParamStore::Length(const Record& record) const {
+  return length_ ? length_->GetInt(record) : 0;
+}
+
+int ExtraParamStore::Release(Record& record) { return InitValue(record); }
 
 int ExtraParamStore::LoadFromImage(std::span<const std::uint8_t> parameter, Record& record) {
   ImageParam p;
@@ -374,7 +384,8 @@ int ExtraParamStore::LoadFromImage(std::span<const std::uint8_t> parameter, Reco
   return 1;
 }
 
-int ExtraParamStore::ReadFromFile(ByteSource& source, Record& record) {
+int ExtraParamStore::ReadFromFile(ByteSource& source, Record& record, std::uint32_t keyword,
+                                  std::string_view) {
   const auto length = ReadWord(source);
   if (!length) return 0;
   SlotValue* slot = SlotIn(record);
@@ -401,7 +412,7 @@ int ExtraParamStore::ReadFromFile(ByteSource& source, Record& record) {
   } catch (const std::bad_alloc&) {
     return undo();
   }
-  StoreWord(block.data() + at, currentKeyword_);
+  StoreWord(block.data() + at, keyword);
   StoreWord(block.data() + at + 4, *length);
   if (!ReadExact(source, block.data() + at + 8, *length)) return undo();
   length_->SetInt(record, static_cast<std::int32_t>(current + whole));
@@ -418,7 +429,7 @@ int ExtraParamStore::SaveToImage(ParamImage& image, const Record& record) const 
   return 1;
 }
 
-int ExtraParamStore::WriteToFile(ByteSink& sink, const Record& record) const {
+int ExtraParamStore::WriteToFile(ByteSink& sink, const Record& record, std::string_view) const {
   const std::int32_t length = Length(record);
   if (length == 0) return 1;
   const Block* block = GetHandle(record);
@@ -426,42 +437,21 @@ int ExtraParamStore::WriteToFile(ByteSink& sink, const Record& record) const {
   return sink.Write(block->data(), static_cast<std::size_t>(length));
 }
 
-int ExtraParamStore::StoredSize(const Record& record) const { return Length(record); }
+int ExtraParamStore::StoredSize(const Record& record, std::string_view) const {
+  return Length(record);
+}
 
 // ---- HandleParamField -------------------------------------------------------------------------
 
 int HandleParamField::Release(Record& record) { return SlotIn(record) ? 1 : 0; }
 
-int HandleParamField::InitValue(Record& record) {
-  SlotValue* slot = SlotIn(record);
-  if (!slot) return 0;
-  *slot = std::int32_t{0};
-  return 1;
-}
-
-const Block* HandleParamField::GetHandle(const Record& record) const {
-  const SlotValue* slot = SlotIn(record);
-  return slot ? std::get_if<Block>(slot) : nullptr;
-}
-
-int HandleParamField::SetHandle(Record& record, Block value) {
-  SlotValue* slot = SlotIn(record);
-  if (!slot) return 0;
-  if (value.empty()) {
-    *slot = std::int32_t{0};
-  } else {
-    *slot = std::move(value);
-  }
-  return 1;
-}
-
 // Memory is not data: a handle takes no value from stored bytes and stores none.
 int HandleParamField::LoadFromImage(std::span<const std::uint8_t>, Record&) { return 0; }
 int HandleParamField::SaveToImage(ParamImage&, const Record&) const { return 1; }
-int HandleParamField::WriteToFile(ByteSink&, const Record&) const { return 1; }
-int HandleParamField::StoredSize(const Record&) const { return 0; }
+int HandleParamField::WriteToFile(ByteSink&, const Record&, std::string_view) const { return 1; }
+int HandleParamField::StoredSize(const Record&, std::string_view) const { return 0; }
 
-int HandleParamField::ReadFromFile(ByteSource& source, Record&) {
+int HandleParamField::ReadFromFile(ByteSource& source, Record&, std::uint32_t, std::string_view) {
   // Consume a well-formed parameter so that the reader stays in step, but take nothing from it.
   const auto length = ReadWord(source);
   if (length && *length == 4) ReadWord(source);

@@ -2,15 +2,16 @@
 //
 // A field knows the slot of its value in a record (its byte offset, set by the schema), the
 // parameter number under which the value is stored, and how to initialise, release, read, change,
-// copy and store that value. A field holds no value of its own: one field serves every record of
-// its schema.
+// copy and store that value. A field holds no value of its own and no state of an operation: one
+// field serves every record of its schema, and what a read or write needs to know of its file
+// (the keyword just read, the folder relative paths start from) comes with the call.
 //
 // Stored parameter, the unit of album files and parameter images (words little-endian):
 //   keyword (4)  the field's flags word: parameter number in bits 0-23, copy-exempt bit 31
 //   length L (4) byte count of the data
 //   data (L)     by kind: int32 (L = 4); text and its NUL; path flag word (0 relative to the
-//                relative base, 1 absolute) then the path and its NUL; a store writes the whole
-//                parameters it keeps in its own place instead.
+//                file's relative base, 1 absolute) then the path and its NUL; a store writes the
+//                whole parameters it keeps in its own place instead.
 // In a parameter image texts and paths are padded with zero bytes to a multiple of 4 and paths
 // are always absolute. Number 0 means "never stored"; 0x7F and 0xFF name extra-parameter stores.
 //
@@ -49,8 +50,11 @@ struct ParamImage {
 };
 inline constexpr std::uint32_t kImageTerminator = 0xFFFFFFFFu;
 
+// What a slot holds, by the field's kind: an integer, an owned string (texts and paths), or an
+// owned block (the extra-parameter store and the memory handles).
+enum class FieldKind { kNone, kInteger, kText, kBlock };
+
 class IntParamField;
-class HandleParamField;
 
 class ParamField {
  public:
@@ -77,11 +81,9 @@ class ParamField {
     flags_ = exempt ? (flags_ | kCopyExemptBit) : (flags_ & ~kCopyExemptBit);
   }
 
-  // 0 for the base, 1 integer, 2 text and path, 3 store and handles.
-  virtual int Kind() const { return 0; }
+  virtual FieldKind Kind() const { return FieldKind::kNone; }
   // Bytes the slot takes in the schema's record size.
   virtual int SlotSize() const { return 0; }
-  virtual int Reserved() const { return 0; }
   // Frees what the slot owns and puts the kind's empty value in it.
   virtual int Release(Record& record);
   // The block in the slot; null when the slot holds none or the kind has no block.
@@ -102,14 +104,19 @@ class ParamField {
   virtual int LoadFromImage(std::span<const std::uint8_t> parameter, Record& record);
   // Appends the field's stored parameter to the image at `image.used` and advances it.
   virtual int SaveToImage(ParamImage& image, const Record& record) const;
-  // Reads the length and the data of a parameter whose keyword the caller has read.
-  virtual int ReadFromFile(ByteSource& source, Record& record);
-  // Writes the whole stored parameter: keyword, length, data.
-  virtual int WriteToFile(ByteSink& sink, const Record& record) const;
+  // Reads the length and the data of a parameter whose keyword (all 32 bits) the caller has
+  // just read. `relativeBase` is the folder that the file's relative paths start from: a
+  // directory path ending with '\', or empty when the file has none.
+  virtual int ReadFromFile(ByteSource& source, Record& record, std::uint32_t keyword,
+                           std::string_view relativeBase);
+  // Writes the whole stored parameter: keyword, length, data. A path that lies within
+  // `relativeBase` is written relative to it.
+  virtual int WriteToFile(ByteSink& sink, const Record& record,
+                          std::string_view relativeBase) const;
   // Puts the kind's initial value in the slot.
   virtual int InitValue(Record& record);
-  // Bytes that WriteToFile writes for this record; 0 when it writes nothing.
-  virtual int StoredSize(const Record& record) const;
+  // Bytes that WriteToFile writes for this record and base; 0 when it writes nothing.
+  virtual int StoredSize(const Record& record, std::string_view relativeBase) const;
 
  protected:
   SlotValue* SlotIn(Record& record) const { return record.Slot(slotOffset_); }
@@ -124,8 +131,8 @@ class ParamField {
 class IntParamField : public ParamField {
  public:
   using ParamField::ParamField;
-  int Kind() const override { return 1; }
-  int SlotSize() const override { return 4; }
+  FieldKind Kind() const override { return FieldKind::kInteger; }
+  int SlotSize() const override { return kSlotBytes; }
   int Release(Record& record) override;
   std::int32_t GetInt(const Record& record, std::int32_t* out = nullptr) const override;
   int SetInt(Record& record, std::int32_t value) override;
@@ -136,71 +143,75 @@ class IntParamField : public ParamField {
 class TextParamField : public ParamField {
  public:
   using ParamField::ParamField;
-  int Kind() const override { return 2; }
-  int SlotSize() const override { return 4; }
+  FieldKind Kind() const override { return FieldKind::kText; }
+  int SlotSize() const override { return kSlotBytes; }
   int Release(Record& record) override;
   const std::string* GetText(const Record& record,
                              std::string* destination = nullptr) const override;
   int SetText(Record& record, std::string_view text) override;
   int LoadFromImage(std::span<const std::uint8_t> parameter, Record& record) override;
   int SaveToImage(ParamImage& image, const Record& record) const override;
-  int ReadFromFile(ByteSource& source, Record& record) override;
-  int WriteToFile(ByteSink& sink, const Record& record) const override;
+  int ReadFromFile(ByteSource& source, Record& record, std::uint32_t keyword,
+                   std::string_view relativeBase) override;
+  int WriteToFile(ByteSink& sink, const Record& record,
+                  std::string_view relativeBase) const override;
   int InitValue(Record& record) override;
-  int StoredSize(const Record& record) const override;
+  int StoredSize(const Record& record, std::string_view relativeBase) const override;
 };
 
-// An owned full path. Files store it relative to the relative base when the two begin alike up
-// to a separator, else absolute; it is always stored, even empty. Every path taken in by a read
-// is resolved to a full path of at most 259 bytes (longer ones are rejected) and sets the
-// file-name offset companion. Its value is held like a text's; SetText sets the string as given
-// and the owner keeps the companion in step.
+// An owned full path. Files store it relative to their relative base when the two begin alike up
+// to a separator, else absolute; it is always stored, even empty. Images always hold it absolute.
+// Every path taken in by a read is resolved to a full path of at most 259 bytes (longer ones are
+// rejected) and sets the file-name offset companion. Its value is held like a text's; SetText
+// sets the string as given and the owner keeps the companion in step.
 class PathParamField : public TextParamField {
  public:
   using TextParamField::TextParamField;
   int LoadFromImage(std::span<const std::uint8_t> parameter, Record& record) override;
   int SaveToImage(ParamImage& image, const Record& record) const override;
-  int ReadFromFile(ByteSource& source, Record& record) override;
-  int WriteToFile(ByteSink& sink, const Record& record) const override;
-  int StoredSize(const Record& record) const override;
+  int ReadFromFile(ByteSource& source, Record& record, std::uint32_t keyword,
+                   std::string_view relativeBase) override;
+  int WriteToFile(ByteSink& sink, const Record& record,
+                  std::string_view relativeBase) const override;
+  int StoredSize(const Record& record, std::string_view relativeBase) const override;
 
-  // A directory path ending with '\', or empty (then every path is stored absolute). Set by the
-  // owner before each load or save. 0 when it does not fit a path buffer.
-  int SetRelativeBase(std::string_view base);
-  const std::string& RelativeBase() const { return relativeBase_; }
   // The integer field of the same record that receives the file-name offset.
   void SetFileNameOffsetField(IntParamField* companion) { fileNameOffset_ = companion; }
 
  private:
   // Resolves a path taken in by a read and stores it with its offset.
   int TakePath(Record& record, std::string_view candidate);
-  // The string that a file stores and its flag word.
-  std::string FileForm(std::string_view path, std::uint32_t* flag) const;
 
-  std::string relativeBase_;
   IntParamField* fileNameOffset_ = nullptr;
+};
+
+// An owned block of bytes in the slot, or 0 for none.
+class BlockParamField : public ParamField {
+ public:
+  using ParamField::ParamField;
+  FieldKind Kind() const override { return FieldKind::kBlock; }
+  int SlotSize() const override { return kSlotBytes; }
+  const Block* GetHandle(const Record& record) const override;
+  int SetHandle(Record& record, Block value) override;
+  int InitValue(Record& record) override;
 };
 
 // Keeps, in the order read, every stored parameter that no field of its schema claims, and
 // writes them back byte for byte in its own place. Its byte count lives in a length companion.
-class ExtraParamStore : public ParamField {
+class ExtraParamStore : public BlockParamField {
  public:
-  using ParamField::ParamField;
-  int Kind() const override { return 3; }
-  int SlotSize() const override { return 4; }
+  using BlockParamField::BlockParamField;
   int Release(Record& record) override;
-  const Block* GetHandle(const Record& record) const override;
-  int SetHandle(Record& record, Block value) override;
   int LoadFromImage(std::span<const std::uint8_t> parameter, Record& record) override;
   int SaveToImage(ParamImage& image, const Record& record) const override;
-  int ReadFromFile(ByteSource& source, Record& record) override;
-  int WriteToFile(ByteSink& sink, const Record& record) const override;
-  int InitValue(Record& record) override;
-  int StoredSize(const Record& record) const override;
+  // Appends the parameter whole, under the keyword it was read with.
+  int ReadFromFile(ByteSource& source, Record& record, std::uint32_t keyword,
+                   std::string_view relativeBase) override;
+  int WriteToFile(ByteSink& sink, const Record& record,
+                  std::string_view relativeBase) const override;
+  int StoredSize(const Record& record, std::string_view relativeBase) const override;
 
   void SetLengthField(IntParamField* companion) { length_ = companion; }
-  // The whole keyword of the parameter that the next ReadFromFile appends.
-  void SetCurrentKeyword(std::uint32_t keyword) { currentKeyword_ = keyword; }
 
   // The largest content a store keeps: its byte count is an int32.
   static constexpr std::uint64_t kMaxBytes = 0x7FFFFFFF;
@@ -209,25 +220,21 @@ class ExtraParamStore : public ParamField {
   std::int32_t Length(const Record& record) const;
 
   IntParamField* length_ = nullptr;
-  std::uint32_t currentKeyword_ = 0;
 };
 
 // A memory block that belongs to the record (a thumbnail's pixels). A handle has no stored form:
-// it is never written and never read from stored data.
-class HandleParamField : public ParamField {
+// whatever its number, it is never written and never takes a value from stored data.
+class HandleParamField : public BlockParamField {
  public:
-  using ParamField::ParamField;
-  int Kind() const override { return 3; }
-  int SlotSize() const override { return 4; }
+  using BlockParamField::BlockParamField;
   int Release(Record& record) override;
-  const Block* GetHandle(const Record& record) const override;
-  int SetHandle(Record& record, Block value) override;
   int LoadFromImage(std::span<const std::uint8_t> parameter, Record& record) override;
   int SaveToImage(ParamImage& image, const Record& record) const override;
-  int ReadFromFile(ByteSource& source, Record& record) override;
-  int WriteToFile(ByteSink& sink, const Record& record) const override;
-  int InitValue(Record& record) override;
-  int StoredSize(const Record& record) const override;
+  int ReadFromFile(ByteSource& source, Record& record, std::uint32_t keyword,
+                   std::string_view relativeBase) override;
+  int WriteToFile(ByteSink& sink, const Record& record,
+                  std::string_view relativeBase) const override;
+  int StoredSize(const Record& record, std::string_view relativeBase) const override;
 };
 
 // A DIB header block whose pixel block lives in a partner handle field; or 0; or the marker 1
@@ -238,7 +245,7 @@ class DibPairParamField : public HandleParamField {
   int Release(Record& record) override;
 
   void SetPartner(HandleParamField* partner) { partner_ = partner; }
-  // Puts the marker 1 in the slot (freeing a block it held); 1.
+  // Puts the marker 1 in the slot (freeing a block it held); 0 when the record lacks the slot.
   int SetMarker(Record& record);
   bool HoldsMarker(const Record& record) const;
   // True when the slot holds a block or the marker.

@@ -1,8 +1,9 @@
 // The ordered list of an album's item records.
 //
-// It keeps the results of BlockList (indexes, kNoIndex, Count, 0/1 answers) for records whose
-// slots are typed: a record owns its strings and blocks, and the list owns its records, so
-// removing an entry or destroying the list frees everything the records hold.
+// Entries are addressed by unsigned 32-bit indexes; a negative index from a caller is a huge one
+// and simply out of range. A record owns its strings and blocks, and the list owns its records,
+// so removing an entry or destroying the list frees everything the records hold. Records are
+// moved, never copied, when the order changes.
 #pragma once
 
 #include <cstdint>

@@ -5,13 +5,13 @@
 // records, and turns the failure of a single parameter into the message that names it (field
 // index in the schema, from 0, and the parameter number). Every store operation takes the
 // AlbumOperation of the whole load, save or copy it is part of, so that at most one message is
-// shown per operation; the operations themselves answer 1 and the operation says whether it
-// failed.
+// shown per operation; the operation, not the call, says whether it failed.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "album/byte_stream.h"
@@ -28,8 +28,8 @@ class RecordSchema {
   RecordSchema(const RecordSchema&) = delete;
   RecordSchema& operator=(const RecordSchema&) = delete;
 
-  // Appends the field (the schema owns it), gives it the next slot and adds its size; 1.
-  virtual int AddField(std::unique_ptr<ParamField> field);
+  // Appends the field (the schema owns it), gives it the next slot and adds its size.
+  virtual void AddField(std::unique_ptr<ParamField> field);
   // Creates a field, adds it and returns it; the schema keeps owning it.
   template <class Field>
   Field* Add(std::uint32_t number, bool copyExempt) {
@@ -55,24 +55,36 @@ class RecordSchema {
   int InitRecord(Record& record) const;
   // Release of every field, stopping at the first that fails (0).
   int ReleaseRecord(Record& record) const;
-  // Bytes that WriteRecord writes for the record.
-  int StoredSize(const Record& record) const;
+  // Bytes that WriteRecord writes for the record with the same relative base.
+  int StoredSize(const Record& record, std::string_view relativeBase) const;
 
-  // Writes every field's stored parameter, in field order, even after a failure.
-  int WriteRecord(ByteSink& sink, const Record& record, AlbumOperation& operation) const;
+  // Writes every field's stored parameter, in field order, even after a failure. Paths within
+  // `relativeBase` (a folder ending with '\', or empty) are written relative to it.
+  void WriteRecord(ByteSink& sink, const Record& record, std::string_view relativeBase,
+                   AlbumOperation& operation) const;
   // Reads the rest of one stored parameter whose keyword the caller has just read: into its
   // field, into the extra-parameter store when no field claims it, or, for the store numbers
-  // 0x7F and 0xFF, nowhere (the parameter is skipped).
-  int ReadParam(ByteSource& source, Record& record, std::uint32_t keyword,
-                AlbumOperation& operation) const;
+  // 0x7F and 0xFF, nowhere (the parameter is skipped). Relative paths start at `relativeBase`.
+  void ReadParam(ByteSource& source, Record& record, std::uint32_t keyword,
+                 std::string_view relativeBase, AlbumOperation& operation) const;
   // Appends the record's stored parameters and the terminator to the image.
-  int SaveToImage(ParamImage& image, const Record& record, AlbumOperation& operation) const;
+  void SaveToImage(ParamImage& image, const Record& record, AlbumOperation& operation) const;
   // Takes every parameter of an image, up to its terminator, into the record; copy-exempt
-  // parameters are skipped.
-  int LoadFromImage(std::span<const std::uint8_t> image, Record& record,
-                    AlbumOperation& operation) const;
+  // parameters are skipped. An image that ends before its terminator fails the operation.
+  void LoadFromImage(std::span<const std::uint8_t> image, Record& record,
+                     AlbumOperation& operation) const;
 
  private:
+  // Hands one stored parameter of number `number` to the field that claims it or, when none
+  // does, to every store; a refusal shows `claimedMessage` or `foreignMessage` with
+  // `shownNumber`. False when neither a field nor a store took the parameter.
+  template <class Take>
+  bool Deliver(std::uint32_t number, ParamMessage claimedMessage, ParamMessage foreignMessage,
+               std::uint32_t shownNumber, AlbumOperation& operation, Take take) const;
+  // Calls `store` on every field in order; a failure shows `message` with the field's number.
+  template <class Store>
+  void StoreEach(ParamMessage message, AlbumOperation& operation, Store store) const;
+
   std::vector<std::unique_ptr<ParamField>> fields_;
   std::int32_t recordSize_ = 0;
 };
@@ -81,7 +93,7 @@ class RecordSchema {
 class OwnedRecordSchema : public RecordSchema {
  public:
   // Also grows the owned record and initialises the new field's value in it.
-  int AddField(std::unique_ptr<ParamField> field) override;
+  void AddField(std::unique_ptr<ParamField> field) override;
   Record& OwnedRecord() { return record_; }
   const Record& OwnedRecord() const { return record_; }
   // ReleaseRecord then InitRecord on the owned record; 1 when both succeeded.

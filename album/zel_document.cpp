@@ -2,11 +2,14 @@
 
 #include <string>
 
+#include "album/zel_format.h"
 #include "platform/host.h"
 
 namespace zel {
 
 namespace {
+
+using namespace zel_format;
 
 constexpr bool kExempt = true;
 constexpr bool kCopied = false;
@@ -36,9 +39,9 @@ void StorePath(ParamField& path, ParamField& offset, Record& record, std::string
 ZelDocument::ZelDocument() {
   // Header: the order of these calls is the order of the slots, of the stored parameters and of
   // the field indexes in messages.
-  cover_ = headerSchema_.Add<IntParamField>(1, kCopied);
-  title_ = headerSchema_.Add<TextParamField>(2, kCopied);
-  albumPath_ = headerSchema_.Add<PathParamField>(3, kExempt);
+  cover_ = headerSchema_.Add<IntParamField>(kCoverParam, kCopied);
+  title_ = headerSchema_.Add<TextParamField>(kTitleParam, kCopied);
+  albumPath_ = headerSchema_.Add<PathParamField>(kAlbumPathParam, kExempt);
   albumPathOffset_ = headerSchema_.Add<IntParamField>(0, kExempt);
   savedAs_ = headerSchema_.Add<PathParamField>(0, kExempt);
   savedAsOffset_ = headerSchema_.Add<IntParamField>(0, kExempt);
@@ -48,12 +51,12 @@ ZelDocument::ZelDocument() {
   savedAs_->SetFileNameOffsetField(savedAsOffset_);
   headerStore_->SetLengthField(headerStoreLength_);
 
-  itemPath_ = itemSchema_.Add<PathParamField>(0x80, kCopied);
+  itemPath_ = itemSchema_.Add<PathParamField>(kPicturePathParam, kCopied);
   itemPathOffset_ = itemSchema_.Add<IntParamField>(0, kExempt);
-  caption_ = itemSchema_.Add<TextParamField>(0x82, kCopied);
+  caption_ = itemSchema_.Add<TextParamField>(kCaptionParam, kCopied);
   itemStore_ = itemSchema_.Add<ExtraParamStore>(kItemStoreNumber, kCopied);
   itemStoreLength_ = itemSchema_.Add<IntParamField>(0, kExempt);
-  item84_ = itemSchema_.Add<IntParamField>(0x84, kCopied);
+  itemSchema_.Add<IntParamField>(kKeptValueParam, kCopied);
   itemPath_->SetFileNameOffsetField(itemPathOffset_);
   itemStore_->SetLengthField(itemStoreLength_);
 }
@@ -254,8 +257,9 @@ ZelPictureDocument::ZelPictureDocument() {
   RecordSchema& items = MutableItemSchema();
   picture_.thumbnail = items.Add<DibPairParamField>(0, kExempt);
   picture_.thumbnailPixels = items.Add<HandleParamField>(0, kExempt);
-  picture_.reserved8 = items.Add<IntParamField>(0, kExempt);
-  picture_.reserved9 = items.Add<IntParamField>(0, kExempt);
+  // Two slots that stay 0; they keep the later fields at their indexes, which messages show.
+  items.Add<IntParamField>(0, kExempt);
+  items.Add<IntParamField>(0, kExempt);
   picture_.infoFlags = items.Add<IntParamField>(0, kCopied);
   picture_.height = items.Add<IntParamField>(0, kCopied);
   picture_.width = items.Add<IntParamField>(0, kCopied);
@@ -264,8 +268,8 @@ ZelPictureDocument::ZelPictureDocument() {
   picture_.fileSizeLow = items.Add<IntParamField>(0, kCopied);
   picture_.writeTimeHigh = items.Add<IntParamField>(0, kCopied);
   picture_.writeTimeLow = items.Add<IntParamField>(0, kCopied);
-  picture_.text83 = items.Add<TextParamField>(0x83, kCopied);
-  picture_.transformCode = items.Add<IntParamField>(0x85, kCopied);
+  picture_.keptText = items.Add<TextParamField>(kKeptTextParam, kCopied);
+  picture_.transformCode = items.Add<IntParamField>(kTransformCodeParam, kCopied);
   picture_.thumbnail->SetPartner(picture_.thumbnailPixels);
 }
 

@@ -5,7 +5,8 @@
 // Item indexes are unsigned 32-bit; kNoItem (all bits set) stands for "no item" in results.
 // Strings are code page 932 program text; a string_view handed out stays valid until the value
 // it shows changes. Errors that a user must see (parameter failures of a load, save or copy)
-// go to the document's notifier, one message per whole operation (notifier.h).
+// go to the document's notifier, one message per whole operation (notifier.h); a load or save
+// also answers why it failed (album_result.h).
 //
 // The program creates ZelPictureDocument only; it adds per-item picture information, the
 // thumbnail cache and the TransformCode.
@@ -15,6 +16,7 @@
 #include <optional>
 #include <string_view>
 
+#include "album/album_result.h"
 #include "album/notifier.h"
 #include "album/param_field.h"
 #include "album/record_list.h"
@@ -45,13 +47,13 @@ class ZelDocument {
   // Exchanges two items, keeping the cover index in step; 1 (also for a == b), 0 for an invalid
   // index.
   virtual int SwapItems(std::uint32_t a, std::uint32_t b);
-  // Replaces the album by a GFI index file or a Zel file; 1 when it was read completely. The
-  // album keeps what was read even when the result is 0. (Defined with the file formats.)
-  virtual int Load(std::string_view fileName);
+  // Replaces the album by a GFI index file or a Zel file; kDone when it was read completely. The
+  // album keeps what was read whatever the result. (Defined with the file formats.)
+  virtual AlbumResult Load(std::string_view fileName);
   // Writes the album as a Zel file, to `fileName` (which becomes the album's file name) or, when
-  // none is given, to the current file name; 1 when written without error. (Defined with the
-  // file formats.)
-  virtual int Save(std::optional<std::string_view> fileName = std::nullopt);
+  // none is given, to the current file name; kDone when written without error. A save that
+  // fails leaves an album file that was there as it was. (Defined with the file formats.)
+  virtual AlbumResult Save(std::optional<std::string_view> fileName = std::nullopt);
 
   // ---- Copies between albums --------------------------------------------------------------
   // Appends a copy of item `index` of `other`: picture path, caption and every stored item
@@ -104,8 +106,8 @@ class ZelDocument {
   void SetCoverIndex(std::int32_t index);
 
   // ---- For the album readers and writers ---------------------------------------------------
-  // Where this document's error messages go; null (the default) stands for
-  // DefaultAlbumNotifier(). The notifier must outlive the document's operations.
+  // Where this document's error messages go; with none (the default) they are not shown, and
+  // only the results tell of failures. The notifier must outlive the document's operations.
   void SetNotifier(AlbumNotifier* notifier) { notifier_ = notifier; }
   AlbumNotifier* Notifier() const { return notifier_; }
 
@@ -119,9 +121,6 @@ class ZelDocument {
   // Appends an item with initial values (empty path, caption and store, numbers 0) as a reader
   // does before it reads the item's parameters; its index, or kNoItem.
   std::uint32_t AppendItemRecord();
-  // The picture path field: its relative base is the album's folder while a file is read or
-  // written (set it before each load and save; images and the header ignore it).
-  PathParamField& ItemPathField() { return *itemPath_; }
 
  protected:
   RecordSchema& MutableItemSchema() { return itemSchema_; }
@@ -149,7 +148,7 @@ class ZelDocument {
   TextParamField* caption_ = nullptr;         // 2: 0x82
   ExtraParamStore* itemStore_ = nullptr;      // 3: 0xFF
   IntParamField* itemStoreLength_ = nullptr;  // 4
-  IntParamField* item84_ = nullptr;           // 5: 0x84, kept and copied unchanged
+  // 5: the kept value 0x84, which no operation reads or sets
 };
 
 // An album with, per item, the cached picture information and thumbnail and the TransformCode.
@@ -194,8 +193,6 @@ class ZelPictureDocument : public ZelDocument {
   struct PictureFields {
     DibPairParamField* thumbnail = nullptr;       // 6: header block, 0, or marker 1
     HandleParamField* thumbnailPixels = nullptr;  // 7
-    IntParamField* reserved8 = nullptr;           // 8: always 0
-    IntParamField* reserved9 = nullptr;           // 9: always 0
     IntParamField* infoFlags = nullptr;           // 10: 1 attributes, 6 size and time filled in
     IntParamField* height = nullptr;              // 11
     IntParamField* width = nullptr;               // 12
@@ -204,7 +201,7 @@ class ZelPictureDocument : public ZelDocument {
     IntParamField* fileSizeLow = nullptr;         // 15
     IntParamField* writeTimeHigh = nullptr;       // 16
     IntParamField* writeTimeLow = nullptr;        // 17
-    TextParamField* text83 = nullptr;             // 18: 0x83, kept and copied unchanged
+    TextParamField* keptText = nullptr;           // 18: 0x83
     IntParamField* transformCode = nullptr;       // 19: 0x85
   };
   const PictureFields& Fields() const { return picture_; }

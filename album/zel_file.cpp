@@ -34,25 +34,36 @@ std::optional<std::string> TemporarySibling(std::string_view folder) {
   return std::nullopt;
 }
 
+// Why a file could not be opened, by what stands under its name.
+AlbumResult WhyNotOpened(std::string_view fileName) {
+  const std::uint32_t attributes = platform::GetAttributes(fileName);
+  if (attributes == platform::kInvalidAttributes) return AlbumResult::kNoSuchFile;
+  if ((attributes & platform::kAttrDirectory) != 0) return AlbumResult::kIsFolder;
+  return AlbumResult::kCannotOpen;
+}
+
 // Writes a whole album to `sink`; the operation records every failure (and shows the first
-// field failure's message).
+// field failure's message). Item paths are stored relative to the album's folder; the album's
+// own path, in the header, always absolute.
 void WriteAlbum(const ZelDocument& document, ByteSink& sink, AlbumOperation& operation) {
   const auto word = [&](std::uint32_t value) {
     if (!WriteWord(sink, value)) operation.MarkFailed();
   };
+  const RecordSchema& header = document.HeaderSchema();
   if (!sink.Write(kMagic.data(), kMagic.size())) operation.MarkFailed();
   word(kHeaderMarker);
-  word(static_cast<std::uint32_t>(document.HeaderSchema().StoredSize(document.HeaderRecord())));
-  document.HeaderSchema().WriteRecord(sink, document.HeaderRecord(), operation);
+  word(static_cast<std::uint32_t>(header.StoredSize(document.HeaderRecord(), {})));
+  header.WriteRecord(sink, document.HeaderRecord(), {}, operation);
   // A header that could not be written ends the save; item errors let it finish.
   if (operation.Failed()) return;
 
   const RecordSchema& items = document.ItemSchema();
+  const std::string_view folder = document.GetFolder();
   for (std::uint32_t i = 0; i < document.Count(); ++i) {
     const Record& record = *document.ItemRecord(i);
     word(i == 0 ? kFirstItemMarker : kNextItemMarker);
-    word(static_cast<std::uint32_t>(items.StoredSize(record)));
-    items.WriteRecord(sink, record, operation);
+    word(static_cast<std::uint32_t>(items.StoredSize(record, folder)));
+    items.WriteRecord(sink, record, folder, operation);
   }
   word(kEndMarker);
   word(kEndMarker);
@@ -60,20 +71,17 @@ void WriteAlbum(const ZelDocument& document, ByteSink& sink, AlbumOperation& ope
 
 }  // namespace
 
-int ZelDocument::Save(std::optional<std::string_view> fileName) {
+AlbumResult ZelDocument::Save(std::optional<std::string_view> fileName) {
   // A name that cannot be taken must not send the album to the old one.
-  if (fileName && !SetFileName(*fileName)) return 0;
+  if (fileName && !SetFileName(*fileName)) return AlbumResult::kBadName;
   const std::string target(GetFileName());
-  if (target.empty()) return 0;
-  // The item paths are stored relative to the album's folder; the album's own path, whose field
-  // has no base, always absolute.
-  ItemPathField().SetRelativeBase(GetFolder());
+  if (target.empty()) return AlbumResult::kBadName;
 
   // An album that may not be written stays as it is, as it would when opened for writing.
   const std::uint32_t attributes = platform::GetAttributes(target);
-  if (attributes != platform::kInvalidAttributes &&
-      (attributes & (platform::kAttrReadOnly | platform::kAttrDirectory)) != 0) {
-    return 0;
+  if (attributes != platform::kInvalidAttributes) {
+    if ((attributes & platform::kAttrDirectory) != 0) return AlbumResult::kIsFolder;
+    if ((attributes & platform::kAttrReadOnly) != 0) return AlbumResult::kReadOnly;
   }
 
   // The album is written to a new file beside it, which replaces it only once every byte is
@@ -82,7 +90,12 @@ int ZelDocument::Save(std::optional<std::string_view> fileName) {
   const std::optional<std::string> temporary = TemporarySibling(GetFolder());
   const std::string& written = temporary ? *temporary : target;
   platform::File file = platform::File::Open(written, platform::OpenMode::Create);
-  if (!file.IsOpen()) return 0;
+  if (!file.IsOpen()) {
+    // Either the folder is missing or it may not be written to.
+    return platform::GetAttributes(GetFolder()) == platform::kInvalidAttributes
+               ? AlbumResult::kNoSuchFile
+               : AlbumResult::kCannotOpen;
+  }
 
   AlbumOperation operation(Notifier());
   FileByteSink sink(file);
@@ -93,81 +106,80 @@ int ZelDocument::Save(std::optional<std::string_view> fileName) {
     if (!operation.Failed() && !platform::ReplaceFile(*temporary, target)) operation.MarkFailed();
     if (operation.Failed()) platform::DeleteFile(*temporary);
   }
-  return operation.Failed() ? 0 : 1;
+  return operation.Failed() ? AlbumResult::kWriteFailed : AlbumResult::kDone;
 }
 
-int ZelDocument::Load(std::string_view fileName) {
-  if (ImportGfiFile(*this, fileName)) return 1;
+AlbumResult ZelDocument::Load(std::string_view fileName) {
+  if (ImportGfiFile(*this, fileName)) return AlbumResult::kDone;
 
   Clear();
-  if (!SetFileName(fileName)) return 0;
+  if (!SetFileName(fileName)) return AlbumResult::kBadName;
   const std::string realName(GetFileName());
-  ItemPathField().SetRelativeBase(GetFolder());
+  // Item paths are read relative to the album's folder, the header's always absolute.
+  const std::string folder(GetFolder());
 
   platform::File file = platform::File::Open(fileName, platform::OpenMode::Read);
-  if (!file.IsOpen()) return 0;
+  if (!file.IsOpen()) return WhyNotOpened(fileName);
   FileByteSource source(file);
 
   std::array<char, kMagic.size()> magic{};
-  if (!ReadExact(source, magic.data(), magic.size()) || magic != kMagic) return 0;
+  if (!ReadExact(source, magic.data(), magic.size()) || magic != kMagic) {
+    return AlbumResult::kNotAnAlbum;
+  }
   const std::optional<std::uint32_t> headerMarker = ReadWord(source);
   const std::optional<std::uint32_t> headerSize = ReadWord(source);  // the markers suffice
-  if (!headerMarker || !headerSize || *headerMarker != kHeaderMarker) return 0;
+  if (!headerMarker || !headerSize || *headerMarker != kHeaderMarker) {
+    return AlbumResult::kNotAnAlbum;
+  }
 
   // Whatever the header recorded as the album's path becomes the saved-as path; the album's path
   // is always the file's real name. This holds on every way out of the header, so that a damaged
   // album is never saved back under a name taken from inside it.
-  bool headerDone = false;
-  const auto finishHeader = [&] {
-    if (headerDone) return;
-    headerDone = true;
-    SetSavedAsPath(GetFileName());
-    SetFileName(realName);
+  struct HeaderEnd {
+    ZelDocument& document;
+    const std::string& realName;
+    ~HeaderEnd() {
+      document.SetSavedAsPath(document.GetFileName());
+      document.SetFileName(realName);
+    }
   };
 
   AlbumOperation operation(Notifier());
   std::uint32_t current = kNoItem;
-  for (;;) {
-    const std::optional<std::uint32_t> word = ReadWord(source);
-    if (!word) {
-      finishHeader();
-      return 0;
-    }
-    if (*word == kFirstItemMarker) {
-      if (!ReadWord(source)) {  // the item size, not needed otherwise
-        finishHeader();
-        return 0;
+  {
+    const HeaderEnd headerEnd{*this, realName};
+    for (;;) {
+      const std::optional<std::uint32_t> word = ReadWord(source);
+      if (!word) return AlbumResult::kCut;
+      if (*word == kFirstItemMarker) {
+        if (!ReadWord(source)) return AlbumResult::kCut;  // the item size, not needed otherwise
+        current = AppendItemRecord();
+        if (current == kNoItem) return AlbumResult::kOutOfMemory;
+        break;
       }
-      current = AppendItemRecord();
-      if (current == kNoItem) {
-        finishHeader();
-        return 0;
-      }
-      break;
+      if (*word == kEndMarker) break;
+      headerSchema_.ReadParam(source, HeaderRecord(), *word, {}, operation);
     }
-    if (*word == kEndMarker) break;
-    headerSchema_.ReadParam(source, HeaderRecord(), *word, operation);
   }
-  finishHeader();
-  if (operation.Failed()) return 0;
+  if (operation.Failed()) return AlbumResult::kDamaged;
 
   // Items. A keyword with no item to go into (after a header ended by the end marker) cannot be
   // placed anywhere: such a file is refused.
   while (!operation.Failed()) {
     const std::optional<std::uint32_t> word = ReadWord(source);
-    if (!word) return 0;
+    if (!word) return AlbumResult::kCut;
     if (*word == kEndMarker) break;
     if (*word == kNextItemMarker) {
-      if (!ReadWord(source)) return 0;
+      if (!ReadWord(source)) return AlbumResult::kCut;
       current = AppendItemRecord();
-      if (current == kNoItem) return 0;
+      if (current == kNoItem) return AlbumResult::kOutOfMemory;
       continue;
     }
     Record* record = ItemRecord(current);
-    if (record == nullptr) return 0;
-    ItemSchema().ReadParam(source, *record, *word, operation);
+    if (record == nullptr) return AlbumResult::kDamaged;
+    ItemSchema().ReadParam(source, *record, *word, folder, operation);
   }
-  return operation.Failed() ? 0 : 1;
+  return operation.Failed() ? AlbumResult::kDamaged : AlbumResult::kDone;
 }
 
 }  // namespace zel

@@ -62,5 +62,5 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  return album.Save(folder + "bench.zel") ? 0 : 1;
+  return album.Save(folder + "bench.zel") == zel::AlbumResult::kDone ? 0 : 1;
 }

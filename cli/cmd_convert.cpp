@@ -32,12 +32,13 @@ RunCommand AddConvertCommand(CLI::App& app) {
     document.SetNotifier(&messages);
     // An album that was not read whole is not written: saving it could replace a good file with
     // part of one (IN and OUT may be the same file).
-    if (!document.Load(in)) {
-      PrintError(WithAlbumMessage(options->in + ": " + DescribeUnreadable(in) + "; nothing written",
-                                  messages));
+    const AlbumResult loaded = document.Load(in);
+    if (loaded != AlbumResult::kDone) {
+      PrintError(WithAlbumMessage(
+          options->in + ": " + DescribeLoadFailure(loaded) + "; nothing written", messages));
       return kExitFailure;
     }
-    if (!document.Save(FromArgument(options->out))) {
+    if (document.Save(FromArgument(options->out)) != AlbumResult::kDone) {
       PrintError(WithAlbumMessage(options->out + ": the album could not be written", messages));
       return kExitFailure;
     }

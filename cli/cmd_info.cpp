@@ -60,15 +60,15 @@ RunCommand AddInfoCommand(CLI::App& app) {
     AlbumMessages messages;
     ZelPictureDocument document;
     document.SetNotifier(&messages);
-    const int loaded = document.Load(fileName);
+    const AlbumResult loaded = document.Load(fileName);
     // What was read is shown even when the album is not whole.
     if (options->json) {
       PrintJson(document);
     } else {
       PrintText(document);
     }
-    if (loaded) return kExitSuccess;
-    PrintError(WithAlbumMessage(options->album + ": " + DescribeUnreadable(fileName), messages));
+    if (loaded == AlbumResult::kDone) return kExitSuccess;
+    PrintError(WithAlbumMessage(options->album + ": " + DescribeLoadFailure(loaded), messages));
     return kExitFailure;
   };
 }

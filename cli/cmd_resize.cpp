@@ -129,15 +129,16 @@ RunCommand AddResizeCommand(CLI::App& app) {
     AlbumMessages messages;
     ZelPictureDocument album;
     album.SetNotifier(&messages);
-    const int loaded = album.Load(albumPath);
+    const AlbumResult loaded = album.Load(albumPath);
     if (album.Count() == 0) {
       PrintError(WithAlbumMessage(
           args->album + ": " +
-              (loaded ? std::string("the album lists no pictures") : DescribeUnreadable(albumPath)),
+              (loaded == AlbumResult::kDone ? std::string("the album lists no pictures")
+                                            : DescribeLoadFailure(loaded)),
           messages));
       return kExitFailure;
     }
-    if (!loaded) {
+    if (loaded != AlbumResult::kDone) {
       PrintError(WithAlbumMessage(args->album + ": the album is damaged; resizing the " +
                                       std::to_string(album.Count()) +
                                       " pictures that could be read",

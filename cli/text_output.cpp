@@ -26,11 +26,25 @@ std::string WithAlbumMessage(std::string what, const AlbumMessages& messages) {
   return what;
 }
 
+std::string DescribeLoadFailure(AlbumResult result) {
+  switch (result) {
+    case AlbumResult::kBadName:
+    case AlbumResult::kNoSuchFile:
+      return "no such file";
+    case AlbumResult::kIsFolder:
+      return "is a folder";
+    default:
+      return "not a complete Zel album or GFI index file";
+  }
+}
+
 std::string DescribeUnreadable(std::string_view programPath) {
   const std::uint32_t attributes = platform::GetAttributes(programPath);
-  if (attributes == platform::kInvalidAttributes) return "no such file";
-  if ((attributes & platform::kAttrDirectory) != 0) return "is a folder";
-  return "not a complete Zel album or GFI index file";
+  if (attributes == platform::kInvalidAttributes)
+    return DescribeLoadFailure(AlbumResult::kNoSuchFile);
+  if ((attributes & platform::kAttrDirectory) != 0)
+    return DescribeLoadFailure(AlbumResult::kIsFolder);
+  return DescribeLoadFailure(AlbumResult::kNotAnAlbum);
 }
 
 std::string DescribeLoaderError(int loaderError) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "album/album_result.h"
 #include "album/notifier.h"
 
 namespace zel::cli {
@@ -33,8 +34,12 @@ class AlbumMessages : public AlbumNotifier {
 // "<what>" followed by ": <album message>" when the album reported one.
 std::string WithAlbumMessage(std::string what, const AlbumMessages& messages);
 
-// Why an album file could not be read, for a failure message: it is missing, a folder, or not a
-// complete album.
+// Why an album file could not be read, from the load's result: it is missing, a folder, or not
+// a complete album.
+std::string DescribeLoadFailure(AlbumResult result);
+
+// The same for a file that a reader without a result could not read, by what stands under its
+// name.
 std::string DescribeUnreadable(std::string_view programPath);
 
 // Why a picture could not be read, from the loaders' LoaderError code.

@@ -17,19 +17,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zel::fuzz::CountingNotifier notifier;
   zel::ZelPictureDocument document;
   document.SetNotifier(&notifier);
-  if (document.Load(path) != 1) return 0;
+  if (document.Load(path) != zel::AlbumResult::kDone) return 0;
 
   notifier.Reset();
   const std::string copy = files.Path("copy.zel");
-  if (document.Save(copy) != 1) std::abort();
+  if (document.Save(copy) != zel::AlbumResult::kDone) std::abort();
   const auto first = zel::platform::ReadWholeFile(copy, 1u << 24);
 
   notifier.Reset();
   zel::ZelPictureDocument again;
   again.SetNotifier(&notifier);
-  if (again.Load(copy) != 1) std::abort();
+  if (again.Load(copy) != zel::AlbumResult::kDone) std::abort();
   notifier.Reset();
-  if (again.Save() != 1) std::abort();
+  if (again.Save() != zel::AlbumResult::kDone) std::abort();
   const auto second = zel::platform::ReadWholeFile(copy, 1u << 24);
   if (!first || first != second) std::abort();
   return 0;

@@ -189,7 +189,7 @@ int RunBatchJob(const JobSettings& settings, const ZelPictureDocument& album, Jo
       break;
     }
   }
-  if (newAlbum->Count() > 0) report.albumWritten = newAlbum->Save() == 1;
+  if (newAlbum->Count() > 0) report.albumWritten = newAlbum->Save() == AlbumResult::kDone;
   newAlbum.reset();
 
   progress.ShowStep(job_text::kStepFinished);

@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
     album.Fields().transformCode->SetInt(*album.ItemRecord(index), item.transform);
   }
   album.SetCoverIndex(1);
-  if (!album.Save(folder + "sample.zel")) {
+  if (album.Save(folder + "sample.zel") != zel::AlbumResult::kDone) {
     std::cerr << "make-sample-album: the album could not be written\n";
     return 1;
   }

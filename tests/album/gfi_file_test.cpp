@@ -71,11 +71,11 @@ TEST_F(GfiFileTest, ImportsPicturesTitleAndCover) {
 
   // Load takes the same route, and a later Save writes a Zel file under the GFI file's name.
   ZelPictureDocument loaded;
-  EXPECT_EQ(loaded.Load(file), 1);
+  EXPECT_EQ(loaded.Load(file), AlbumResult::kDone);
   EXPECT_EQ(loaded.Count(), 3u);
-  EXPECT_EQ(loaded.Save("C:\\A\\album.zel"), 1);
+  EXPECT_EQ(loaded.Save("C:\\A\\album.zel"), AlbumResult::kDone);
   ZelPictureDocument again;
-  EXPECT_EQ(again.Load("C:\\A\\album.zel"), 1);
+  EXPECT_EQ(again.Load("C:\\A\\album.zel"), AlbumResult::kDone);
   EXPECT_EQ(again.GetItemPath(1), "C:\\A\\p.jpg");
   EXPECT_EQ(again.GetCoverIndex(), 1);
   EXPECT_EQ(again.GetItemCaption(1), "second");
@@ -139,7 +139,7 @@ TEST_F(GfiFileTest, DocumentAfterAFailedImport) {
     EXPECT_EQ(ImportGfiFile(document_, file), 0) << c.name;
     EXPECT_EQ(c.cleared ? Cleared() : Untouched(), true) << c.name;
     // Neither a GFI nor a Zel album.
-    EXPECT_EQ(document_.Load(file), 0) << c.name;
+    EXPECT_EQ(document_.Load(file), AlbumResult::kNotAnAlbum) << c.name;
   }
   EXPECT_EQ(ImportGfiFile(document_, "C:\\A\\missing.gfi"), 0);
 
@@ -159,7 +159,7 @@ TEST_F(GfiFileTest, ZelFileFailsTheImportAndLoadsAsZel) {
   Fill();
   EXPECT_EQ(ImportGfiFile(document_, file), 0);
   EXPECT_TRUE(Cleared());
-  EXPECT_EQ(document_.Load(file), 1);
+  EXPECT_EQ(document_.Load(file), AlbumResult::kDone);
   EXPECT_EQ(document_.GetTitle(), "Trip");
 }
 

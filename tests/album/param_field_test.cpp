@@ -43,11 +43,12 @@ struct Fields {
     schema.InitRecord(record);
   }
 
-  Bytes FileForm(const ParamField& field) const {
+  // What the field writes to a file whose relative paths start at `base`.
+  Bytes FileForm(const ParamField& field, std::string_view base = {}) const {
     Bytes out;
     MemoryByteSink sink(out);
-    EXPECT_EQ(field.WriteToFile(sink, record), 1);
-    EXPECT_EQ(static_cast<std::size_t>(field.StoredSize(record)), out.size());
+    EXPECT_EQ(field.WriteToFile(sink, record, base), 1);
+    EXPECT_EQ(static_cast<std::size_t>(field.StoredSize(record, base)), out.size());
     return out;
   }
   Bytes ImageForm(const ParamField& field) const {
@@ -56,11 +57,14 @@ struct Fields {
     EXPECT_EQ(image.used, image.bytes.size());
     return image.bytes;
   }
-  // Reads one parameter's length and data (the keyword is the caller's) from `bytes`; the
-  // result and the bytes left unread.
-  std::pair<int, std::uint64_t> Read(ParamField& field, const Bytes& bytes) {
+  // Reads one parameter's length and data from `bytes`, as read after `keyword` (the field's own
+  // unless given) from a file whose relative paths start at `base`; the result and the bytes
+  // left unread.
+  std::pair<int, std::uint64_t> Read(ParamField& field, const Bytes& bytes,
+                                     std::string_view base = {}, std::uint32_t keyword = 0) {
     MemoryByteSource source(bytes);
-    const int result = field.ReadFromFile(source, record);
+    const int result =
+        field.ReadFromFile(source, record, keyword != 0 ? keyword : field.Flags(), base);
     return {result, *source.Remaining()};
   }
 
@@ -134,8 +138,7 @@ TEST(ParamFieldTest, TextReadEndsAtTheFirstNulOrTheLength) {
 
 TEST(ParamFieldTest, EmptyPathIsStored) {
   Fields f;
-  f.path->SetRelativeBase("C:\\A\\");
-  EXPECT_EQ(f.FileForm(*f.path), Concat({Words({0x80, 5, 1}), {0}}));
+  EXPECT_EQ(f.FileForm(*f.path, "C:\\A\\"), Concat({Words({0x80, 5, 1}), {0}}));
 
   Fields back;
   back.path->SetText(back.record, "C:\\old.jpg");
@@ -155,7 +158,7 @@ TEST(ParamFieldTest, CopyExemptPathCarriesBit31InItsKeyword) {
 
   Bytes file;
   MemoryByteSink sink(file);
-  path->WriteToFile(sink, record);
+  path->WriteToFile(sink, record, {});
   EXPECT_EQ(file, Concat({Words({0x80000003u, 19, 1}), Text("C:\\A\\album.zel"), {0}}));
 
   ParamImage image;
@@ -189,34 +192,30 @@ TEST(ParamFieldTest, RelativePathsAgainstTheAlbumFolder) {
     const std::string& base = c.base;
     SCOPED_TRACE(c.path);
     Fields f;
-    f.path->SetRelativeBase(base);
     f.path->SetText(f.record, c.path);
     const std::string& stored = c.stored;
     const Bytes expected = Concat(
         {Words({0x80, static_cast<std::uint32_t>(stored.size() + 5), c.flag}), Text(stored), {0}});
-    EXPECT_EQ(f.FileForm(*f.path), expected);
+    EXPECT_EQ(f.FileForm(*f.path, base), expected);
     if (c.flag == 0) {
       EXPECT_EQ(MakeRelativePath(c.path, base), stored);
     }
 
     // Reading puts the base in front and resolves the result.
     Fields back;
-    back.path->SetRelativeBase(base);
-    EXPECT_EQ(back.Read(*back.path, Bytes(expected.begin() + 4, expected.end())).first, 1);
+    EXPECT_EQ(back.Read(*back.path, Bytes(expected.begin() + 4, expected.end()), base).first, 1);
     EXPECT_EQ(*back.path->GetText(back.record), c.path);
   }
 }
 
 TEST(ParamFieldTest, PathReadSetsTheFileNameOffset) {
   Fields f;
-  f.path->SetRelativeBase("C:\\A\\");
   f.path->SetText(f.record, "C:\\A\\p.jpg");
-  const Bytes file = f.FileForm(*f.path);
+  const Bytes file = f.FileForm(*f.path, "C:\\A\\");
   EXPECT_EQ(file, Concat({Words({0x80, 10, 0}), Text("p.jpg"), {0}}));
 
   Fields back;
-  back.path->SetRelativeBase("C:\\A\\");
-  EXPECT_EQ(back.Read(*back.path, Bytes(file.begin() + 4, file.end())).first, 1);
+  EXPECT_EQ(back.Read(*back.path, Bytes(file.begin() + 4, file.end()), "C:\\A\\").first, 1);
   EXPECT_EQ(*back.path->GetText(back.record), "C:\\A\\p.jpg");
   EXPECT_EQ(back.pathOffset->GetInt(back.record), 5);
 
@@ -259,9 +258,10 @@ TEST(ParamFieldTest, PathDataLongerThanAPathBufferIsRejected) {
 
   // A relative path whose full form would not fit is rejected too.
   Fields h;
-  h.path->SetRelativeBase("C:\\" + std::string(200, 'b') + "\\");
-  EXPECT_EQ(h.Read(*h.path, Concat({Words({4 + 101, 0}), Text(std::string(100, 'c')), {0}})).first,
-            0);
+  const std::string deep = "C:\\" + std::string(200, 'b') + "\\";
+  EXPECT_EQ(
+      h.Read(*h.path, Concat({Words({4 + 101, 0}), Text(std::string(100, 'c')), {0}}), deep).first,
+      0);
 }
 
 TEST(ParamFieldTest, IntegerOfAnotherLengthIsRejectedWithItsDataUnread) {
@@ -290,8 +290,7 @@ TEST(ParamFieldTest, StoreKeepsWholeParametersInOrder) {
   const Bytes second = Concat({Words({0x80000091u, 0})});
   const Bytes third = Concat({Words({0x86, 4, 0x01020304})});
   for (const Bytes& p : {first, second, third}) {
-    f.store->SetCurrentKeyword(LoadWord(p.data()));
-    EXPECT_EQ(f.Read(*f.store, Bytes(p.begin() + 4, p.end())).first, 1);
+    EXPECT_EQ(f.Read(*f.store, Bytes(p.begin() + 4, p.end()), {}, LoadWord(p.data())).first, 1);
   }
   const Bytes all = Concat({first, second, third});
   EXPECT_EQ(f.storeLength->GetInt(f.record), static_cast<std::int32_t>(all.size()));
@@ -309,12 +308,10 @@ TEST(ParamFieldTest, StoreKeepsWholeParametersInOrder) {
 
 TEST(ParamFieldTest, StoreThatFailsToReadKeepsWhatItHad) {
   Fields f;
-  f.store->SetCurrentKeyword(0x90);
-  ASSERT_EQ(f.Read(*f.store, Concat({Words({3}), Text("xyz")})).first, 1);
+  ASSERT_EQ(f.Read(*f.store, Concat({Words({3}), Text("xyz")}), {}, 0x90).first, 1);
   const Bytes before = f.FileForm(*f.store);
 
-  f.store->SetCurrentKeyword(0x91);
-  EXPECT_EQ(f.Read(*f.store, Concat({Words({10}), Text("short")})).first, 0);
+  EXPECT_EQ(f.Read(*f.store, Concat({Words({10}), Text("short")}), {}, 0x91).first, 0);
   EXPECT_EQ(f.FileForm(*f.store), before);
 
   // A store whose count says it holds bytes but has no block cannot write them.
@@ -322,7 +319,7 @@ TEST(ParamFieldTest, StoreThatFailsToReadKeepsWhatItHad) {
   g.storeLength->SetInt(g.record, 8);
   Bytes out;
   MemoryByteSink sink(out);
-  EXPECT_EQ(g.store->WriteToFile(sink, g.record), 0);
+  EXPECT_EQ(g.store->WriteToFile(sink, g.record, {}), 0);
   ParamImage image;
   EXPECT_EQ(g.store->SaveToImage(image, g.record), 0);
 }
@@ -334,9 +331,8 @@ TEST(ParamFieldTest, HostileLengthsFailWithoutAHugeAllocation) {
   EXPECT_EQ(f.Read(*f.text, Concat({Words({0xFFFFFFF0u}), Text("abcd")})).first, 0);
   EXPECT_EQ(*f.text->GetText(f.record), "kept");
 
-  f.store->SetCurrentKeyword(0x90);
-  EXPECT_EQ(f.Read(*f.store, Concat({Words({0xFFFFFFF0u}), Text("abcd")})).first, 0);
-  EXPECT_EQ(f.Read(*f.store, Concat({Words({0xFFFFFFFFu}), Text("abcd")})).first, 0);
+  EXPECT_EQ(f.Read(*f.store, Concat({Words({0xFFFFFFF0u}), Text("abcd")}), {}, 0x90).first, 0);
+  EXPECT_EQ(f.Read(*f.store, Concat({Words({0xFFFFFFFFu}), Text("abcd")}), {}, 0x90).first, 0);
   EXPECT_EQ(f.storeLength->GetInt(f.record), 0);
   EXPECT_EQ(f.store->GetHandle(f.record), nullptr);
 
@@ -344,8 +340,7 @@ TEST(ParamFieldTest, HostileLengthsFailWithoutAHugeAllocation) {
   // or from an image.
   Fields g;
   g.storeLength->SetInt(g.record, 0x7FFFFFF8);
-  g.store->SetCurrentKeyword(0x90);
-  EXPECT_EQ(g.Read(*g.store, Concat({Words({4}), Text("abcd")})).first, 0);
+  EXPECT_EQ(g.Read(*g.store, Concat({Words({4}), Text("abcd")}), {}, 0x90).first, 0);
   EXPECT_EQ(g.store->LoadFromImage(Concat({Words({0x90, 4}), Text("abcd")}), g.record), 0);
   EXPECT_EQ(g.storeLength->GetInt(g.record), 0x7FFFFFF8);
 
@@ -371,13 +366,12 @@ TEST(ParamFieldTest, HostileLengthsInAFileAreCheckedAgainstItsSize) {
   FileByteSource source(file);
 
   Fields f;
-  EXPECT_EQ(f.text->ReadFromFile(source, f.record), 0);
+  EXPECT_EQ(f.text->ReadFromFile(source, f.record, 0x82, {}), 0);
   ASSERT_EQ(source.Skip(4), 1);  // a reader goes on after the length word
-  f.store->SetCurrentKeyword(0x90);
-  EXPECT_EQ(f.store->ReadFromFile(source, f.record), 0);
+  EXPECT_EQ(f.store->ReadFromFile(source, f.record, 0x90, {}), 0);
   EXPECT_EQ(f.storeLength->GetInt(f.record), 0);
   ASSERT_EQ(source.Skip(4), 1);
-  EXPECT_EQ(f.text->ReadFromFile(source, f.record), 1);
+  EXPECT_EQ(f.text->ReadFromFile(source, f.record, 0x82, {}), 1);
   EXPECT_EQ(*f.text->GetText(f.record), "ok");
   EXPECT_EQ(source.Remaining(), 0u);
 }
@@ -393,12 +387,14 @@ TEST(ParamFieldTest, OperationsOfAnotherKindDoNothing) {
   EXPECT_EQ(f.number->GetInt(f.record), 0);
 
   ParamField base;
-  EXPECT_EQ(base.Kind(), 0);
+  EXPECT_EQ(base.Kind(), FieldKind::kNone);
   EXPECT_EQ(base.SlotSize(), 0);
   EXPECT_EQ(base.InitValue(f.record), 0);
   EXPECT_EQ(base.Release(f.record), 0);
-  const int kinds[] = {f.number->Kind(), f.text->Kind(), f.path->Kind(), f.store->Kind()};
-  EXPECT_EQ(std::vector<int>(std::begin(kinds), std::end(kinds)), (std::vector<int>{1, 2, 2, 3}));
+  EXPECT_EQ(f.number->Kind(), FieldKind::kInteger);
+  EXPECT_EQ(f.text->Kind(), FieldKind::kText);
+  EXPECT_EQ(f.path->Kind(), FieldKind::kText);
+  EXPECT_EQ(f.store->Kind(), FieldKind::kBlock);
 }
 
 TEST(ParamFieldTest, DibPairReleasesBothBlocksTogether) {
@@ -431,8 +427,8 @@ TEST(ParamFieldTest, DibPairReleasesBothBlocksTogether) {
   Bytes out;
   MemoryByteSink sink(out);
   header->SetHandle(record, Block(40, 1));
-  EXPECT_EQ(header->WriteToFile(sink, record), 1);
-  EXPECT_EQ(header->StoredSize(record), 0);
+  EXPECT_EQ(header->WriteToFile(sink, record, {}), 1);
+  EXPECT_EQ(header->StoredSize(record, {}), 0);
   EXPECT_TRUE(out.empty());
 }
 
@@ -446,7 +442,7 @@ TEST(ParamFieldTest, WriteFailuresAreReported) {
         static_cast<ParamField*>(f.path)}) {
     Bytes out;
     MemoryByteSink full(out, 6);
-    EXPECT_EQ(field->WriteToFile(full, f.record), 0);
+    EXPECT_EQ(field->WriteToFile(full, f.record, {}), 0);
   }
 }
 

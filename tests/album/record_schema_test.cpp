@@ -47,13 +47,15 @@ struct HeaderLike {
   // Reads a run of stored parameters (keyword, length, data) as a file reader does.
   void ReadAll(const Bytes& bytes, AlbumOperation& operation) {
     MemoryByteSource source(bytes);
-    while (auto keyword = ReadWord(source)) schema.ReadParam(source, record, *keyword, operation);
+    while (auto keyword = ReadWord(source)) {
+      schema.ReadParam(source, record, *keyword, {}, operation);
+    }
   }
   Bytes Written(AlbumOperation& operation) const {
     Bytes out;
     MemoryByteSink sink(out);
-    schema.WriteRecord(sink, record, operation);
-    EXPECT_EQ(static_cast<std::size_t>(schema.StoredSize(record)), out.size());
+    schema.WriteRecord(sink, record, {}, operation);
+    EXPECT_EQ(static_cast<std::size_t>(schema.StoredSize(record, {})), out.size());
     return out;
   }
 
@@ -195,12 +197,12 @@ TEST(RecordSchemaTest, TwoFailingParametersGiveOneMessage) {
   {
     const Bytes bytes = Words({8, 1, 2});
     MemoryByteSource source(bytes);
-    h.schema.ReadParam(source, h.record, 0x8A, operation);
+    h.schema.ReadParam(source, h.record, 0x8A, {}, operation);
   }
   {
     const Bytes bytes = Words({300, 1});
     MemoryByteSource source(bytes);
-    h.schema.ReadParam(source, h.record, 3, operation);
+    h.schema.ReadParam(source, h.record, 3, {}, operation);
   }
   EXPECT_TRUE(operation.Failed());
   ASSERT_EQ(h.notifier.messages.size(), 1u);
@@ -280,7 +282,7 @@ TEST(RecordSchemaTest, MessagesNameTheFieldAndTheNumber) {
     AlbumOperation operation(&h.notifier);
     Bytes out;
     MemoryByteSink sink(out, 12 + 4);
-    h.schema.WriteRecord(sink, h.record, operation);
+    h.schema.WriteRecord(sink, h.record, {}, operation);
     seen.push_back(
         {{"W", "Save Error Contetns", "Zelのセーブでエラーが発生しました。 ParamNo:3  Keyword:2"},
          h.notifier.messages});
@@ -296,11 +298,11 @@ TEST(RecordSchemaTest, MessagesNameTheFieldAndTheNumber) {
 
 TEST(RecordSchemaTest, EmptyTitleIsNotWritten) {
   HeaderLike h;
-  const int before = h.schema.StoredSize(h.record);
+  const int before = h.schema.StoredSize(h.record, {});
   h.title->SetText(h.record, "Trip");
-  EXPECT_EQ(h.schema.StoredSize(h.record), before + 13);
+  EXPECT_EQ(h.schema.StoredSize(h.record, {}), before + 13);
   h.title->SetText(h.record, "");
-  EXPECT_EQ(h.schema.StoredSize(h.record), before);
+  EXPECT_EQ(h.schema.StoredSize(h.record, {}), before);
 }
 
 }  // namespace

@@ -24,8 +24,12 @@ constexpr std::uint32_t kNoItem = ZelDocument::kNoItem;
 struct FieldRow {
   std::uint32_t number;
   bool exempt;
-  int kind;
+  FieldKind kind;
 };
+
+constexpr FieldKind kInt = FieldKind::kInteger;
+constexpr FieldKind kText = FieldKind::kText;
+constexpr FieldKind kBlock = FieldKind::kBlock;
 
 std::vector<FieldRow> Rows(const RecordSchema& schema) {
   std::vector<FieldRow> rows;
@@ -52,7 +56,7 @@ void ReadItemParams(ZelDocument& doc, std::uint32_t index, const Bytes& params) 
   MemoryByteSource source(params);
   AlbumOperation operation;
   while (auto keyword = ReadWord(source)) {
-    doc.ItemSchema().ReadParam(source, *doc.ItemRecord(index), *keyword, operation);
+    doc.ItemSchema().ReadParam(source, *doc.ItemRecord(index), *keyword, {}, operation);
   }
   ASSERT_FALSE(operation.Failed());
 }
@@ -77,20 +81,21 @@ TEST(ZelDocumentTest, NewAlbumAndItsSchemas) {
   EXPECT_EQ(doc.ItemSchema().RecordSize(), 80);
   EXPECT_EQ(ZelDocument().ItemSchema().RecordSize(), 24);
 
-  ExpectRows(Rows(doc.HeaderSchema()), {{1, false, 1},
-                                        {2, false, 2},
-                                        {3, true, 2},
-                                        {0, true, 1},
-                                        {0, true, 2},
-                                        {0, true, 1},
-                                        {0x7F, false, 3},
-                                        {0, true, 1}});
+  ExpectRows(Rows(doc.HeaderSchema()), {{1, false, kInt},
+                                        {2, false, kText},
+                                        {3, true, kText},
+                                        {0, true, kInt},
+                                        {0, true, kText},
+                                        {0, true, kInt},
+                                        {0x7F, false, kBlock},
+                                        {0, true, kInt}});
   ExpectRows(
       Rows(doc.ItemSchema()),
-      {{0x80, false, 2}, {0, true, 1},  {0x82, false, 2}, {0xFF, false, 3}, {0, true, 1},
-       {0x84, false, 1}, {0, true, 3},  {0, true, 3},     {0, true, 1},     {0, true, 1},
-       {0, false, 1},    {0, false, 1}, {0, false, 1},    {0, false, 1},    {0, false, 1},
-       {0, false, 1},    {0, false, 1}, {0, false, 1},    {0x83, false, 2}, {0x85, false, 1}});
+      {{0x80, false, kText}, {0, true, kInt},     {0x82, false, kText}, {0xFF, false, kBlock},
+       {0, true, kInt},      {0x84, false, kInt}, {0, true, kBlock},    {0, true, kBlock},
+       {0, true, kInt},      {0, true, kInt},     {0, false, kInt},     {0, false, kInt},
+       {0, false, kInt},     {0, false, kInt},    {0, false, kInt},     {0, false, kInt},
+       {0, false, kInt},     {0, false, kInt},    {0x83, false, kText}, {0x85, false, kInt}});
 }
 
 TEST(ZelDocumentTest, FileNameAndItemPaths) {
@@ -197,7 +202,7 @@ TEST(ZelDocumentTest, ImportItemCarriesStoredValuesAndNotTheCache) {
   Record& from = *shown.ItemRecord(0);
   shown.SetItemCaption(0, "sea");
   shown.ItemSchema().FieldAt(5)->SetInt(from, 0x1234);  // item value 0x84
-  shown.Fields().text83->SetText(from, "memo");
+  shown.Fields().keptText->SetText(from, "memo");
   shown.Fields().transformCode->SetInt(from, 3);
   shown.Fields().thumbnail->SetMarker(from);
   shown.Fields().height->SetInt(from, 480);
@@ -215,7 +220,7 @@ TEST(ZelDocumentTest, ImportItemCarriesStoredValuesAndNotTheCache) {
   EXPECT_EQ(made.ItemSchema().FieldAt(1)->GetInt(to), 5);
   EXPECT_EQ(made.GetItemCaption(f), "sea");
   EXPECT_EQ(made.ItemSchema().FieldAt(5)->GetInt(to), 0x1234);
-  EXPECT_EQ(*made.Fields().text83->GetText(to), "memo");
+  EXPECT_EQ(*made.Fields().keptText->GetText(to), "memo");
   EXPECT_EQ(made.GetTransformCode(f), 3);
   EXPECT_EQ(StoreBytes(made, f), foreign);
   EXPECT_EQ(made.HasThumbnail(f), 0);
@@ -270,7 +275,7 @@ TEST(ZelDocumentTest, CopyHeaderTakesTitleAndUnknownParametersOnly) {
     MemoryByteSource source(foreign);
     AlbumOperation operation;
     const auto keyword = ReadWord(source);
-    shown.HeaderSchema().ReadParam(source, shown.HeaderRecord(), *keyword, operation);
+    shown.HeaderSchema().ReadParam(source, shown.HeaderRecord(), *keyword, {}, operation);
   }
 
   ZelPictureDocument made;
@@ -297,7 +302,7 @@ TEST(ZelDocumentTest, PicturePathTooLongForItsBufferNamesItsFieldAndNumber) {
   AlbumOperation operation(&notifier);
   const Bytes rest = test::Concat({Bytes{44, 1, 0, 0}, Bytes(300, 'a')});
   MemoryByteSource source(rest);
-  doc.ItemSchema().ReadParam(source, *doc.ItemRecord(0), 0x80, operation);
+  doc.ItemSchema().ReadParam(source, *doc.ItemRecord(0), 0x80, {}, operation);
   ASSERT_EQ(notifier.messages.size(), 1u);
   EXPECT_EQ(notifier.messages[0].caption, "Save Error Contetns");
   EXPECT_EQ(platform::Cp932ToUtf8Lossy(notifier.messages[0].text),

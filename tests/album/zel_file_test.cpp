@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "album/zel_document.h"
 #include "platform/host.h"
@@ -44,14 +46,14 @@ TEST_F(ZelFileTest, WorkedExampleIsWrittenExactlyAndReadBack) {
   ASSERT_TRUE(drive_.MakeDir("A"));
   document_.SetTitle("Trip");
   ASSERT_EQ(document_.AddItem("C:\\A\\p.jpg"), 0u);
-  EXPECT_EQ(document_.Save("C:\\A\\album.zel"), 1);
+  EXPECT_EQ(document_.Save("C:\\A\\album.zel"), AlbumResult::kDone);
   const Bytes written = Read("A\\album.zel");
   EXPECT_EQ(written.size(), 134u);
   EXPECT_EQ(written, test::WorkedExample());
 
   ZelPictureDocument loaded;
   loaded.SetNotifier(&notifier_);
-  EXPECT_EQ(loaded.Load("C:\\A\\album.zel"), 1);
+  EXPECT_EQ(loaded.Load("C:\\A\\album.zel"), AlbumResult::kDone);
   EXPECT_EQ(loaded.GetFileName(), "C:\\A\\album.zel");
   EXPECT_EQ(loaded.GetFileNamePart(), "album.zel");
   EXPECT_EQ(loaded.GetSavedAsPath(), "C:\\A\\album.zel");
@@ -63,7 +65,7 @@ TEST_F(ZelFileTest, WorkedExampleIsWrittenExactlyAndReadBack) {
   EXPECT_EQ(loaded.GetTransformCode(0), 0);
 
   // Saved again under its own name, nothing changes and no temporary file stays behind.
-  EXPECT_EQ(loaded.Save(), 1);
+  EXPECT_EQ(loaded.Save(), AlbumResult::kDone);
   EXPECT_EQ(Read("A\\album.zel"), test::WorkedExample());
   EXPECT_EQ(platform::FindEntries("C:\\A\\*.tmp").size(), 0u);
   EXPECT_EQ(Messages(), 0u);
@@ -79,11 +81,11 @@ TEST_F(ZelFileTest, ForeignParametersSurviveLoadAndSave) {
                                ItemParams(1, "D:\\q.jpg", 0, "", Param(0x86, {9}))});
   Write("A\\album.zel", bytes);
 
-  EXPECT_EQ(document_.Load("C:\\A\\album.zel"), 1);
+  EXPECT_EQ(document_.Load("C:\\A\\album.zel"), AlbumResult::kDone);
   EXPECT_EQ(document_.GetTransformCode(0), 3);
   EXPECT_EQ(document_.GetItemCaption(0), "first");
   EXPECT_EQ(document_.GetItemPath(1), "D:\\q.jpg");
-  EXPECT_EQ(document_.Save(), 1);
+  EXPECT_EQ(document_.Save(), AlbumResult::kDone);
   EXPECT_EQ(Read("A\\album.zel"), bytes);
 
   // In another order in the file, they are written back at the store's place.
@@ -91,8 +93,8 @@ TEST_F(ZelFileTest, ForeignParametersSurviveLoadAndSave) {
       ZelFile(Concat({IntParam(5, 77), HeaderParams(1, "Trip", "C:\\A\\album.zel")}),
               {Concat({Param(0x86, {1, 2, 3}), IntParam(0x85, 3), ItemParams(0, "p.jpg", 3)})});
   Write("A\\album.zel", shuffled);
-  EXPECT_EQ(document_.Load("C:\\A\\album.zel"), 1);
-  EXPECT_EQ(document_.Save(), 1);
+  EXPECT_EQ(document_.Load("C:\\A\\album.zel"), AlbumResult::kDone);
+  EXPECT_EQ(document_.Save(), AlbumResult::kDone);
   EXPECT_EQ(Read("A\\album.zel"),
             ZelFile(HeaderParams(1, "Trip", "C:\\A\\album.zel", IntParam(5, 77)),
                     {ItemParams(0, "p.jpg", 3, "", Param(0x86, {1, 2, 3}))}));
@@ -102,18 +104,18 @@ TEST_F(ZelFileTest, ForeignParametersSurviveLoadAndSave) {
 TEST_F(ZelFileTest, AlbumWithoutItems) {
   ASSERT_TRUE(drive_.MakeDir("A"));
   document_.SetTitle("Empty");
-  EXPECT_EQ(document_.Save("C:\\A\\empty.zel"), 1);
+  EXPECT_EQ(document_.Save("C:\\A\\empty.zel"), AlbumResult::kDone);
   const Bytes bytes = ZelFile(HeaderParams(0, "Empty", "C:\\A\\empty.zel"), {});
   EXPECT_EQ(Read("A\\empty.zel"), bytes);
 
   ZelPictureDocument loaded;
-  EXPECT_EQ(loaded.Load("C:\\A\\empty.zel"), 1);
+  EXPECT_EQ(loaded.Load("C:\\A\\empty.zel"), AlbumResult::kDone);
   EXPECT_EQ(loaded.GetTitle(), "Empty");
   EXPECT_EQ(loaded.Count(), 0u);
 
   // Cut after the first end marker: the header is there, the result says the file is not whole.
   Write("A\\cut.zel", Bytes(bytes.begin(), bytes.end() - 4));
-  EXPECT_EQ(loaded.Load("C:\\A\\cut.zel"), 0);
+  EXPECT_EQ(loaded.Load("C:\\A\\cut.zel"), AlbumResult::kCut);
   EXPECT_EQ(loaded.GetTitle(), "Empty");
   EXPECT_EQ(loaded.GetFileName(), "C:\\A\\cut.zel");
   EXPECT_EQ(loaded.Count(), 0u);
@@ -125,7 +127,7 @@ TEST_F(ZelFileTest, ChangedMagicFailsSilently) {
     Bytes bytes = good;
     bytes[i] ^= 0x20;
     Write("A\\album.zel", bytes);
-    EXPECT_EQ(document_.Load("C:\\A\\album.zel"), 0) << i;
+    EXPECT_EQ(document_.Load("C:\\A\\album.zel"), AlbumResult::kNotAnAlbum) << i;
     EXPECT_EQ(document_.Count(), 0u) << i;
     EXPECT_EQ(document_.GetTitle(), "") << i;
   }
@@ -133,14 +135,55 @@ TEST_F(ZelFileTest, ChangedMagicFailsSilently) {
   Bytes bytes = good;
   bytes[16] = 0xFE;
   Write("A\\album.zel", bytes);
-  EXPECT_EQ(document_.Load("C:\\A\\album.zel"), 0);
-  EXPECT_EQ(document_.Load("C:\\A\\missing.zel"), 0);
+  EXPECT_EQ(document_.Load("C:\\A\\album.zel"), AlbumResult::kNotAnAlbum);
   EXPECT_EQ(Messages(), 0u);
+}
+
+TEST_F(ZelFileTest, LoadSaysWhyAFileCannotBeRead) {
+  ASSERT_TRUE(drive_.MakeDir("A\\folder.zel"));
+  Write("A\\album.zel", test::WorkedExample());
+  namespace fs = std::filesystem;
+  const fs::path locked = drive_.HostPath("A\\album.zel");
+  fs::permissions(locked, fs::perms::all, fs::perm_options::remove);
+  const bool asRoot = std::ifstream(locked).is_open();  // root reads whatever the permissions
+
+  struct Case {
+    std::string name;
+    AlbumResult result;
+  };
+  std::vector<Case> cases = {
+      {"C:\\A\\missing.zel", AlbumResult::kNoSuchFile},
+      {"C:\\B\\missing.zel", AlbumResult::kNoSuchFile},
+      {"C:\\A\\folder.zel", AlbumResult::kIsFolder},
+      {"C:\\" + std::string(300, 'n') + ".zel", AlbumResult::kBadName},
+      {"Q:\\unmapped.zel", AlbumResult::kNoSuchFile},
+  };
+  if (!asRoot) cases.push_back({"C:\\A\\album.zel", AlbumResult::kCannotOpen});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(document_.Load(c.name), c.result);
+  }
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(Messages(), 0u);
+}
+
+// The album shows nothing itself: without a notifier a rejected parameter is only a result.
+TEST_F(ZelFileTest, WithoutANotifierNothingIsPrinted) {
+  Bytes badTitle;
+  test::AppendWord(badTitle, 2);
+  test::AppendWord(badTitle, 40);
+  Write("A\\album.zel", ZelFile(badTitle, {}));
+  ZelPictureDocument quiet;
+  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(quiet.Load("C:\\A\\album.zel"), AlbumResult::kDamaged);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(ZelFileTest, RecordedAlbumPathBecomesTheSavedAsPath) {
   Write("new\\x.zel", ZelFile(HeaderParams(0, "Old", "D:\\old\\x.zel"), {ItemParams(0, "p.jpg")}));
-  EXPECT_EQ(document_.Load("C:\\new\\x.zel"), 1);
+  EXPECT_EQ(document_.Load("C:\\new\\x.zel"), AlbumResult::kDone);
   EXPECT_EQ(document_.GetFileName(), "C:\\new\\x.zel");
   EXPECT_EQ(document_.GetSavedAsPath(), "D:\\old\\x.zel");
   // Relative picture paths go by the file's real folder, not the recorded one.
@@ -148,13 +191,13 @@ TEST_F(ZelFileTest, RecordedAlbumPathBecomesTheSavedAsPath) {
 
   // Without a recorded path, the saved-as path is the file's own.
   Write("new\\bare.zel", ZelFile(IntParam(1, 0), {}));
-  EXPECT_EQ(document_.Load("C:\\new\\bare.zel"), 1);
+  EXPECT_EQ(document_.Load("C:\\new\\bare.zel"), AlbumResult::kDone);
   EXPECT_EQ(document_.GetSavedAsPath(), "C:\\new\\bare.zel");
 
   // A damaged album keeps its real name too, so that saving it never writes elsewhere.
   const Bytes whole = ZelFile(HeaderParams(0, "Old", "D:\\old\\x.zel"), {});
   Write("new\\cut.zel", Bytes(whole.begin(), whole.end() - 8));
-  EXPECT_EQ(document_.Load("C:\\new\\cut.zel"), 0);
+  EXPECT_EQ(document_.Load("C:\\new\\cut.zel"), AlbumResult::kCut);
   EXPECT_EQ(document_.GetFileName(), "C:\\new\\cut.zel");
   EXPECT_EQ(document_.GetSavedAsPath(), "D:\\old\\x.zel");
 }
@@ -167,7 +210,7 @@ TEST_F(ZelFileTest, PicturePathsRelativeToTheAlbumFolder) {
        {"C:\\A\\B\\sub\\x.jpg", "C:\\A\\C\\y.jpg", "D:\\z.jpg", "c:\\A\\B\\w.jpg"}) {
     ASSERT_NE(document_.AddItem(path), ZelDocument::kNoItem) << path;
   }
-  EXPECT_EQ(document_.Save("C:\\A\\B\\album.zel"), 1);
+  EXPECT_EQ(document_.Save("C:\\A\\B\\album.zel"), AlbumResult::kDone);
   const Bytes expected = ZelFile(HeaderParams(0, "", "C:\\A\\B\\album.zel"),
                                  {ItemParams(0, "sub\\x.jpg"), ItemParams(0, "..\\C\\y.jpg"),
                                   ItemParams(1, "D:\\z.jpg"), ItemParams(1, "c:\\A\\B\\w.jpg")});
@@ -175,7 +218,7 @@ TEST_F(ZelFileTest, PicturePathsRelativeToTheAlbumFolder) {
 
   Write("M\\N\\moved.zel", expected);
   ZelPictureDocument moved;
-  EXPECT_EQ(moved.Load("C:\\M\\N\\moved.zel"), 1);
+  EXPECT_EQ(moved.Load("C:\\M\\N\\moved.zel"), AlbumResult::kDone);
   EXPECT_EQ(moved.GetItemPath(0), "C:\\M\\N\\sub\\x.jpg");
   EXPECT_EQ(moved.GetItemPath(1), "C:\\M\\C\\y.jpg");
   EXPECT_EQ(moved.GetItemPath(2), "D:\\z.jpg");
@@ -189,17 +232,17 @@ TEST_F(ZelFileTest, StrayMarkersAreKeywords) {
   const Bytes bytes = ZelFile(HeaderParams(0, "T", "C:\\A\\album.zel", headerStray),
                               {ItemParams(0, "a.jpg"), ItemParams(0, "b.jpg", 0, "", itemStray)});
   Write("A\\album.zel", bytes);
-  EXPECT_EQ(document_.Load("C:\\A\\album.zel"), 1);
+  EXPECT_EQ(document_.Load("C:\\A\\album.zel"), AlbumResult::kDone);
   EXPECT_EQ(document_.Count(), 2u);
-  EXPECT_EQ(document_.Save(), 1);
+  EXPECT_EQ(document_.Save(), AlbumResult::kDone);
   EXPECT_EQ(Read("A\\album.zel"), bytes);
 
   // The store numbers 0x7F and 0xFF are read and dropped.
   Write("A\\album.zel",
         ZelFile(Concat({HeaderParams(0, "T", "C:\\A\\album.zel"), IntParam(0x7F, 1)}),
                 {Concat({ItemParams(0, "a.jpg"), IntParam(0xFF, 1)})}));
-  EXPECT_EQ(document_.Load("C:\\A\\album.zel"), 1);
-  EXPECT_EQ(document_.Save(), 1);
+  EXPECT_EQ(document_.Load("C:\\A\\album.zel"), AlbumResult::kDone);
+  EXPECT_EQ(document_.Save(), AlbumResult::kDone);
   EXPECT_EQ(Read("A\\album.zel"),
             ZelFile(HeaderParams(0, "T", "C:\\A\\album.zel"), {ItemParams(0, "a.jpg")}));
 
@@ -209,7 +252,7 @@ TEST_F(ZelFileTest, StrayMarkersAreKeywords) {
   orphan = Concat({orphan, IntParam(0x85, 1)});
   test::AppendWord(orphan, 0xFFFF0000u);
   Write("A\\album.zel", orphan);
-  EXPECT_EQ(document_.Load("C:\\A\\album.zel"), 0);
+  EXPECT_EQ(document_.Load("C:\\A\\album.zel"), AlbumResult::kDamaged);
   EXPECT_EQ(document_.GetTitle(), "T");
   EXPECT_EQ(document_.Count(), 0u);
   EXPECT_EQ(Messages(), 0u);
@@ -225,7 +268,7 @@ TEST_F(ZelFileTest, RejectedParameterShowsOneMessage) {
   Write("A\\album.zel",
         ZelFile(HeaderParams(0, "T", "C:\\A\\album.zel"),
                 {Concat({badPath, Param(0x85, Bytes(8, 0))}), ItemParams(0, "b.jpg")}));
-  EXPECT_EQ(document_.Load("C:\\A\\album.zel"), 0);
+  EXPECT_EQ(document_.Load("C:\\A\\album.zel"), AlbumResult::kDamaged);
   ASSERT_EQ(Messages(), 1u);
   EXPECT_EQ(notifier_.messages[0].caption, "Save Error Contetns");
   EXPECT_EQ(notifier_.messages[0].text,
@@ -237,7 +280,7 @@ TEST_F(ZelFileTest, RejectedParameterShowsOneMessage) {
   Write("A\\album.zel",
         ZelFile(Concat({Param(1, Bytes(8, 0)), TextParam(2, "Still read"), Param(1, Bytes(8, 0))}),
                 {ItemParams(0, "a.jpg")}));
-  EXPECT_EQ(document_.Load("C:\\A\\album.zel"), 0);
+  EXPECT_EQ(document_.Load("C:\\A\\album.zel"), AlbumResult::kDamaged);
   ASSERT_EQ(Messages(), 1u);
   EXPECT_EQ(notifier_.messages[0].text,
             platform::Utf8ToCp932("Zelのロードでエラーが発生しました。 ParamNo:0  Keyword:1"));
@@ -256,8 +299,11 @@ TEST_F(ZelFileTest, TruncatedAnywhere) {
   for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
     Write("A\\album.zel", Bytes(bytes.begin(), bytes.begin() + cut));
     notifier_.messages.clear();
-    const int result = document_.Load("C:\\A\\album.zel");
-    EXPECT_EQ(result, cut >= bytes.size() - 4 ? 1 : 0) << cut;
+    const AlbumResult result = document_.Load("C:\\A\\album.zel");
+    EXPECT_EQ(result == AlbumResult::kDone, cut >= bytes.size() - 4) << cut;
+    if (cut < 16) {
+      EXPECT_EQ(result, AlbumResult::kNotAnAlbum) << cut;
+    }
     EXPECT_LE(Messages(), 1u) << cut;
     EXPECT_EQ(document_.GetFileName(), "C:\\A\\album.zel") << cut;
   }
@@ -277,13 +323,13 @@ TEST_F(ZelFileTest, HostileLengthsFailCleanly) {
     for (std::uint32_t keyword : {1u, 2u, 3u, 0x80000003u, 5u, 0x7Fu}) {
       Write("A\\album.zel", ZelFile(withLength(keyword, length), {tail}));
       notifier_.messages.clear();
-      EXPECT_EQ(document_.Load("C:\\A\\album.zel"), 0) << keyword << " " << length;
+      EXPECT_NE(document_.Load("C:\\A\\album.zel"), AlbumResult::kDone) << keyword << " " << length;
       EXPECT_LE(Messages(), 1u);
     }
     for (std::uint32_t keyword : {0x80u, 0x82u, 0x83u, 0x84u, 0x85u, 0x86u, 0xFFu}) {
       Write("A\\album.zel", ZelFile(IntParam(1, 0), {Concat({tail, withLength(keyword, length)})}));
       notifier_.messages.clear();
-      EXPECT_EQ(document_.Load("C:\\A\\album.zel"), 0) << keyword << " " << length;
+      EXPECT_NE(document_.Load("C:\\A\\album.zel"), AlbumResult::kDone) << keyword << " " << length;
       EXPECT_LE(Messages(), 1u);
     }
   }
@@ -292,14 +338,14 @@ TEST_F(ZelFileTest, HostileLengthsFailCleanly) {
 // A save that fails halfway leaves the album on disk as it was.
 TEST_F(ZelFileTest, FailedSaveKeepsTheOldAlbum) {
   Write("A\\album.zel", test::WorkedExample());
-  ASSERT_EQ(document_.Load("C:\\A\\album.zel"), 1);
+  ASSERT_EQ(document_.Load("C:\\A\\album.zel"), AlbumResult::kDone);
   document_.SetTitle("Changed");
 
   // An item store whose byte count says it holds parameters, without the parameters: the item
   // cannot be written; the save goes on to the end and fails.
   ParamField* itemStoreLength = document_.ItemSchema().FieldAt(4);
   itemStoreLength->SetInt(*document_.ItemRecord(0), 8);
-  EXPECT_EQ(document_.Save(), 0);
+  EXPECT_EQ(document_.Save(), AlbumResult::kWriteFailed);
   ASSERT_EQ(Messages(), 1u);
   EXPECT_EQ(notifier_.messages[0].text,
             platform::Utf8ToCp932("Zelのセーブでエラーが発生しました。 ParamNo:3  Keyword:255"));
@@ -310,7 +356,7 @@ TEST_F(ZelFileTest, FailedSaveKeepsTheOldAlbum) {
   notifier_.messages.clear();
   ParamField* headerStoreLength = document_.HeaderSchema().FieldAt(7);
   headerStoreLength->SetInt(document_.HeaderRecord(), 12);
-  EXPECT_EQ(document_.Save(), 0);
+  EXPECT_EQ(document_.Save(), AlbumResult::kWriteFailed);
   ASSERT_EQ(Messages(), 1u);
   EXPECT_EQ(notifier_.messages[0].text,
             platform::Utf8ToCp932("Zelのセーブでエラーが発生しました。 ParamNo:6  Keyword:127"));
@@ -319,22 +365,27 @@ TEST_F(ZelFileTest, FailedSaveKeepsTheOldAlbum) {
   EXPECT_EQ(platform::FindEntries("C:\\A\\*.tmp").size(), 0u);
 
   // A name that cannot be a path keeps the album's name; a save with no name at all fails.
-  EXPECT_EQ(document_.Save("C:\\A\\" + std::string(300, 'n') + ".zel"), 0);
+  EXPECT_EQ(document_.Save("C:\\A\\" + std::string(300, 'n') + ".zel"), AlbumResult::kBadName);
   EXPECT_EQ(document_.GetFileName(), "C:\\A\\album.zel");
   ZelPictureDocument unnamed;
-  EXPECT_EQ(unnamed.Save(), 0);
+  EXPECT_EQ(unnamed.Save(), AlbumResult::kBadName);
+
+  // Into a folder that does not exist, or onto a folder: nothing is written.
+  EXPECT_EQ(unnamed.Save("C:\\none\\album.zel"), AlbumResult::kNoSuchFile);
+  ASSERT_TRUE(drive_.MakeDir("A\\folder.zel"));
+  EXPECT_EQ(unnamed.Save("C:\\A\\folder.zel"), AlbumResult::kIsFolder);
 
   // A read-only album is not replaced.
   namespace fs = std::filesystem;
   const fs::path host = drive_.HostPath("A\\album.zel");
   fs::permissions(host, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
-  EXPECT_EQ(document_.Save(), 0);
+  EXPECT_EQ(document_.Save(), AlbumResult::kReadOnly);
   EXPECT_EQ(Read("A\\album.zel"), test::WorkedExample());
   fs::permissions(host, fs::perms::owner_write, fs::perm_options::add);
 
   // Once sound again, the save replaces the album.
-  EXPECT_EQ(document_.Save(), 1);
+  EXPECT_EQ(document_.Save(), AlbumResult::kDone);
   EXPECT_EQ(Read("A\\album.zel"),
             ZelFile(HeaderParams(0, "Changed", "C:\\A\\album.zel"), {ItemParams(0, "p.jpg")}));
 }

@@ -127,6 +127,24 @@ TEST_F(CliTest, InfoOnADamagedAlbumPrintsWhatWasReadAndOneMessage) {
             "Error Contetns: Zelのロードでエラーが発生しました。 ParamNo:0  Keyword:80)\n");
 }
 
+TEST_F(CliTest, InfoSaysWhyAnAlbumCannotBeRead) {
+  ASSERT_TRUE(drive_.MakeDir("A\\folder.zel"));
+  ASSERT_TRUE(drive_.WriteFile("A\\text.zel", std::string("not an album")));
+  const struct {
+    const char* album;
+    const char* why;
+  } cases[] = {
+      {"C:\\A\\none.zel", "no such file"},
+      {"C:\\A\\folder.zel", "is a folder"},
+      {"C:\\A\\text.zel", "not a complete Zel album or GFI index file"},
+  };
+  for (const auto& c : cases) {
+    const CliRun run = Cli({"info", c.album});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, std::string("zelresize-cli: ") + c.album + ": " + c.why + "\n");
+  }
+}
+
 TEST_F(CliTest, TitlePrintsTitleAndCover) {
   ASSERT_TRUE(drive_.WriteFile("A\\album.zel", test::WorkedExample()));
   const CliRun run = Cli({"title", "C:\\A\\album.zel"});

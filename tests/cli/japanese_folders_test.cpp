@@ -25,7 +25,7 @@ std::string Cp932(const char* utf8) { return platform::Utf8ToCp932(utf8).value()
 std::vector<std::string> ItemPaths(const std::string& albumPath) {
   auto album = std::make_unique<ZelPictureDocument>();
   std::vector<std::string> paths;
-  if (!album->Load(albumPath)) return paths;
+  if (album->Load(albumPath) != AlbumResult::kDone) return paths;
   for (std::uint32_t i = 0; i < album->Count(); ++i) {
     paths.push_back(platform::Cp932ToUtf8(album->GetItemPath(i).value_or("")).value_or("?"));
   }
@@ -46,7 +46,7 @@ class JapaneseFoldersTest : public ::testing::Test {
       ASSERT_EQ(WritePictureFile("BMP", Cp932(path), nullptr, 0, MakeDib(64, 48, 24, 0)), 1);
       ASSERT_NE(album.AddItem(Cp932(path)), ZelDocument::kNoItem);
     }
-    ASSERT_EQ(album.Save(Cp932("C:\\A\\表\\trip.zel")), 1);
+    ASSERT_EQ(album.Save(Cp932("C:\\A\\表\\trip.zel")), AlbumResult::kDone);
   }
 
   test::CliRun Resize(std::vector<std::string> more) {

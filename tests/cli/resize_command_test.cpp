@@ -30,7 +30,7 @@ class ResizeCommandTest : public ::testing::Test {
       }
       ASSERT_NE(album.AddItem(path), ZelDocument::kNoItem);
     }
-    ASSERT_EQ(album.Save(std::string_view("C:\\A\\trip.zel")), 1);
+    ASSERT_EQ(album.Save(std::string_view("C:\\A\\trip.zel")), AlbumResult::kDone);
   }
 
   // zelresize-cli resize on the album, with more arguments.
@@ -56,7 +56,7 @@ TEST_F(ResizeCommandTest, ResizesNextToTheAlbumAndReportsTheMissingPicture) {
   EXPECT_EQ(WidthOf("C:\\A\\OutGrp00001.bmp"), 32);
 
   auto written = std::make_unique<ZelPictureDocument>();
-  ASSERT_EQ(written->Load("C:\\A\\RS_trip.zel"), 1);
+  ASSERT_EQ(written->Load("C:\\A\\RS_trip.zel"), AlbumResult::kDone);
   EXPECT_EQ(written->GetTitle(), "Resize:Trip");
   EXPECT_EQ(written->Count(), 2u);
 }
@@ -69,7 +69,7 @@ TEST_F(ResizeCommandTest, OptionsChooseFolderNamesAndSize) {
   EXPECT_EQ(WidthOf("C:\\small\\pic00007.jpg"), 16);
   EXPECT_TRUE(drive.Exists("small\\pic00008.jpg"));
   auto written = std::make_unique<ZelPictureDocument>();
-  ASSERT_EQ(written->Load("C:\\small\\s.zel"), 1);
+  ASSERT_EQ(written->Load("C:\\small\\s.zel"), AlbumResult::kDone);
   EXPECT_EQ(written->GetTitle(), "Small");
 }
 

@@ -1,0 +1,20 @@
+// How an album load or save ended, so that whoever shows it to a person can say why.
+#pragma once
+
+namespace zel {
+
+enum class AlbumResult {
+  kDone,         // read whole, or written whole
+  kBadName,      // the name has no full path of at most 259 bytes, or a save has no name
+  kNoSuchFile,   // nothing exists by that name
+  kIsFolder,     // the name is a folder
+  kReadOnly,     // a save found the album file read-only and left it as it was
+  kCannotOpen,   // it exists but cannot be opened, or the new file cannot be created
+  kNotAnAlbum,   // neither a GFI index file nor a Zel file (magic or header marker)
+  kCut,          // the file ends before its end marker
+  kDamaged,      // a parameter was refused (its message went to the notifier) or has no record
+  kOutOfMemory,  // an item could not be added
+  kWriteFailed,  // a write failed; an album that was there is left whole
+};
+
+}  // namespace zel
