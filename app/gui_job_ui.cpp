@@ -46,7 +46,7 @@ void GuiJobUi::HoldFinalStatus() {
 
 bool GuiJobUi::PumpMessages() {
   QCoreApplication::processEvents();
-  return state_.quitRequested != 0;
+  return state_.quitRequested;
 }
 
 void GuiJobUi::ShowError(std::string_view caption, std::string_view text) {

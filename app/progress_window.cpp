@@ -17,7 +17,7 @@ constexpr int kBar = 1040;
 
 }  // namespace
 
-ProgressWindow::ProgressWindow(int& cancelRequested, QWidget* owner)
+ProgressWindow::ProgressWindow(std::atomic<bool>& cancelRequested, QWidget* owner)
     : QDialog(owner), cancelRequested_(cancelRequested) {
   BuildDialog(*this, *FindDialogTemplate(kProgressDialogId));
   statusLine_ = Control<QLineEdit>(*this, kStatusLine);
@@ -26,7 +26,7 @@ ProgressWindow::ProgressWindow(int& cancelRequested, QWidget* owner)
   auto* stop = Control<QPushButton>(*this, kStopButton);
   connect(stop, &QPushButton::clicked, this, &ProgressWindow::RequestStop);
   stop->setFocus();
-  cancelRequested_ = 0;
+  cancelRequested_ = false;
 }
 
 void ProgressWindow::ShowStatus(const QString& statusLine) {
@@ -52,6 +52,6 @@ void ProgressWindow::closeEvent(QCloseEvent* event) {
   RequestStop();
 }
 
-void ProgressWindow::RequestStop() { cancelRequested_ = 1; }
+void ProgressWindow::RequestStop() { cancelRequested_ = true; }
 
 }  // namespace zel::app

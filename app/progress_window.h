@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <atomic>
 
 class QLineEdit;
 class QProgressBar;
@@ -13,7 +14,7 @@ namespace zel::app {
 class ProgressWindow : public QDialog {
  public:
   // `cancelRequested` is the application's stop request; opening clears it.
-  ProgressWindow(int& cancelRequested, QWidget* owner);
+  ProgressWindow(std::atomic<bool>& cancelRequested, QWidget* owner);
 
   void ShowStatus(const QString& statusLine);
   QString Status() const;
@@ -28,7 +29,7 @@ class ProgressWindow : public QDialog {
  private:
   void RequestStop();
 
-  int& cancelRequested_;
+  std::atomic<bool>& cancelRequested_;
   QLineEdit* statusLine_;
   QProgressBar* bar_;
 };

@@ -1,6 +1,7 @@
 // zelresize-cli resize ALBUM: the batch job on an album, with the defaults the GUI takes when the
 // album is opened (output next to the album, "RS_" + its file name, "Resize:" + its title).
 #include <CLI/CLI.hpp>
+#include <atomic>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -150,12 +151,12 @@ RunCommand AddResizeCommand(CLI::App& app) {
     std::optional<bool> answer;
     if (args->yes) answer = true;
     if (args->no) answer = false;
-    int cancelRequested = 0;
+    std::atomic<bool> stopRequest{false};
     JobSummary summary;
     int ran = 0;
     {
-      TerminalUi ui(answer, cancelRequested);
-      ran = RunBatchJob(*settings, album, ui, cancelRequested, &summary);
+      TerminalUi ui(answer, stopRequest);
+      ran = RunBatchJob(*settings, album, ui, stopRequest, &summary);
     }
     if (!ran) {
       PrintError("existing files were not overwritten; nothing was written");

@@ -18,9 +18,9 @@ constexpr int kBarWidth = 30;
 
 }  // namespace
 
-TerminalUi::TerminalUi(std::optional<bool> answer, int& cancelRequested)
+TerminalUi::TerminalUi(std::optional<bool> answer, std::atomic<bool>& stopRequest)
     : answer_(answer),
-      cancelRequested_(cancelRequested),
+      stopRequest_(stopRequest),
       live_(platform::IsTerminal(platform::StandardStream::Error)) {
   interrupted = 0;
   std::signal(SIGINT, OnInterrupt);
@@ -83,7 +83,7 @@ void TerminalUi::HoldFinalStatus() {
 }
 
 bool TerminalUi::PumpMessages() {
-  if (interrupted) cancelRequested_ = 1;
+  if (interrupted) stopRequest_ = true;
   return false;
 }
 

@@ -3,6 +3,7 @@
 // --yes/--no; Ctrl-C as the stop button.
 #pragma once
 
+#include <atomic>
 #include <optional>
 #include <string>
 
@@ -12,8 +13,8 @@ namespace zel::cli {
 
 class TerminalUi : public JobUi {
  public:
-  // `answer` is the --yes/--no choice, if any; `cancelRequested` is the job's stop request.
-  TerminalUi(std::optional<bool> answer, int& cancelRequested);
+  // `answer` is the --yes/--no choice, if any; `stopRequest` is the job's stop request.
+  TerminalUi(std::optional<bool> answer, std::atomic<bool>& stopRequest);
   ~TerminalUi() override;
 
   bool AskYesNo(std::string_view text, std::string_view caption) override;
@@ -34,7 +35,7 @@ class TerminalUi : public JobUi {
   void EndLine();
 
   std::optional<bool> answer_;
-  int& cancelRequested_;
+  std::atomic<bool>& stopRequest_;
   bool live_;  // stderr is a terminal: redraw one line in place
   bool lineOpen_ = false;
   bool refusedWithoutTerminal_ = false;

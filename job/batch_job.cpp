@@ -147,7 +147,7 @@ bool ProducePicture(JobProgress& progress, const JobSettings& settings,
 }  // namespace
 
 int RunBatchJob(const JobSettings& settings, const ZelPictureDocument& album, JobUi& ui,
-                int& cancelRequested, JobSummary* summary) {
+                std::atomic<bool>& stopRequest, JobSummary* summary) {
   JobSummary local;
   JobSummary& report = summary ? *summary : local;
   report = JobSummary{};
@@ -163,9 +163,9 @@ int RunBatchJob(const JobSettings& settings, const ZelPictureDocument& album, Jo
   report.albumPath = std::string(newAlbum->GetFileName());
   if (!MayOverwrite(settings, count, newAlbum->GetFileName(), ui)) return 0;
 
-  JobProgress progress(ui, cancelRequested);
+  JobProgress progress(ui, stopRequest);
   ProgressDisplay display(ui);
-  cancelRequested = 0;
+  stopRequest = false;
   for (std::uint32_t i = 0; i < count; ++i) {
     progress.SetStepPrefix(i + 1, count);
     std::string outputPath;

@@ -2,6 +2,7 @@
 // as a numbered JPEG or BMP file, and listed in a new Zel album beside them.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -43,10 +44,11 @@ struct JobSummary {
 
 // Runs the job on `album` with `settings`. 1 when the job ran (also when it was stopped), 0 when
 // it did nothing: an empty album, or No to one of the two overwrite questions, which come before
-// anything is written. `cancelRequested` is the application's stop request; the UI sets it while
-// it handles input. `summary`, when given, receives what happened to every picture.
+// anything is written. `stopRequest` is the application's stop request: the job clears it when
+// the progress display opens, and the UI sets it while it handles input. `summary`, when given,
+// receives what happened to every picture.
 int RunBatchJob(const JobSettings& settings, const ZelPictureDocument& album, JobUi& ui,
-                int& cancelRequested, JobSummary* summary = nullptr);
+                std::atomic<bool>& stopRequest, JobSummary* summary = nullptr);
 
 // The steps of one picture, each starting with its step text.
 //

@@ -1,9 +1,10 @@
 // Cooperative cancellation and the status line of a running job. Every step of a picture starts
 // with ShowStep; the image routines call GuiProgress as they go. Both hand pending input to the UI
-// and then answer 1 when the job must stop: on the stop button (cancelRequested) or when the
-// program is asked to quit.
+// and then answer 1 when the job must stop: on the stop request (the stop button, Ctrl-C) or
+// when the program is asked to quit.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -19,8 +20,10 @@ class JobProgress {
   static constexpr std::size_t kStatusLineBytes = 51;
   static constexpr std::size_t kStepPrefixBytes = 49;
 
-  // `cancelRequested` is the application's stop request (AppState), which the stop button sets.
-  JobProgress(JobUi& ui, int& cancelRequested) : ui_(ui), cancelRequested_(cancelRequested) {}
+  // `stopRequest` is the application's stop request (AppState::cancelRequested), which the
+  // progress display sets.
+  JobProgress(JobUi& ui, const std::atomic<bool>& stopRequest)
+      : ui_(ui), stopRequest_(stopRequest) {}
 
   // "（i/n）  " for the picture about to be handled (i counted from 1).
   void SetStepPrefix(std::uint32_t picture, std::uint32_t count);
@@ -34,7 +37,7 @@ class JobProgress {
   std::intptr_t UserData() { return reinterpret_cast<std::intptr_t>(this); }
 
   // The stop button was pressed, or the program is asked to quit.
-  bool StopRequested() const { return quitPending_ || cancelRequested_ != 0; }
+  bool StopRequested() const { return quitPending_ || stopRequest_; }
 
  private:
   int Answer();
@@ -42,7 +45,7 @@ class JobProgress {
   JobUi& ui_;
   std::string stepPrefix_;
   std::string statusLine_;
-  int& cancelRequested_;
+  const std::atomic<bool>& stopRequest_;
   bool quitPending_ = false;
 };
 

@@ -2,6 +2,7 @@
 // the application and passed by reference to whoever needs them.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -42,10 +43,11 @@ struct AppState {
   std::size_t albumFileName = 0;
   // The album item whose thumbnail is drawn.
   std::uint32_t selectedItem = 0;
-  // Stop request of the running job.
-  int cancelRequested = 0;
+  // Stop request of the running job: set by the progress display (the stop button, Ctrl-C), read
+  // by the job at every step and every progress report of its routines.
+  std::atomic<bool> cancelRequested{false};
   // The program is asked to quit (the session ends, SIGTERM); a running job stops first.
-  int quitRequested = 0;
+  std::atomic<bool> quitRequested{false};
 };
 
 // Gives both records their start values.

@@ -28,7 +28,7 @@ class JobUi : public AlbumNotifier {
   virtual void HoldFinalStatus() = 0;
 
   // Handles whatever input is waiting, without waiting for more; the stop button sets the
-  // application's cancelRequested from here. True when the program is asked to quit.
+  // application's stop request from here. True when the program is asked to quit.
   virtual bool PumpMessages() = 0;
 };
 

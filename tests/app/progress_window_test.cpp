@@ -35,8 +35,8 @@ class ProgressWindowTest : public QObject {
   void initTestCase() { SetUpLook(*qApp); }
 
   void init() {
-    state_ = AppState{};
-    state_.cancelRequested = 1;  // left over from an earlier job
+    state_.quitRequested = false;
+    state_.cancelRequested = true;  // left over from an earlier job
     ui_ = std::make_unique<GuiJobUi>(&owner_, state_);
     progress_ = std::make_unique<JobProgress>(*ui_, state_.cancelRequested);
     // The job opens the window from the main dialog, which is disabled meanwhile.
@@ -55,7 +55,7 @@ class ProgressWindowTest : public QObject {
   void opensCentredReadyToBeStopped() {
     QCOMPARE(StatusOf(Window()), QStringLiteral("処理を開始します。"));
     QCOMPARE(Window().windowTitle(), QStringLiteral("実行中"));
-    QCOMPARE(state_.cancelRequested, 0);
+    QVERIFY(!state_.cancelRequested);
     QVERIFY(Window().isEnabled());
     QCOMPARE(QApplication::focusWidget(), Control<QWidget>(Window(), 2));
     const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
@@ -97,7 +97,7 @@ class ProgressWindowTest : public QObject {
     } else {
       QTest::mouseClick(Control<QPushButton>(Window(), 2), Qt::LeftButton);
     }
-    QCOMPARE(state_.cancelRequested, 1);
+    QVERIFY(state_.cancelRequested);
     QVERIFY(Window().isVisible());
     QCOMPARE(progress_->ShowStep("b"), 1);
     QCOMPARE(JobProgress::GuiProgress(5, 10, progress_->UserData()), 1);
@@ -108,7 +108,7 @@ class ProgressWindowTest : public QObject {
     QWidget* status = Control<QWidget>(Window(), 1039);
     QTest::keyClick(&Window(), Qt::Key_Escape);
     QTest::keyClick(stop, Qt::Key_Return);
-    QCOMPARE(state_.cancelRequested, 0);
+    QVERIFY(!state_.cancelRequested);
     QVERIFY(Window().isVisible());
     QCOMPARE(QApplication::focusWidget(), stop);
     QTest::keyClick(stop, Qt::Key_Tab);
@@ -118,11 +118,11 @@ class ProgressWindowTest : public QObject {
   }
 
   void quitRequestStopsEveryStepWithoutPressingStop() {
-    state_.quitRequested = 1;
+    state_.quitRequested = true;
     QCOMPARE(progress_->ShowStep("a"), 1);
-    state_.quitRequested = 0;
+    state_.quitRequested = false;
     QCOMPARE(JobProgress::GuiProgress(1, 2, progress_->UserData()), 1);  // stays pending
-    QCOMPARE(state_.cancelRequested, 0);
+    QVERIFY(!state_.cancelRequested);
   }
 
   void closingTheProgressRemovesTheWindow() {

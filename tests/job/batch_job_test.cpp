@@ -233,7 +233,7 @@ TEST_F(BatchJobTest, StopDuringTheThirdOfFiveListsTwo) {
   for (const char* name : {"a.bmp", "b.bmp", "c.bmp", "d.bmp", "e.bmp"}) AddPicture(name);
   const std::string stopAt = Counter(3, 5) + std::string(job_text::kStepResize);
   ui.onEvent = [&](const std::string& status, int) {
-    if (status == stopAt) state.cancelRequested = 1;
+    if (status == stopAt) state.cancelRequested = true;
   };
   ASSERT_EQ(Run(), 1);
   EXPECT_EQ(ui.statusLines.back(), Counter(3, 5) + std::string(job_text::kStepFinished));
@@ -248,7 +248,7 @@ TEST_F(BatchJobTest, PictureStoppedInsideTheWriterLeavesNoFileAndNoNumber) {
   AddPicture("b.bmp");
   const std::string saving = Counter(2, 2) + std::string(job_text::kStepSave);
   ui.onEvent = [&](const std::string& status, int position) {
-    if (status == saving && position >= 5) state.cancelRequested = 1;
+    if (status == saving && position >= 5) state.cancelRequested = true;
   };
   ASSERT_EQ(Run(), 1);
   EXPECT_TRUE(drive.Exists("out\\OutGrp00000.jpg"));

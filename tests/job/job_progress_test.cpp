@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <utility>
 
 #include "job/job_texts.h"
@@ -54,7 +55,7 @@ TEST(JobTexts, AreTheCp932FormsOfTheirTexts) {
 
 TEST(JobProgress, StatusLineIsCounterAndStepCutWithin51Bytes) {
   RecordingUi ui;
-  int cancel = 0;
+  std::atomic<bool> cancel{false};
   JobProgress progress(ui, cancel);
   progress.SetStepPrefix(3, 12);
   EXPECT_EQ(progress.StepPrefix(), std::string(job_text::kCounterOpen) + "3/12" +
@@ -74,7 +75,7 @@ TEST(JobProgress, StatusLineIsCounterAndStepCutWithin51Bytes) {
 
 TEST(JobProgress, AnswersFollowTheStopRequestAndAPendingQuit) {
   RecordingUi ui;
-  int cancel = 0;
+  std::atomic<bool> cancel{false};
   JobProgress progress(ui, cancel);
   const auto gui = [&](int current, int total) {
     return JobProgress::GuiProgress(current, total, progress.UserData());
@@ -85,10 +86,10 @@ TEST(JobProgress, AnswersFollowTheStopRequestAndAPendingQuit) {
   EXPECT_EQ(gui(240, 480), 0);
   EXPECT_EQ(ui.position, 240);
 
-  cancel = 1;
+  cancel = true;
   EXPECT_EQ(gui(241, 480), 1);
   EXPECT_EQ(progress.ShowStep("x"), 1);
-  cancel = 0;
+  cancel = false;
   EXPECT_EQ(progress.ShowStep("x"), 0);
 
   // A quit request stops every later answer, without touching the stop request.
@@ -96,7 +97,7 @@ TEST(JobProgress, AnswersFollowTheStopRequestAndAPendingQuit) {
   EXPECT_EQ(progress.ShowStep("x"), 1);
   ui.quit = false;
   EXPECT_EQ(gui(1, 2), 1);
-  EXPECT_EQ(cancel, 0);
+  EXPECT_FALSE(cancel);
 }
 
 TEST(BusyWait, CountsAcrossTheCounterWrap) {

@@ -23,7 +23,7 @@ TEST(JobSettingsTest, InitGivesEveryStartValue) {
   state.albumPath = "C:\\a.zel";
   state.albumFileName = 3;
   state.selectedItem = 2;
-  state.cancelRequested = 1;
+  state.cancelRequested = true;
 
   InitJobSettings(settings, state);
 
@@ -43,7 +43,7 @@ TEST(JobSettingsTest, InitGivesEveryStartValue) {
   EXPECT_EQ(state.albumPath, "");
   EXPECT_EQ(state.albumFileName, 0u);
   EXPECT_EQ(state.selectedItem, 0u);
-  EXPECT_EQ(state.cancelRequested, 0);
+  EXPECT_FALSE(state.cancelRequested);
 }
 
 }  // namespace
