@@ -68,6 +68,19 @@ class FileByteSink : public ByteSink {
   platform::File& file_;
 };
 
+// Counts the bytes written to it and keeps none: the size of what a writer writes.
+class CountingByteSink : public ByteSink {
+ public:
+  int Write(const void*, std::size_t size) override {
+    count_ += size;
+    return 1;
+  }
+  std::uint64_t Count() const { return count_; }
+
+ private:
+  std::uint64_t count_ = 0;
+};
+
 // Reads from bytes that outlive the source.
 class MemoryByteSource : public ByteSource {
  public:

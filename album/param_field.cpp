@@ -48,11 +48,9 @@ const std::string* StringIn(const SlotValue* slot) {
   return slot ? std::get_if<std::string>(slot) : nullptr;
 }
 
-// Release, GetText, SetText and InitValue of both string kinds.
-int PutString(SlotValue* slot, std::string_view text) {
-  if (!slot) return 0;
-  *slot = std::string(UpToNul(text.data(), text.size()));
-  return 1;
+// A string value ends at its first NUL, as the stored form does.
+std::string StringValue(std::string_view text) {
+  return std::string(UpToNul(text.data(), text.size()));
 }
 
 const std::string* GetString(const SlotValue* slot, std::string* destination) {
@@ -69,6 +67,13 @@ int WriteParamHead(ByteSink& sink, std::uint32_t keyword, std::uint32_t length) 
 
 // ---- ParamField: the fixed-size operations shared by the base and the integer kind --------------
 
+int ParamField::PutInSlot(Record& record, SlotValue value) const {
+  SlotValue* slot = SlotIn(record);
+  if (!slot) return 0;
+  *slot = std::move(value);
+  return 1;
+}
+
 int ParamField::Release(Record&) { return 0; }
 const Block* ParamField::GetHandle(const Record&) const { return nullptr; }
 const std::string* ParamField::GetText(const Record&, std::string*) const { return nullptr; }
@@ -84,10 +89,7 @@ int ParamField::LoadFromImage(std::span<const std::uint8_t> parameter, Record& r
   if ((p.keyword & kParamNumberMask) != ParamNumber()) return 0;
   if (p.length != static_cast<std::uint32_t>(SlotSize())) return 0;
   if (SlotSize() == 0) return 1;
-  SlotValue* slot = SlotIn(record);
-  if (!slot) return 0;
-  *slot = static_cast<std::int32_t>(LoadWord(p.data));
-  return 1;
+  return PutInSlot(record, static_cast<std::int32_t>(LoadWord(p.data)));
 }
 
 int ParamField::SaveToImage(ParamImage& image, const Record& record) const {
@@ -108,10 +110,7 @@ int ParamField::ReadFromFile(ByteSource& source, Record& record, std::uint32_t, 
   if (SlotSize() == 0) return 1;
   const auto value = ReadWord(source);
   if (!value) return 0;
-  SlotValue* slot = SlotIn(record);
-  if (!slot) return 0;
-  *slot = static_cast<std::int32_t>(*value);
-  return 1;
+  return PutInSlot(record, static_cast<std::int32_t>(*value));
 }
 
 int ParamField::WriteToFile(ByteSink& sink, const Record& record, std::string_view) const {
@@ -122,9 +121,11 @@ int ParamField::WriteToFile(ByteSink& sink, const Record& record, std::string_vi
   return ok;
 }
 
-int ParamField::StoredSize(const Record&, std::string_view) const {
-  if (SlotSize() == 0 || ParamNumber() == 0) return 0;
-  return SlotSize() + 8;
+int ParamField::StoredSize(const Record& record, std::string_view relativeBase) const {
+  // What a write would write, counted: the size in a file always matches its content.
+  CountingByteSink counter;
+  WriteToFile(counter, record, relativeBase);
+  return static_cast<int>(counter.Count());
 }
 
 // ---- IntParamField --------------------------------------------------------------------------
@@ -139,33 +140,28 @@ std::int32_t IntParamField::GetInt(const Record& record, std::int32_t* out) cons
   return value;
 }
 
-int IntParamField::SetInt(Record& record, std::int32_t value) {
-  SlotValue* slot = SlotIn(record);
-  if (!slot) return 0;
-  *slot = value;
-  return 1;
-}
+int IntParamField::SetInt(Record& record, std::int32_t value) { return PutInSlot(record, value); }
 
 int IntParamField::InitValue(Record& record) { return SetInt(record, 0); }
 
 // ---- TextParamField ---------------------------------------------------------------------------
 
-int TextParamField::Release(Record& record) { return PutString(SlotIn(record), {}); }
-int TextParamField::InitValue(Record& record) { return PutString(SlotIn(record), {}); }
+int TextParamField::Release(Record& record) { return PutInSlot(record, std::string()); }
+int TextParamField::InitValue(Record& record) { return PutInSlot(record, std::string()); }
 
 const std::string* TextParamField::GetText(const Record& record, std::string* destination) const {
   return GetString(SlotIn(record), destination);
 }
 
 int TextParamField::SetText(Record& record, std::string_view text) {
-  return PutString(SlotIn(record), text);
+  return PutInSlot(record, StringValue(text));
 }
 
 int TextParamField::LoadFromImage(std::span<const std::uint8_t> parameter, Record& record) {
   ImageParam p;
   if (!ParseImageParam(parameter, &p)) return 0;
   if ((p.keyword & kParamNumberMask) != ParamNumber()) return 0;
-  return PutString(SlotIn(record), UpToNul(reinterpret_cast<const char*>(p.data), p.length));
+  return PutInSlot(record, StringValue({reinterpret_cast<const char*>(p.data), p.length}));
 }
 
 int TextParamField::SaveToImage(ParamImage& image, const Record& record) const {
@@ -183,9 +179,7 @@ int TextParamField::SaveToImage(ParamImage& image, const Record& record) const {
 int TextParamField::ReadFromFile(ByteSource& source, Record& record, std::uint32_t,
                                  std::string_view) {
   const auto length = ReadWord(source);
-  if (!length) return 0;
-  SlotValue* slot = SlotIn(record);
-  if (!slot) return 0;
+  if (!length || !SlotIn(record)) return 0;
   // The length is checked against the data that is there before anything is allocated for it.
   if (!HasRemaining(source, *length)) return 0;
   std::string data;
@@ -196,8 +190,7 @@ int TextParamField::ReadFromFile(ByteSource& source, Record& record, std::uint32
   }
   if (!ReadExact(source, data.data(), data.size())) return 0;
   data.resize(UpToNul(data.data(), data.size()).size());
-  *slot = std::move(data);
-  return 1;
+  return PutInSlot(record, std::move(data));
 }
 
 int TextParamField::WriteToFile(ByteSink& sink, const Record& record, std::string_view) const {
@@ -206,13 +199,6 @@ int TextParamField::WriteToFile(ByteSink& sink, const Record& record, std::strin
   if (!s || s->empty()) return 1;
   return WriteParamHead(sink, Flags(), static_cast<std::uint32_t>(s->size() + 1)) &
          sink.Write(s->c_str(), s->size() + 1);
-}
-
-int TextParamField::StoredSize(const Record& record, std::string_view) const {
-  if (ParamNumber() == 0) return 0;
-  const std::string* s = StringIn(SlotIn(record));
-  if (!s || s->empty()) return 0;
-  return static_cast<int>(s->size()) + 9;
 }
 
 // ---- PathParamField ---------------------------------------------------------------------------
@@ -251,7 +237,7 @@ int PathParamField::TakePath(Record& record, std::string_view candidate) {
     full = std::move(*resolved);
   }
   const auto offset = static_cast<std::int32_t>(platform::FileNameOffset(full));
-  *slot = std::move(full);
+  PutInSlot(record, std::move(full));
   if (fileNameOffset_) fileNameOffset_->SetInt(record, offset);
   return 1;
 }
@@ -306,14 +292,6 @@ int PathParamField::WriteToFile(ByteSink& sink, const Record& record,
          WriteWord(sink, flag) & sink.Write(stored.c_str(), stored.size() + 1);
 }
 
-int PathParamField::StoredSize(const Record& record, std::string_view relativeBase) const {
-  if (ParamNumber() == 0) return 0;
-  const std::string* s = StringIn(SlotIn(record));
-  if (!s) return 0;
-  std::uint32_t flag = 1;
-  return static_cast<int>(FileForm(*s, relativeBase, &flag).size()) + 13;
-}
-
 int CountCommonSeparators(std::string_view path, std::string_view base) {
   const std::size_t shared =
       std::mismatch(base.begin(), base.end(), path.begin(), path.end()).first - base.begin();
@@ -334,12 +312,7 @@ std::string MakeRelativePath(std::string_view path, std::string_view base) {
 
 // ---- BlockParamField --------------------------------------------------------------------------
 
-int BlockParamField::InitValue(Record& record) {
-  SlotValue* slot = SlotIn(record);
-  if (!slot) return 0;
-  *slot = std::int32_t{0};
-  return 1;
-}
+int BlockParamField::InitValue(Record& record) { return PutInSlot(record, std::int32_t{0}); }
 
 const Block* BlockParamField::GetHandle(const Record& record) const {
   const SlotValue* slot = SlotIn(record);
@@ -347,14 +320,8 @@ const Block* BlockParamField::GetHandle(const Record& record) const {
 }
 
 int BlockParamField::SetHandle(Record& record, Block value) {
-  SlotValue* slot = SlotIn(record);
-  if (!slot) return 0;
-  if (value.empty()) {
-    *slot = std::int32_t{0};
-  } else {
-    *slot = std::move(value);
-  }
-  return 1;
+  if (value.empty()) return PutInSlot(record, std::int32_t{0});
+  return PutInSlot(record, std::move(value));
 }
 
 // ---- ExtraParamStore --------------------------------------------------------------------------
@@ -437,43 +404,19 @@ int ExtraParamStore::WriteToFile(ByteSink& sink, const Record& record, std::stri
   return sink.Write(block->data(), static_cast<std::size_t>(length));
 }
 
-int ExtraParamStore::StoredSize(const Record& record, std::string_view) const {
-  return Length(record);
-}
-
 // ---- HandleParamField -------------------------------------------------------------------------
 
 int HandleParamField::Release(Record& record) { return SlotIn(record) ? 1 : 0; }
 
-// Memory is not data: a handle takes no value from stored bytes and stores none.
-int HandleParamField::LoadFromImage(std::span<const std::uint8_t>, Record&) { return 0; }
-int HandleParamField::SaveToImage(ParamImage&, const Record&) const { return 1; }
-int HandleParamField::WriteToFile(ByteSink&, const Record&, std::string_view) const { return 1; }
-int HandleParamField::StoredSize(const Record&, std::string_view) const { return 0; }
-
-int HandleParamField::ReadFromFile(ByteSource& source, Record&, std::uint32_t, std::string_view) {
-  // Consume a well-formed parameter so that the reader stays in step, but take nothing from it.
-  const auto length = ReadWord(source);
-  if (length && *length == 4) ReadWord(source);
-  return 0;
-}
-
 // ---- DibPairParamField ------------------------------------------------------------------------
 
 int DibPairParamField::Release(Record& record) {
-  SlotValue* slot = SlotIn(record);
-  if (!slot) return 0;
-  *slot = std::int32_t{0};  // frees the header block it held
+  if (!PutInSlot(record, std::int32_t{0})) return 0;  // frees the header block it held
   if (partner_) partner_->SetHandle(record, Block{});
   return 1;
 }
 
-int DibPairParamField::SetMarker(Record& record) {
-  SlotValue* slot = SlotIn(record);
-  if (!slot) return 0;
-  *slot = std::int32_t{1};
-  return 1;
-}
+int DibPairParamField::SetMarker(Record& record) { return PutInSlot(record, std::int32_t{1}); }
 
 bool DibPairParamField::HoldsMarker(const Record& record) const {
   const SlotValue* slot = SlotIn(record);

@@ -116,11 +116,13 @@ class ParamField {
   // Puts the kind's initial value in the slot.
   virtual int InitValue(Record& record);
   // Bytes that WriteToFile writes for this record and base; 0 when it writes nothing.
-  virtual int StoredSize(const Record& record, std::string_view relativeBase) const;
+  int StoredSize(const Record& record, std::string_view relativeBase) const;
 
  protected:
   SlotValue* SlotIn(Record& record) const { return record.Slot(slotOffset_); }
   const SlotValue* SlotIn(const Record& record) const { return record.Slot(slotOffset_); }
+  // Puts `value` in the field's slot; 0 when the record has no such slot.
+  int PutInSlot(Record& record, SlotValue value) const;
 
  private:
   std::int32_t slotOffset_ = -1;
@@ -156,7 +158,6 @@ class TextParamField : public ParamField {
   int WriteToFile(ByteSink& sink, const Record& record,
                   std::string_view relativeBase) const override;
   int InitValue(Record& record) override;
-  int StoredSize(const Record& record, std::string_view relativeBase) const override;
 };
 
 // An owned full path. Files store it relative to their relative base when the two begin alike up
@@ -173,7 +174,6 @@ class PathParamField : public TextParamField {
                    std::string_view relativeBase) override;
   int WriteToFile(ByteSink& sink, const Record& record,
                   std::string_view relativeBase) const override;
-  int StoredSize(const Record& record, std::string_view relativeBase) const override;
 
   // The integer field of the same record that receives the file-name offset.
   void SetFileNameOffsetField(IntParamField* companion) { fileNameOffset_ = companion; }
@@ -209,7 +209,6 @@ class ExtraParamStore : public BlockParamField {
                    std::string_view relativeBase) override;
   int WriteToFile(ByteSink& sink, const Record& record,
                   std::string_view relativeBase) const override;
-  int StoredSize(const Record& record, std::string_view relativeBase) const override;
 
   void SetLengthField(IntParamField* companion) { length_ = companion; }
 
@@ -222,19 +221,13 @@ class ExtraParamStore : public BlockParamField {
   IntParamField* length_ = nullptr;
 };
 
-// A memory block that belongs to the record (a thumbnail's pixels). A handle has no stored form:
-// whatever its number, it is never written and never takes a value from stored data.
+// A memory block that belongs to the record (a thumbnail's pixels). Memory is not data: a handle
+// has parameter number 0 in every use, so it is never written and never takes a value from stored
+// data. Its release leaves the block alone (a DIB pair frees its partner's).
 class HandleParamField : public BlockParamField {
  public:
   using BlockParamField::BlockParamField;
   int Release(Record& record) override;
-  int LoadFromImage(std::span<const std::uint8_t> parameter, Record& record) override;
-  int SaveToImage(ParamImage& image, const Record& record) const override;
-  int ReadFromFile(ByteSource& source, Record& record, std::uint32_t keyword,
-                   std::string_view relativeBase) override;
-  int WriteToFile(ByteSink& sink, const Record& record,
-                  std::string_view relativeBase) const override;
-  int StoredSize(const Record& record, std::string_view relativeBase) const override;
 };
 
 // A DIB header block whose pixel block lives in a partner handle field; or 0; or the marker 1

@@ -8,6 +8,22 @@ void RecordSchema::AddField(std::unique_ptr<ParamField> field) {
   fields_.push_back(std::move(field));
 }
 
+PathFields RecordSchema::AddPath(std::uint32_t number, bool copyExempt) {
+  PathFields added;
+  added.path = Add<PathParamField>(number, copyExempt);
+  added.fileNameOffset = Add<IntParamField>(0, true);
+  added.path->SetFileNameOffsetField(added.fileNameOffset);
+  return added;
+}
+
+StoreFields RecordSchema::AddStore(std::uint32_t number) {
+  StoreFields added;
+  added.store = Add<ExtraParamStore>(number, false);
+  added.length = Add<IntParamField>(0, true);
+  added.store->SetLengthField(added.length);
+  return added;
+}
+
 std::int32_t RecordSchema::FindField(std::uint32_t number) const {
   if (number == 0) return -1;
   for (std::size_t i = 0; i < fields_.size(); ++i) {

@@ -21,6 +21,18 @@
 
 namespace zel {
 
+// A path field and, in the slot after it, the integer field that receives its file-name offset.
+struct PathFields {
+  PathParamField* path = nullptr;
+  IntParamField* fileNameOffset = nullptr;
+};
+
+// An extra-parameter store and, in the slot after it, the integer field that counts its bytes.
+struct StoreFields {
+  ExtraParamStore* store = nullptr;
+  IntParamField* length = nullptr;
+};
+
 class RecordSchema {
  public:
   RecordSchema() = default;
@@ -38,6 +50,12 @@ class RecordSchema {
     AddField(std::move(field));
     return observer;
   }
+
+  // A path field of `number` and its file-name offset, which is never stored.
+  PathFields AddPath(std::uint32_t number, bool copyExempt);
+  // The extra-parameter store of `number` (0x7F or 0xFF) and its byte count, which is never
+  // stored.
+  StoreFields AddStore(std::uint32_t number);
 
   std::uint32_t FieldCount() const { return static_cast<std::uint32_t>(fields_.size()); }
   ParamField* FieldAt(std::uint32_t index) const {

@@ -28,10 +28,20 @@ std::optional<std::string> ResolvePath(std::string_view name) {
 }
 
 // Stores a full path and its file-name offset in a path field and its companion.
-void StorePath(ParamField& path, ParamField& offset, Record& record, std::string full) {
+void StorePath(const PathFields& fields, Record& record, std::string full) {
   const auto at = static_cast<std::int32_t>(platform::FileNameOffset(full));
-  path.SetText(record, full);
-  offset.SetInt(record, at);
+  fields.path->SetText(record, full);
+  fields.fileNameOffset->SetInt(record, at);
+}
+
+// Stores `name` resolved to a full path; the stored path, or nullopt with the old one kept when
+// the name has no full path of at most 259 bytes.
+std::optional<std::string_view> SetPath(const PathFields& fields, Record& record,
+                                        std::string_view name) {
+  auto full = ResolvePath(name);
+  if (!full) return std::nullopt;
+  StorePath(fields, record, std::move(*full));
+  return TextOf(*fields.path, record);
 }
 
 }  // namespace
@@ -41,24 +51,14 @@ ZelDocument::ZelDocument() {
   // the field indexes in messages.
   cover_ = headerSchema_.Add<IntParamField>(kCoverParam, kCopied);
   title_ = headerSchema_.Add<TextParamField>(kTitleParam, kCopied);
-  albumPath_ = headerSchema_.Add<PathParamField>(kAlbumPathParam, kExempt);
-  albumPathOffset_ = headerSchema_.Add<IntParamField>(0, kExempt);
-  savedAs_ = headerSchema_.Add<PathParamField>(0, kExempt);
-  savedAsOffset_ = headerSchema_.Add<IntParamField>(0, kExempt);
-  headerStore_ = headerSchema_.Add<ExtraParamStore>(kHeaderStoreNumber, kCopied);
-  headerStoreLength_ = headerSchema_.Add<IntParamField>(0, kExempt);
-  albumPath_->SetFileNameOffsetField(albumPathOffset_);
-  savedAs_->SetFileNameOffsetField(savedAsOffset_);
-  headerStore_->SetLengthField(headerStoreLength_);
+  albumPath_ = headerSchema_.AddPath(kAlbumPathParam, kExempt);
+  savedAs_ = headerSchema_.AddPath(0, kExempt);
+  headerSchema_.AddStore(kHeaderStoreNumber);
 
-  itemPath_ = itemSchema_.Add<PathParamField>(kPicturePathParam, kCopied);
-  itemPathOffset_ = itemSchema_.Add<IntParamField>(0, kExempt);
+  itemPath_ = itemSchema_.AddPath(kPicturePathParam, kCopied);
   caption_ = itemSchema_.Add<TextParamField>(kCaptionParam, kCopied);
-  itemStore_ = itemSchema_.Add<ExtraParamStore>(kItemStoreNumber, kCopied);
-  itemStoreLength_ = itemSchema_.Add<IntParamField>(0, kExempt);
+  itemSchema_.AddStore(kItemStoreNumber);
   itemSchema_.Add<IntParamField>(kKeptValueParam, kCopied);
-  itemPath_->SetFileNameOffsetField(itemPathOffset_);
-  itemStore_->SetLengthField(itemStoreLength_);
 }
 
 ZelDocument::~ZelDocument() {
@@ -89,7 +89,7 @@ std::uint32_t ZelDocument::AddItem(std::string_view path) {
   if (!full) return kNoItem;
   const std::uint32_t index = AppendItemRecord();
   if (index == kNoItem) return kNoItem;
-  StorePath(*itemPath_, *itemPathOffset_, *items_.At(index), std::move(*full));
+  StorePath(itemPath_, *items_.At(index), std::move(*full));
   return index;
 }
 
@@ -133,21 +133,18 @@ std::optional<std::string_view> ZelDocument::SetItemPath(std::uint32_t index,
                                                          std::string_view name) {
   Record* record = items_.At(index);
   if (!record) return std::nullopt;
-  auto full = ResolvePath(name);
-  if (!full) return std::nullopt;
-  StorePath(*itemPath_, *itemPathOffset_, *record, std::move(*full));
-  return GetItemPath(index);
+  return SetPath(itemPath_, *record, name);
 }
 
 std::optional<std::string_view> ZelDocument::GetItemPath(std::uint32_t index) const {
   const Record* record = items_.At(index);
   if (!record) return std::nullopt;
-  return TextOf(*itemPath_, *record);
+  return TextOf(*itemPath_.path, *record);
 }
 
 std::uint32_t ZelDocument::FindItemByPath(std::string_view name) const {
   for (std::uint32_t i = 0; i < items_.Count(); ++i) {
-    if (platform::EqualIgnoringAsciiCase(TextOf(*itemPath_, *items_.At(i)), name)) return i;
+    if (platform::EqualIgnoringAsciiCase(TextOf(*itemPath_.path, *items_.At(i)), name)) return i;
   }
   return kNoItem;
 }
@@ -189,7 +186,7 @@ int ZelDocument::CopyHeader(const ZelDocument& other) {
   // The album's own path belongs to this album: it survives the emptying and is not copied.
   std::string ownPath(GetFileName());
   Clear();
-  StorePath(*albumPath_, *albumPathOffset_, HeaderRecord(), std::move(ownPath));
+  StorePath(albumPath_, HeaderRecord(), std::move(ownPath));
 
   AlbumOperation operation(notifier_);
   ParamImage image;
@@ -204,41 +201,41 @@ int ZelDocument::CopyHeader(const ZelDocument& other) {
 // ---- Header values --------------------------------------------------------------------------
 
 std::optional<std::string_view> ZelDocument::SetFileName(std::string_view name) {
-  auto full = ResolvePath(name);
-  if (!full) return std::nullopt;
-  StorePath(*albumPath_, *albumPathOffset_, HeaderRecord(), std::move(*full));
-  return GetFileName();
+  return SetPath(albumPath_, HeaderRecord(), name);
 }
 
-std::string_view ZelDocument::GetFileName() const { return TextOf(*albumPath_, HeaderRecord()); }
+std::string_view ZelDocument::GetFileName() const {
+  return TextOf(*albumPath_.path, HeaderRecord());
+}
 
 std::int32_t ZelDocument::GetFileNameOffset() const {
-  return albumPathOffset_->GetInt(HeaderRecord());
+  return albumPath_.fileNameOffset->GetInt(HeaderRecord());
+}
+
+std::optional<std::size_t> ZelDocument::FileNameStart() const {
+  // The offset is ours, but it is checked all the same: a path and its offset are two slots.
+  const std::int32_t offset = GetFileNameOffset();
+  if (offset < 0 || static_cast<std::size_t>(offset) > GetFileName().size()) return std::nullopt;
+  return static_cast<std::size_t>(offset);
 }
 
 std::string_view ZelDocument::GetFileNamePart() const {
-  const std::string_view path = GetFileName();
-  // The offset is ours, but it is clamped all the same: a path and its offset are two slots.
-  const std::int32_t offset = GetFileNameOffset();
-  if (offset < 0 || static_cast<std::size_t>(offset) > path.size()) return {};
-  return path.substr(static_cast<std::size_t>(offset));
+  const std::optional<std::size_t> start = FileNameStart();
+  return start ? GetFileName().substr(*start) : std::string_view();
 }
 
 std::string_view ZelDocument::GetFolder() const {
-  const std::string_view path = GetFileName();
-  const std::int32_t offset = GetFileNameOffset();
-  if (offset < 0 || static_cast<std::size_t>(offset) > path.size()) return {};
-  return path.substr(0, static_cast<std::size_t>(offset));
+  const std::optional<std::size_t> start = FileNameStart();
+  return start ? GetFileName().substr(0, *start) : std::string_view();
 }
 
 std::optional<std::string_view> ZelDocument::SetSavedAsPath(std::string_view path) {
-  auto full = ResolvePath(path);
-  if (!full) return std::nullopt;
-  StorePath(*savedAs_, *savedAsOffset_, HeaderRecord(), std::move(*full));
-  return GetSavedAsPath();
+  return SetPath(savedAs_, HeaderRecord(), path);
 }
 
-std::string_view ZelDocument::GetSavedAsPath() const { return TextOf(*savedAs_, HeaderRecord()); }
+std::string_view ZelDocument::GetSavedAsPath() const {
+  return TextOf(*savedAs_.path, HeaderRecord());
+}
 
 std::string_view ZelDocument::GetTitle() const { return TextOf(*title_, HeaderRecord()); }
 

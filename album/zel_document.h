@@ -128,26 +128,24 @@ class ZelDocument {
   void DropNewItem(std::uint32_t index);
 
  private:
+  // Where the file-name part of the album's path begins; nullopt when its offset does not fit.
+  std::optional<std::size_t> FileNameStart() const;
+
   RecordSchema itemSchema_;
   OwnedRecordSchema headerSchema_;
   RecordList items_;
   AlbumNotifier* notifier_ = nullptr;
 
   // Header fields, in slot order.
-  IntParamField* cover_ = nullptr;              // 0: 1
-  TextParamField* title_ = nullptr;             // 1: 2
-  PathParamField* albumPath_ = nullptr;         // 2: 3, copy-exempt
-  IntParamField* albumPathOffset_ = nullptr;    // 3
-  PathParamField* savedAs_ = nullptr;           // 4
-  IntParamField* savedAsOffset_ = nullptr;      // 5
-  ExtraParamStore* headerStore_ = nullptr;      // 6: 0x7F
-  IntParamField* headerStoreLength_ = nullptr;  // 7
+  IntParamField* cover_ = nullptr;   // 0: 1
+  TextParamField* title_ = nullptr;  // 1: 2
+  PathFields albumPath_;             // 2: 3, copy-exempt; 3: its offset
+  PathFields savedAs_;               // 4, 5
+  // 6: the store 0x7F; 7: its length
   // Item fields of every document, in slot order.
-  PathParamField* itemPath_ = nullptr;        // 0: 0x80
-  IntParamField* itemPathOffset_ = nullptr;   // 1
-  TextParamField* caption_ = nullptr;         // 2: 0x82
-  ExtraParamStore* itemStore_ = nullptr;      // 3: 0xFF
-  IntParamField* itemStoreLength_ = nullptr;  // 4
+  PathFields itemPath_;                // 0: 0x80; 1: its offset
+  TextParamField* caption_ = nullptr;  // 2: 0x82
+  // 3: the store 0xFF; 4: its length
   // 5: the kept value 0x84, which no operation reads or sets
 };
 

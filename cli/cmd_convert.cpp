@@ -5,6 +5,7 @@
 #include <string>
 
 #include "album/zel_document.h"
+#include "cli/album_argument.h"
 #include "cli/commands.h"
 #include "cli/text_output.h"
 
@@ -26,20 +27,16 @@ RunCommand AddConvertCommand(CLI::App& app) {
   sub->add_option("OUT", options->out, "Zel file to write")->required();
 
   return [options]() {
-    const std::string in = FromArgument(options->in);
-    AlbumMessages messages;
-    ZelPictureDocument document;
-    document.SetNotifier(&messages);
     // An album that was not read whole is not written: saving it could replace a good file with
     // part of one (IN and OUT may be the same file).
-    const AlbumResult loaded = document.Load(in);
-    if (loaded != AlbumResult::kDone) {
-      PrintError(WithAlbumMessage(
-          options->in + ": " + DescribeLoadFailure(loaded) + "; nothing written", messages));
+    ArgumentAlbum album(options->in);
+    if (!album.Loaded()) {
+      PrintError(album.Failure("; nothing written"));
       return kExitFailure;
     }
-    if (document.Save(FromArgument(options->out)) != AlbumResult::kDone) {
-      PrintError(WithAlbumMessage(options->out + ": the album could not be written", messages));
+    if (album.Document().Save(FromArgument(options->out)) != AlbumResult::kDone) {
+      PrintError(
+          WithAlbumMessage(options->out + ": the album could not be written", album.Messages()));
       return kExitFailure;
     }
     return kExitSuccess;

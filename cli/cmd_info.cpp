@@ -6,6 +6,7 @@
 #include <string>
 
 #include "album/zel_document.h"
+#include "cli/album_argument.h"
 #include "cli/commands.h"
 #include "cli/text_output.h"
 
@@ -56,19 +57,15 @@ RunCommand AddInfoCommand(CLI::App& app) {
   sub->add_flag("--json", options->json, "Print one JSON object");
 
   return [options]() {
-    const std::string fileName = FromArgument(options->album);
-    AlbumMessages messages;
-    ZelPictureDocument document;
-    document.SetNotifier(&messages);
-    const AlbumResult loaded = document.Load(fileName);
+    ArgumentAlbum album(options->album);
     // What was read is shown even when the album is not whole.
     if (options->json) {
-      PrintJson(document);
+      PrintJson(album.Document());
     } else {
-      PrintText(document);
+      PrintText(album.Document());
     }
-    if (loaded == AlbumResult::kDone) return kExitSuccess;
-    PrintError(WithAlbumMessage(options->album + ": " + DescribeLoadFailure(loaded), messages));
+    if (album.Loaded()) return kExitSuccess;
+    PrintError(album.Failure());
     return kExitFailure;
   };
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "album/zel_document.h"
+#include "cli/album_argument.h"
 #include "cli/commands.h"
 #include "cli/job_options.h"
 #include "cli/terminal_ui.h"
@@ -126,26 +127,22 @@ RunCommand AddResizeCommand(CLI::App& app) {
 
   return [args, options]() {
     ScopedPlugins plugins;
-    const std::string albumPath = FromArgument(args->album);
-    AlbumMessages messages;
-    ZelPictureDocument album;
-    album.SetNotifier(&messages);
-    const AlbumResult loaded = album.Load(albumPath);
+    ArgumentAlbum loaded(args->album);
+    const ZelPictureDocument& album = loaded.Document();
     if (album.Count() == 0) {
-      PrintError(WithAlbumMessage(
-          args->album + ": " +
-              (loaded == AlbumResult::kDone ? std::string("the album lists no pictures")
-                                            : DescribeLoadFailure(loaded)),
-          messages));
+      PrintError(loaded.Loaded() ? WithAlbumMessage(args->album + ": the album lists no pictures",
+                                                    loaded.Messages())
+                                 : loaded.Failure());
       return kExitFailure;
     }
-    if (loaded != AlbumResult::kDone) {
+    if (!loaded.Loaded()) {
       PrintError(WithAlbumMessage(args->album + ": the album is damaged; resizing the " +
                                       std::to_string(album.Count()) +
                                       " pictures that could be read",
-                                  messages));
+                                  loaded.Messages()));
     }
-    const std::optional<JobSettings> settings = SettingsFor(album, albumPath, *options, *args);
+    const std::optional<JobSettings> settings =
+        SettingsFor(album, FromArgument(args->album), *options, *args);
     if (!settings) return kExitFailure;
 
     std::optional<bool> answer;

@@ -19,12 +19,7 @@ using test::AppendText;
 using test::AppendWord;
 using test::Bytes;
 using test::Concat;
-
-Bytes Words(std::initializer_list<std::uint32_t> words) {
-  Bytes out;
-  for (std::uint32_t w : words) AppendWord(out, w);
-  return out;
-}
+using test::Words;
 
 Bytes Text(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
@@ -33,12 +28,12 @@ struct Fields {
   Fields() {
     number = schema.Add<IntParamField>(0x85, false);
     text = schema.Add<TextParamField>(0x82, false);
-    path = schema.Add<PathParamField>(0x80, false);
-    pathOffset = schema.Add<IntParamField>(0, true);
-    store = schema.Add<ExtraParamStore>(kItemStoreNumber, false);
-    storeLength = schema.Add<IntParamField>(0, true);
-    path->SetFileNameOffsetField(pathOffset);
-    store->SetLengthField(storeLength);
+    const PathFields paths = schema.AddPath(0x80, false);
+    path = paths.path;
+    pathOffset = paths.fileNameOffset;
+    const StoreFields stored = schema.AddStore(kItemStoreNumber);
+    store = stored.store;
+    storeLength = stored.length;
     record = schema.NewRecord();
     schema.InitRecord(record);
   }

@@ -21,25 +21,20 @@ using test::Concat;
 using test::IntParam;
 using test::Param;
 using test::TextParam;
-
-Bytes Words(std::initializer_list<std::uint32_t> words) {
-  Bytes out;
-  for (std::uint32_t w : words) AppendWord(out, w);
-  return out;
-}
+using test::Words;
 
 // A header-like schema: a number, a store with its length, a title, a copy-exempt path.
 struct HeaderLike {
   HeaderLike() {
     cover = schema.Add<IntParamField>(1, false);
-    store = schema.Add<ExtraParamStore>(kHeaderStoreNumber, false);
-    storeLength = schema.Add<IntParamField>(0, true);
+    const StoreFields stored = schema.AddStore(kHeaderStoreNumber);
+    store = stored.store;
+    storeLength = stored.length;
     title = schema.Add<TextParamField>(2, false);
-    path = schema.Add<PathParamField>(3, true);
-    pathOffset = schema.Add<IntParamField>(0, true);
+    const PathFields paths = schema.AddPath(3, true);
+    path = paths.path;
+    pathOffset = paths.fileNameOffset;
     wide = schema.Add<IntParamField>(0x8A, false);
-    store->SetLengthField(storeLength);
-    path->SetFileNameOffsetField(pathOffset);
     record = schema.NewRecord();
     schema.InitRecord(record);
   }

@@ -186,7 +186,7 @@ TEST_F(ThumbnailCacheTest, AnAlbumItemShowsItsCoverAndTakesItsTitle) {
   inner.SetCoverIndex(1);
   inner.SetTitle("\x95\x5c\x8e\xc6");  // 表紙 in code page 932
   ASSERT_TRUE(drive.MakeDir("albums"));
-  ASSERT_EQ(inner.Save(drive.ProgramPath("albums\\Inner.ZEL")), 1);
+  ASSERT_EQ(inner.Save(drive.ProgramPath("albums\\Inner.ZEL")), AlbumResult::kDone);
 
   const std::uint32_t index = AddBuiltItem(drive.ProgramPath("albums\\Inner.ZEL"));
   EXPECT_EQ(doc.GetItemCaption(index), "\x95\x5c\x8e\xc6");
@@ -196,7 +196,7 @@ TEST_F(ThumbnailCacheTest, AnAlbumItemShowsItsCoverAndTakesItsTitle) {
 
   // An album whose cover cannot be found shows the placeholder, with its title all the same.
   inner.SetItemPath(1, drive.ProgramPath("pics\\moved.bmp"));
-  ASSERT_EQ(inner.Save(), 1);
+  ASSERT_EQ(inner.Save(), AlbumResult::kDone);
   ASSERT_EQ(doc.BuildPictureInfo(index), 1);
   doc.DrawThumbnail(canvas, index, kX, kY);
   EXPECT_EQ(canvas.puts.size(), 1u);

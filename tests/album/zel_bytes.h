@@ -17,6 +17,13 @@ inline void AppendWord(Bytes& out, std::uint32_t word) {
     out.push_back(static_cast<std::uint8_t>(word >> shift));
 }
 
+// Little-endian words back to back.
+inline Bytes Words(std::initializer_list<std::uint32_t> words) {
+  Bytes out;
+  for (std::uint32_t w : words) AppendWord(out, w);
+  return out;
+}
+
 inline void AppendText(Bytes& out, std::string_view text) {
   out.insert(out.end(), text.begin(), text.end());
 }

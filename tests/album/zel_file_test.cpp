@@ -14,15 +14,8 @@
 namespace zel {
 namespace {
 
-using test::Bytes;
-using test::Concat;
-using test::HeaderParams;
-using test::IntParam;
-using test::ItemParams;
-using test::Param;
-using test::PathParam;
-using test::TextParam;
-using test::ZelFile;
+// The byte builders of zel_bytes.h, by which every test states the file it reads or expects.
+using namespace test;
 
 class ZelFileTest : public ::testing::Test {
  protected:
