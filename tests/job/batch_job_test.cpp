@@ -125,18 +125,25 @@ class BatchJobTest : public ::testing::Test {
     written->Load("C:\\out\\Resize.zel");
     return written;
   }
+
+  // The job wrote one BMP picture of this size under the first output name and listed it.
+  std::unique_ptr<ZelPictureDocument> ExpectOneWrittenPicture(std::int32_t width,
+                                                              std::int32_t height) {
+    const Size size = PictureSize("C:\\out\\OutGrp00000.bmp");
+    EXPECT_EQ(size.width, width);
+    EXPECT_EQ(size.height, height);
+    auto written = WrittenAlbum();
+    EXPECT_EQ(written->Count(), 1u);
+    EXPECT_EQ(written->GetItemPath(0).value_or(""), "C:\\out\\OutGrp00000.bmp");
+    return written;
+  }
 };
 
 TEST_F(BatchJobTest, PercentHalvesAndListsTheWrittenPicture) {
   settings.outputFormat = kOutputFormatBmp;
   AddPicture("a.bmp", 640, 480);
   EXPECT_EQ(Run(), 1);
-  const Size size = PictureSize("C:\\out\\OutGrp00000.bmp");
-  EXPECT_EQ(size.width, 320);
-  EXPECT_EQ(size.height, 240);
-  const auto written = WrittenAlbum();
-  ASSERT_EQ(written->Count(), 1u);
-  EXPECT_EQ(written->GetItemPath(0).value(), "C:\\out\\OutGrp00000.bmp");
+  ExpectOneWrittenPicture(320, 240);
   EXPECT_EQ(summary.saved, 1u);
   EXPECT_TRUE(summary.failures.empty());
   EXPECT_EQ(ui.opened, 1);
@@ -148,12 +155,7 @@ TEST_F(BatchJobTest, TurnedPictureIsWrittenTurnedAndListedWithCodeZero) {
   settings.outputFormat = kOutputFormatBmp;
   AddPicture("a.bmp", 640, 480, /*transform=*/1);
   ASSERT_EQ(Run(), 1);
-  const Size size = PictureSize("C:\\out\\OutGrp00000.bmp");
-  EXPECT_EQ(size.width, 240);
-  EXPECT_EQ(size.height, 320);
-  const auto written = WrittenAlbum();
-  ASSERT_EQ(written->Count(), 1u);
-  EXPECT_EQ(written->GetTransformCode(0), 0);
+  EXPECT_EQ(ExpectOneWrittenPicture(240, 320)->GetTransformCode(0), 0);
 }
 
 TEST_F(BatchJobTest, SameSizeIsCopiedWithoutResampling) {
