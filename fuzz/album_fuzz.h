@@ -1,11 +1,12 @@
-// Shared by the album fuzz targets: a notifier that counts messages, since an album operation
-// may show at most one.
+// Shared by the album fuzz targets: an album that aborts when one of its operations shows more
+// than one message, since an album operation may show at most one.
 #pragma once
 
 #include <cstdlib>
 #include <string_view>
 
 #include "album/notifier.h"
+#include "album/zel_document.h"
 
 namespace zel::fuzz {
 
@@ -18,6 +19,16 @@ class CountingNotifier : public AlbumNotifier {
 
  private:
   int count_ = 0;
+};
+
+class FuzzAlbum : public ZelPictureDocument {
+ public:
+  FuzzAlbum() { SetNotifier(&notifier_); }
+  // The next call is a new operation, with a message of its own.
+  void NewOperation() { notifier_.Reset(); }
+
+ private:
+  CountingNotifier notifier_;
 };
 
 }  // namespace zel::fuzz

@@ -14,21 +14,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const zel::fuzz::FuzzFile files('A', "album");
   const std::string path = files.Put("album.zel", data, size);
 
-  zel::fuzz::CountingNotifier notifier;
-  zel::ZelPictureDocument document;
-  document.SetNotifier(&notifier);
+  zel::fuzz::FuzzAlbum document;
   if (document.Load(path) != zel::AlbumResult::kDone) return 0;
 
-  notifier.Reset();
+  document.NewOperation();
   const std::string copy = files.Path("copy.zel");
   if (document.Save(copy) != zel::AlbumResult::kDone) std::abort();
   const auto first = zel::platform::ReadWholeFile(copy, 1u << 24);
 
-  notifier.Reset();
-  zel::ZelPictureDocument again;
-  again.SetNotifier(&notifier);
+  zel::fuzz::FuzzAlbum again;
   if (again.Load(copy) != zel::AlbumResult::kDone) std::abort();
-  notifier.Reset();
+  again.NewOperation();
   if (again.Save() != zel::AlbumResult::kDone) std::abort();
   const auto second = zel::platform::ReadWholeFile(copy, 1u << 24);
   if (!first || first != second) std::abort();

@@ -14,9 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const zel::fuzz::FuzzFile files('G', "gfi");
   const std::string path = files.Put("index.gfi", data, size);
 
-  zel::fuzz::CountingNotifier notifier;
-  zel::ZelPictureDocument document;
-  document.SetNotifier(&notifier);
+  zel::fuzz::FuzzAlbum document;
   const int imported = zel::ImportGfiFile(document, path);
   std::string cover;
   zel::ReadGfiCoverPath(path, cover);
