@@ -82,8 +82,8 @@ class ParamField {
   }
 
   virtual FieldKind Kind() const { return FieldKind::kNone; }
-  // Bytes the slot takes in the schema's record size.
-  virtual int SlotSize() const { return 0; }
+  // Bytes the slot takes in the schema's record size: one slot for every kind, none for the base.
+  int SlotSize() const { return Kind() == FieldKind::kNone ? 0 : kSlotBytes; }
   // Frees what the slot owns and puts the kind's empty value in it.
   virtual int Release(Record& record);
   // The block in the slot; null when the slot holds none or the kind has no block.
@@ -134,7 +134,6 @@ class IntParamField : public ParamField {
  public:
   using ParamField::ParamField;
   FieldKind Kind() const override { return FieldKind::kInteger; }
-  int SlotSize() const override { return kSlotBytes; }
   int Release(Record& record) override;
   std::int32_t GetInt(const Record& record, std::int32_t* out = nullptr) const override;
   int SetInt(Record& record, std::int32_t value) override;
@@ -146,17 +145,14 @@ class TextParamField : public ParamField {
  public:
   using ParamField::ParamField;
   FieldKind Kind() const override { return FieldKind::kText; }
-  int SlotSize() const override { return kSlotBytes; }
   int Release(Record& record) override;
   const std::string* GetText(const Record& record,
                              std::string* destination = nullptr) const override;
   int SetText(Record& record, std::string_view text) override;
-  int LoadFromImage(std::span<const std::uint8_t> parameter, Record& record) override;
-  int SaveToImage(ParamImage& image, const Record& record) const override;
-  int ReadFromFile(ByteSource& source, Record& record, std::uint32_t keyword,
-                   std::string_view relativeBase) override;
-  int WriteToFile(ByteSink& sink, const Record& record,
-                  std::string_view relativeBase) const override;
+  int LoadFromImage(std::span<const std::uint8_t> parameter, Record&) override;
+  int SaveToImage(ParamImage&, const Record&) const override;
+  int ReadFromFile(ByteSource&, Record&, std::uint32_t keyword, std::string_view base) override;
+  int WriteToFile(ByteSink&, const Record&, std::string_view base) const override;
   int InitValue(Record& record) override;
 };
 
@@ -168,12 +164,10 @@ class TextParamField : public ParamField {
 class PathParamField : public TextParamField {
  public:
   using TextParamField::TextParamField;
-  int LoadFromImage(std::span<const std::uint8_t> parameter, Record& record) override;
-  int SaveToImage(ParamImage& image, const Record& record) const override;
-  int ReadFromFile(ByteSource& source, Record& record, std::uint32_t keyword,
-                   std::string_view relativeBase) override;
-  int WriteToFile(ByteSink& sink, const Record& record,
-                  std::string_view relativeBase) const override;
+  int LoadFromImage(std::span<const std::uint8_t> parameter, Record&) override;
+  int SaveToImage(ParamImage&, const Record&) const override;
+  int ReadFromFile(ByteSource&, Record&, std::uint32_t keyword, std::string_view base) override;
+  int WriteToFile(ByteSink&, const Record&, std::string_view base) const override;
 
   // The integer field of the same record that receives the file-name offset.
   void SetFileNameOffsetField(IntParamField* companion) { fileNameOffset_ = companion; }
@@ -190,7 +184,6 @@ class BlockParamField : public ParamField {
  public:
   using ParamField::ParamField;
   FieldKind Kind() const override { return FieldKind::kBlock; }
-  int SlotSize() const override { return kSlotBytes; }
   const Block* GetHandle(const Record& record) const override;
   int SetHandle(Record& record, Block value) override;
   int InitValue(Record& record) override;
@@ -202,13 +195,11 @@ class ExtraParamStore : public BlockParamField {
  public:
   using BlockParamField::BlockParamField;
   int Release(Record& record) override;
-  int LoadFromImage(std::span<const std::uint8_t> parameter, Record& record) override;
-  int SaveToImage(ParamImage& image, const Record& record) const override;
+  int LoadFromImage(std::span<const std::uint8_t> parameter, Record&) override;
+  int SaveToImage(ParamImage&, const Record&) const override;
   // Appends the parameter whole, under the keyword it was read with.
-  int ReadFromFile(ByteSource& source, Record& record, std::uint32_t keyword,
-                   std::string_view relativeBase) override;
-  int WriteToFile(ByteSink& sink, const Record& record,
-                  std::string_view relativeBase) const override;
+  int ReadFromFile(ByteSource&, Record&, std::uint32_t keyword, std::string_view base) override;
+  int WriteToFile(ByteSink&, const Record&, std::string_view base) const override;
 
   void SetLengthField(IntParamField* companion) { length_ = companion; }
 
