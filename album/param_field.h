@@ -54,8 +54,6 @@ inline constexpr std::uint32_t kImageTerminator = 0xFFFFFFFFu;
 // owned block (the extra-parameter store and the memory handles).
 enum class FieldKind { kNone, kInteger, kText, kBlock };
 
-class IntParamField;
-
 class ParamField {
  public:
   ParamField() = default;
