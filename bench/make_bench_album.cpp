@@ -13,7 +13,6 @@
 
 #include "album/zel_document.h"
 #include "imagein/dib_image.h"
-#include "imageout/jpeg_writer.h"
 #include "imageout/picture_writer.h"
 #include "platform/host.h"
 
@@ -32,7 +31,6 @@ int main(int argc, char** argv) {
   }
   std::string folder = *folderPath;
   zel::platform::EnsureTrailingSeparator(folder);
-  zel::SetJpegWriteOptions(90, 0);
   std::mt19937 random(12345);
   std::uniform_int_distribution<int> noise(-6, 6);
 
@@ -56,7 +54,8 @@ int main(int argc, char** argv) {
       }
     }
     const std::string path = folder + "photo" + std::to_string(i + 1) + ".jpg";
-    if (!zel::WritePictureFile("JPG", path, nullptr, 0, image) ||
+    if (zel::WritePictureFile(zel::OutputFormat::kJpeg, path, nullptr, 0, image, {90, 0}) !=
+            zel::WriteResult::kWritten ||
         album.AddItem(path) == zel::ZelDocument::kNoItem) {
       std::cerr << "make-bench-album: " << path << " could not be written\n";
       return 1;

@@ -1,24 +1,20 @@
 // zelresize-cli picture IN OUT: one picture through the job's pipeline — load, turn by a
 // TransformCode, resize to the job's target size, write as JPEG or BMP by OUT's extension.
 #include <CLI/CLI.hpp>
+#include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cli/commands.h"
 #include "cli/job_options.h"
+#include "cli/terminal_ui.h"
 #include "cli/text_output.h"
-#include "imagein/loader_dispatch.h"
-#include "imagein/loader_error.h"
 #include "imagein/plugin_host.h"
-#include "imageout/jpeg_writer.h"
-#include "imageout/picture_writer.h"
-#include "imageproc/dib_convert.h"
-#include "imageproc/transform.h"
-#include "job/job_settings.h"
-#include "job/resize_to_target.h"
-#include "job/target_size.h"
+#include "job/job_progress.h"
+#include "job/picture_pipeline.h"
 #include "platform/host.h"
-#include "platform/path_routines.h"
+#include "platform/program_path.h"
 
 namespace zel::cli {
 namespace {
@@ -30,61 +26,45 @@ struct PictureOptions {
   int transform = 0;
 };
 
-// "JPG" or "BMP" from the extension of OUT's program path, or "" for another one.
-std::string FormatOf(std::string_view path) {
+// The format the extension of OUT's program path names, if any.
+std::optional<OutputFormat> FormatOf(std::string_view path) {
   const std::string_view extension = platform::PathExtension(path);
   if (platform::EqualIgnoringAsciiCase(extension, "jpg") ||
       platform::EqualIgnoringAsciiCase(extension, "jpeg")) {
-    return "JPG";
+    return OutputFormat::kJpeg;
   }
-  if (platform::EqualIgnoringAsciiCase(extension, "bmp")) return "BMP";
-  return "";
+  if (platform::EqualIgnoringAsciiCase(extension, "bmp")) return OutputFormat::kBmp;
+  return std::nullopt;
 }
 
 int Run(const PictureOptions& options) {
   ScopedPlugins plugins;  // PNG, GIF and whatever else the plug-ins read
-  const JobSettings settings = options.job->Parsed();
+  JobSettings settings = options.job->Parsed();
   const std::string in = FromArgument(options.in);
   const std::string out = FromArgument(options.out);
-  const std::string format = FormatOf(out);
-  if (format.empty()) {
+  const std::optional<OutputFormat> format = FormatOf(out);
+  if (!format) {
     PrintError(options.out + ": the output name must end in .jpg or .bmp");
     return kExitUsage;
   }
+  settings.outputFormat = *format;
 
-  DibImage picture;
-  if (!LoadDibFile(in, nullptr, 0, picture)) {
-    PrintError(options.in + ": " + DescribeLoaderError(GetLoaderError()));
-    return kExitFailure;
+  std::atomic<bool> stopRequest{false};
+  PictureOutcome outcome;
+  {
+    TerminalUi ui(std::nullopt, stopRequest);
+    JobProgress progress(ui, stopRequest);
+    outcome = ProducePicture(progress, settings, in, options.transform, [&] { return out; });
   }
-  // The pipeline works on 24 bits from here on, stored in either row order.
-  if (!ConvertDibTo24(picture)) {
-    PrintError(options.in + ": the picture's pixel format cannot be converted to 24 bits");
-    return kExitFailure;
+  if (outcome.written) return kExitSuccess;
+  if (!outcome.failure) {
+    PrintError("stopped before the picture was written");
+  } else {
+    const bool writing = *outcome.failure == PictureFailure::kNotWritten;
+    PrintError((writing ? options.out : options.in) + ": " +
+               DescribePictureFailure(*outcome.failure, outcome.loaderError, outcome.writeResult));
   }
-  if (options.transform != kTransformNone) {
-    ApplyTransformCode(picture, options.transform, nullptr, 0);
-  }
-
-  DibImage output;
-  if (!ResizeToTarget(settings, picture, output, nullptr, 0)) {
-    const TargetSize target = ComputeTargetSize(
-        settings, static_cast<std::uint32_t>(picture.width()), picture.absHeight());
-    PrintError(options.in + ": the target size " + std::to_string(target.width) + "x" +
-               std::to_string(target.height) + " cannot be made");
-    return kExitFailure;
-  }
-  picture = DibImage{};
-
-  if (format == "JPG") SetJpegWriteOptions(settings.jpegQuality, settings.jpegSmoothing);
-  const bool existed = platform::PathExists(out) != 0;
-  if (WritePictureFile(format, out, nullptr, 0, output) != 1) {
-    // A file begun by this command and not finished would look like a picture.
-    if (!existed) platform::DeleteFile(out);
-    PrintError(options.out + ": the picture could not be written");
-    return kExitFailure;
-  }
-  return kExitSuccess;
+  return kExitFailure;
 }
 
 }  // namespace

@@ -37,22 +37,6 @@ std::string LimitPath(std::string text) {
   return text;
 }
 
-std::string ReasonOf(const FailedPicture& failure) {
-  switch (failure.reason) {
-    case PictureFailure::kNotRead:
-      return "could not be read: " + DescribeLoaderError(failure.loaderError);
-    case PictureFailure::kNotTransformed:
-      return "could not be turned: its pixel format is not supported";
-    case PictureFailure::kUnusableSize:
-      return "skipped: the target size is 0 or too large";
-    case PictureFailure::kNotWritten:
-      return "could not be written";
-    case PictureFailure::kAlreadyListed:
-      return "written but not listed: the album lists that file already";
-  }
-  return "failed";
-}
-
 // The settings as opening the album in the GUI leaves them, then the options given.
 std::optional<JobSettings> SettingsFor(const ZelDocument& album, std::string_view albumPath,
                                        const JobOptions& options, const ResizeArguments& args) {
@@ -100,7 +84,8 @@ int Report(const JobSummary& summary, const JobSettings& settings) {
   }
   for (const FailedPicture& failure : summary.failures) {
     PrintError("picture " + std::to_string(failure.item + 1) + " (" + ForDisplay(failure.path) +
-               ") " + ReasonOf(failure));
+               ") " +
+               DescribePictureFailure(failure.reason, failure.loaderError, failure.writeResult));
   }
   if (summary.stopped) PrintError("stopped before the end of the album");
   const bool complete =

@@ -36,8 +36,8 @@ std::shared_ptr<JobOptions> AddJobOptions(CLI::App& command, bool withFormat) {
       ->default_str("cubic");
   if (withFormat) {
     command.add_option("--format", s.outputFormat, "Output format")
-        ->transform(CLI::CheckedTransformer(
-            std::map<std::string, int>{{"jpeg", kOutputFormatJpeg}, {"bmp", kOutputFormatBmp}}))
+        ->transform(CLI::CheckedTransformer(std::map<std::string, OutputFormat>{
+            {"jpeg", OutputFormat::kJpeg}, {"bmp", OutputFormat::kBmp}}))
         ->default_str("jpeg");
   }
   command.add_option("--quality", s.jpegQuality, "JPEG quality, percent")->capture_default_str();

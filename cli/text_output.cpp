@@ -66,4 +66,43 @@ std::string DescribeLoaderError(int loaderError) {
   }
 }
 
+namespace {
+
+std::string DescribeWriteResult(WriteResult result) {
+  switch (result) {
+    case WriteResult::kWritten:
+      return "written";
+    case WriteResult::kStopped:
+      return "writing was stopped";
+    case WriteResult::kUnsupportedPicture:
+      return "the format cannot hold this picture";
+    case WriteResult::kOutOfMemory:
+      return "not enough memory to write it";
+    case WriteResult::kCannotCreate:
+      return "the file cannot be created";
+    case WriteResult::kWriteFailed:
+      return "writing the file failed (is the disk full?)";
+  }
+  return "failed";
+}
+
+}  // namespace
+
+std::string DescribePictureFailure(PictureFailure failure, int loaderError,
+                                   WriteResult writeResult) {
+  switch (failure) {
+    case PictureFailure::kNotRead:
+      return "could not be read: " + DescribeLoaderError(loaderError);
+    case PictureFailure::kNotTransformed:
+      return "could not be turned: its pixel format is not supported";
+    case PictureFailure::kUnusableSize:
+      return "skipped: the target size is 0 or too large";
+    case PictureFailure::kNotWritten:
+      return "could not be written: " + DescribeWriteResult(writeResult);
+    case PictureFailure::kAlreadyListed:
+      return "written but not listed: the album lists that file already";
+  }
+  return "failed";
+}
+
 }  // namespace zel::cli

@@ -7,6 +7,8 @@
 
 #include "album/album_result.h"
 #include "album/notifier.h"
+#include "imageout/write_result.h"
+#include "job/picture_pipeline.h"
 
 namespace zel::cli {
 
@@ -44,5 +46,10 @@ std::string DescribeUnreadable(std::string_view programPath);
 
 // Why a picture could not be read, from the loaders' LoaderError code.
 std::string DescribeLoaderError(int loaderError);
+
+// What became of a picture the job's pipeline did not take to the end, e.g. "could not be
+// written: the file cannot be created".
+std::string DescribePictureFailure(PictureFailure failure, int loaderError,
+                                   WriteResult writeResult);
 
 }  // namespace zel::cli

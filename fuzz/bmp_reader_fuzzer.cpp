@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   zel::DibImage image;
   if (zel::ReadBmpFile(path, image) == 1 && image.pixels.size() <= (1u << 20)) {
-    zel::WritePictureFile("BMP", files.Path("out.bmp"), nullptr, 0, image);
+    zel::WritePictureFile(zel::OutputFormat::kBmp, files.Path("out.bmp"), nullptr, 0, image);
     zel::DibImage again;
     zel::ReadBmpFile(files.Path("out.bmp"), again);
   }

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (zel::ReadJpegInfo(path, record) == 1 && SmallEnough(record)) {
     if (zel::ReadJpegFile(path, nullptr, 0, 1, 0, image) == 1) {
-      zel::WritePictureFile("JPG", files.Path("out.jpg"), nullptr, 0, image);
+      zel::WritePictureFile(zel::OutputFormat::kJpeg, files.Path("out.jpg"), nullptr, 0, image);
     }
     zel::ReadJpegPreview(path, nullptr, 0, 0, 64, image);
     zel::ReadJpegFile(path, StopHalfway, 0, 2, 0, image);

@@ -1,5 +1,5 @@
 // What the JPEG reader and writer share around the codec: an error manager whose error exit
-// prints the codec's message and jumps back to a recovery point, instead of ending the process.
+// jumps back to a recovery point, instead of ending the process, and that prints nothing.
 //
 // The codec is C and leaves through longjmp. A function that calls setjmp on a JpegErrorManager
 // must hold only trivially destructible objects between the setjmp and the codec calls (raw
@@ -24,8 +24,8 @@ struct ErrorManager {
   std::jmp_buf recovery;
 };
 
-// Sets up `manager` with the library's standard treatment of messages and warnings and an error
-// exit that returns to `manager.recovery`. The caller arms the recovery point with setjmp.
+// Sets up `manager` with the library's standard treatment of warnings, no message output and an
+// error exit that returns to `manager.recovery`. The caller arms the recovery point with setjmp.
 jpeg_error_mgr* InstallErrorManager(ErrorManager& manager);
 
 }  // namespace zel::jpeg

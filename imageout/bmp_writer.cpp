@@ -59,14 +59,15 @@ int ReverseRowOrder(DibImage& picture) {
   return 1;
 }
 
-int WriteBmpFile(std::string_view path, ProgressCallback, std::intptr_t, DibImage& privateCopy) {
+WriteResult WriteBmpFile(std::string_view path, ProgressCallback, std::intptr_t,
+                         DibImage& privateCopy) {
   PictureLayout layout;
-  if (!MeasurePicture(privateCopy, layout)) return 0;
+  if (!MeasurePicture(privateCopy, layout)) return WriteResult::kUnsupportedPicture;
   const std::uint64_t tableBytes = 4 * std::uint64_t{layout.colorEntries};
   const std::uint32_t pixelOffset =
       kFileHeaderBytes + kInfoHeaderBytes + static_cast<std::uint32_t>(tableBytes);
   // The stored size field is 32 bits; a picture whose file could not say its size is not written.
-  if (pixelOffset + layout.imageBytes > UINT32_MAX) return 0;
+  if (pixelOffset + layout.imageBytes > UINT32_MAX) return WriteResult::kUnsupportedPicture;
 
   const BitmapInfoHeader& info = privateCopy.info();
   if (info.biHeight < 0) ReverseRowOrder(privateCopy);
@@ -82,13 +83,13 @@ int WriteBmpFile(std::string_view path, ProgressCallback, std::intptr_t, DibImag
   }
 
   platform::File file = platform::File::Open(path, platform::OpenMode::Create);
-  if (!file.IsOpen()) return 0;
+  if (!file.IsOpen()) return WriteResult::kCannotCreate;
   const auto head = StoredHead(info, pixelOffset, layout.imageBytes);
   const bool written = file.Write(head.data(), head.size()) &&
                        (table.empty() || file.Write(table.data(), table.size())) &&
                        file.Write(privateCopy.pixels.data(), layout.imageBytes);
   const bool closed = file.Close();
-  return written && closed ? 1 : 0;
+  return written && closed ? WriteResult::kWritten : WriteResult::kWriteFailed;
 }
 
 }  // namespace zel

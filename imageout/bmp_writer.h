@@ -8,16 +8,17 @@
 
 #include "imagein/dib_image.h"
 #include "imagein/progress.h"
+#include "imageout/write_result.h"
 
 namespace zel {
 
 // Writes `privateCopy`, whose pixel rows it may reverse: callers go through WritePictureFile,
 // which hands over a copy. The header is written as given except that the height is made
 // positive and the size field reads 40. The progress function is not used: a bitmap is written in
-// one go. 1 when the whole file was written; 0 when the picture is malformed, the file cannot be
-// created or a write fails (a partly written file stays).
-int WriteBmpFile(std::string_view path, ProgressCallback progress, std::intptr_t userData,
-                 DibImage& privateCopy);
+// one go. kUnsupportedPicture (no file) when the picture is malformed or too large for the file's
+// 32-bit size field; a failed write leaves the partly written file.
+WriteResult WriteBmpFile(std::string_view path, ProgressCallback progress, std::intptr_t userData,
+                         DibImage& privateCopy);
 
 // Swaps the rows of the pixel block in place, first with last and so on; the header is not
 // changed. 1; 0 (nothing done) when the picture is malformed.

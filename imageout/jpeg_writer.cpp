@@ -8,8 +8,6 @@
 namespace zel {
 namespace {
 
-thread_local JpegWriteOptions writeOptions;
-
 struct RowSource {
   const std::uint8_t* pixels;
   std::uint64_t stride;
@@ -18,18 +16,16 @@ struct RowSource {
   int components;
 };
 
-enum CompressResult { kCompressed, kCompressStopped, kCompressFailed };
-
 // Only trivially destructible objects live here: a codec error jumps back into this frame.
-CompressResult CompressToStream(std::FILE* file, int quality, int smoothingFactor,
-                                const RowSource& source, ProgressCallback progress,
-                                std::intptr_t userData) {
+WriteResult CompressToStream(std::FILE* file, const JpegWriteOptions& options,
+                             const RowSource& source, ProgressCallback progress,
+                             std::intptr_t userData) {
   jpeg::ErrorManager errors;
   jpeg_compress_struct cinfo{};
   cinfo.err = jpeg::InstallErrorManager(errors);
   if (setjmp(errors.recovery)) {
     jpeg_destroy_compress(&cinfo);
-    return kCompressFailed;
+    return WriteResult::kWriteFailed;
   }
   jpeg_create_compress(&cinfo);
   jpeg_stdio_dest(&cinfo, file);
@@ -39,8 +35,8 @@ CompressResult CompressToStream(std::FILE* file, int quality, int smoothingFacto
   // Colour rows go to the codec as they lie in the block, blue first.
   cinfo.in_color_space = source.components == 3 ? JCS_EXT_BGR : JCS_GRAYSCALE;
   jpeg_set_defaults(&cinfo);
-  cinfo.smoothing_factor = smoothingFactor;
-  jpeg_set_quality(&cinfo, quality, TRUE);
+  cinfo.smoothing_factor = options.smoothing;
+  jpeg_set_quality(&cinfo, options.quality, TRUE);
   jpeg_start_compress(&cinfo, TRUE);
   while (cinfo.next_scanline < cinfo.image_height) {
     const std::uint32_t k = cinfo.next_scanline;
@@ -48,65 +44,54 @@ CompressResult CompressToStream(std::FILE* file, int quality, int smoothingFacto
     JSAMPROW row = const_cast<std::uint8_t*>(source.pixels + k * source.stride);
     if (progress(static_cast<int>(k), static_cast<int>(source.height), userData) != 0) {
       jpeg_destroy_compress(&cinfo);
-      return kCompressStopped;
+      return WriteResult::kStopped;
     }
     jpeg_write_scanlines(&cinfo, &row, 1);
   }
   jpeg_finish_compress(&cinfo);
   jpeg_destroy_compress(&cinfo);
-  return kCompressed;
+  return WriteResult::kWritten;
 }
 
 }  // namespace
 
-int SetJpegWriteOptions(int quality, int smoothingFactor) {
-  writeOptions = JpegWriteOptions{quality, smoothingFactor};
-  return 1;
-}
-
-JpegWriteOptions GetJpegWriteOptions() { return writeOptions; }
-
-int CompressJpegRows(std::string_view path, int quality, int smoothingFactor,
-                     std::span<const std::uint8_t> pixels, const PictureInfoRecord& picture,
-                     ProgressCallback progress, std::intptr_t userData) {
-  if (picture.bitDepth != 8 && picture.bitDepth != 24) return 0;
-  if (picture.width < 1 || picture.height < 1) return 0;
+WriteResult CompressJpegRows(std::string_view path, const JpegWriteOptions& options,
+                             std::span<const std::uint8_t> pixels, const PictureInfoRecord& picture,
+                             ProgressCallback progress, std::intptr_t userData) {
+  if (picture.bitDepth != 8 && picture.bitDepth != 24) return WriteResult::kUnsupportedPicture;
+  if (picture.width < 1 || picture.height < 1) return WriteResult::kUnsupportedPicture;
   RowSource source{};
   source.pixels = pixels.data();
   source.width = static_cast<std::uint32_t>(picture.width);
   source.height = static_cast<std::uint32_t>(picture.height);
   source.components = picture.bitDepth / 8;
   source.stride = DibRowBytes(source.width, static_cast<std::uint32_t>(picture.bitDepth));
-  if (source.stride * source.height > pixels.size()) return 0;
+  if (source.stride * source.height > pixels.size()) return WriteResult::kUnsupportedPicture;
 
   platform::StdioFile file = platform::OpenStdio(path, "wb");
-  if (!file) {
-    std::fprintf(stderr, "can't open %.*s\n", static_cast<int>(path.size()), path.data());
-    return 0;
-  }
-  const CompressResult result = CompressToStream(file.get(), quality, smoothingFactor, source,
-                                                 progress ? progress : NoProgress, userData);
+  if (!file) return WriteResult::kCannotCreate;
+  const WriteResult result =
+      CompressToStream(file.get(), options, source, progress ? progress : NoProgress, userData);
   // Closing flushes the last bytes: a failure there is a failed write too.
   const bool closed = std::fclose(file.release()) == 0;
-  return result == kCompressed && closed ? 1 : 0;
+  return result == WriteResult::kWritten && !closed ? WriteResult::kWriteFailed : result;
 }
 
-int WriteJpegFile(std::string_view path, ProgressCallback progress, std::intptr_t userData,
-                  DibImage& privateCopy) {
+WriteResult WriteJpegFile(std::string_view path, const JpegWriteOptions& options,
+                          ProgressCallback progress, std::intptr_t userData,
+                          DibImage& privateCopy) {
   PictureLayout layout;
-  if (!MeasurePicture(privateCopy, layout)) return 0;
+  if (!MeasurePicture(privateCopy, layout)) return WriteResult::kUnsupportedPicture;
   const BitmapInfoHeader& info = privateCopy.info();
-  if (info.biBitCount != 24 && info.biBitCount != 8) return 0;
+  if (info.biBitCount != 24 && info.biBitCount != 8) return WriteResult::kUnsupportedPicture;
   if (info.biHeight > 0) ReverseRowOrder(privateCopy);  // the codec wants the top line first
 
   PictureInfoRecord picture;
   picture.width = info.biWidth;
   picture.height = static_cast<std::int32_t>(layout.rows);
   picture.bitDepth = static_cast<std::int16_t>(info.biBitCount);
-  const JpegWriteOptions options = writeOptions;
-  return CompressJpegRows(path, options.quality, options.smoothing,
-                          {privateCopy.pixels.data(), layout.imageBytes}, picture, progress,
-                          userData);
+  return CompressJpegRows(path, options, {privateCopy.pixels.data(), layout.imageBytes}, picture,
+                          progress, userData);
 }
 
 }  // namespace zel

@@ -23,16 +23,20 @@ bool CopyPicture(const DibImage& picture, const PictureLayout& layout, DibImage&
 
 }  // namespace
 
-int WritePictureFile(std::string_view formatName, std::string_view path, ProgressCallback progress,
-                     std::intptr_t userData, const DibImage& picture) {
-  const bool jpeg = platform::EqualIgnoringAsciiCase(formatName, "JPG");
-  const bool bmp = platform::EqualIgnoringAsciiCase(formatName, "BMP");
+WriteResult WritePictureFile(OutputFormat format, std::string_view path, ProgressCallback progress,
+                             std::intptr_t userData, const DibImage& picture,
+                             const JpegWriteOptions& jpeg) {
   PictureLayout layout;
-  if ((!jpeg && !bmp) || !MeasurePicture(picture, layout)) return 0;
+  if (!MeasurePicture(picture, layout)) return WriteResult::kUnsupportedPicture;
   DibImage copy;
-  if (!CopyPicture(picture, layout, copy)) return 0;
-  return jpeg ? WriteJpegFile(path, progress, userData, copy)
-              : WriteBmpFile(path, progress, userData, copy);
+  if (!CopyPicture(picture, layout, copy)) return WriteResult::kOutOfMemory;
+  switch (format) {
+    case OutputFormat::kJpeg:
+      return WriteJpegFile(path, jpeg, progress, userData, copy);
+    case OutputFormat::kBmp:
+      return WriteBmpFile(path, progress, userData, copy);
+  }
+  return WriteResult::kUnsupportedPicture;
 }
 
 }  // namespace zel

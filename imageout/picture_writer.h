@@ -1,5 +1,5 @@
-// The one entry the batch job writes pictures through: by format name, on a private copy of the
-// picture, so that the writers may reorder rows without touching the caller's picture.
+// The one entry pictures are written through: by format, on a private copy of the picture, so
+// that the writers may reorder rows without touching the caller's picture.
 #pragma once
 
 #include <cstdint>
@@ -7,13 +7,18 @@
 
 #include "imagein/dib_image.h"
 #include "imagein/progress.h"
+#include "imageout/jpeg_writer.h"
+#include "imageout/write_result.h"
 
 namespace zel {
 
-// formatName "JPG" or "BMP", letter case ignored. The picture is only read. Returns the chosen
-// writer's result (1 written, 0 not); 0 without a file for another name, a malformed picture, or
-// when the copy cannot be made.
-int WritePictureFile(std::string_view formatName, std::string_view path, ProgressCallback progress,
-                     std::intptr_t userData, const DibImage& picture);
+// The formats pictures are written in, in the order of the format choice the user is offered.
+enum class OutputFormat : int { kJpeg = 0, kBmp = 1 };
+
+// Writes `picture` (only read) to `path` as `format`; `jpeg` is used for JPEG files only.
+// kUnsupportedPicture and kOutOfMemory leave no file behind; see the writers for the rest.
+WriteResult WritePictureFile(OutputFormat format, std::string_view path, ProgressCallback progress,
+                             std::intptr_t userData, const DibImage& picture,
+                             const JpegWriteOptions& jpeg = {});
 
 }  // namespace zel

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "imageout/picture_writer.h"
+
 namespace zel {
 
 // What the user chose for the next job. Text is CP932; the path-like fields hold at most 259 bytes
@@ -17,9 +19,9 @@ struct JobSettings {
   int sizeUnit = 0;                 // 0 percent, 1 dots
   int keepAspect = 1;               // 1 keeps the picture's aspect ratio
   int resizeMethod = 2;             // ResampleMethod: 0 nearest, 1 bilinear, 2 cubic convolution
-  int outputFormat = 0;             // 0 JPEG, 1 BMP
-  int jpegQuality = 80;             // percent
-  int jpegSmoothing = 80;           // percent
+  OutputFormat outputFormat = OutputFormat::kJpeg;
+  int jpegQuality = 80;    // percent
+  int jpegSmoothing = 80;  // percent
   // Folder of the output files and the new Zel file; ends with '\' once the dialog's values
   // have been collected.
   std::string outputDirectory;
@@ -31,8 +33,6 @@ struct JobSettings {
 
 inline constexpr int kSizeUnitPercent = 0;
 inline constexpr int kSizeUnitDots = 1;
-inline constexpr int kOutputFormatJpeg = 0;
-inline constexpr int kOutputFormatBmp = 1;
 
 // The state of the application that outlives one job. The windows, cursors and the current album
 // belong to the front end that shows them and are kept there.

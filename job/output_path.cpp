@@ -12,7 +12,7 @@ std::string MakeOutputPath(const JobSettings& settings, std::uint32_t savedCount
   char digits[8];
   std::snprintf(digits, sizeof digits, "%05u", static_cast<unsigned>(number % 100000u));
   path += digits;
-  path += settings.outputFormat == kOutputFormatJpeg ? ".jpg" : ".bmp";
+  path += settings.outputFormat == OutputFormat::kJpeg ? ".jpg" : ".bmp";
   platform::CutTo(path, bufferSize == 0 ? 0 : bufferSize - 1);
   return path;
 }

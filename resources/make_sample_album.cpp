@@ -16,7 +16,6 @@
 
 #include "album/zel_document.h"
 #include "imagein/dib_image.h"
-#include "imageout/jpeg_writer.h"
 #include "imageout/picture_writer.h"
 #include "platform/host.h"
 
@@ -26,6 +25,8 @@ using zel::DibImage;
 
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
+constexpr zel::OutputFormat kJpeg = zel::OutputFormat::kJpeg;
+constexpr zel::JpegWriteOptions kQuality{85, 0};
 
 struct Rgb {
   double r, g, b;
@@ -87,7 +88,10 @@ bool WritePng(const std::string& hostPath, const DibImage& image) {
 // some room, then the JPEG stream.
 bool WritePmp(const std::string& folder, const std::string& name, const DibImage& image) {
   const std::string jpegPath = folder + "pmp-stream.tmp";
-  if (!zel::WritePictureFile("JPG", jpegPath, nullptr, 0, image)) return false;
+  if (zel::WritePictureFile(kJpeg, jpegPath, nullptr, 0, image, kQuality) !=
+      zel::WriteResult::kWritten) {
+    return false;
+  }
   const auto stream = zel::platform::ReadWholeFile(jpegPath, 1 << 24);
   zel::platform::DeleteFile(jpegPath);
   if (!stream) return false;
@@ -118,14 +122,15 @@ int main(int argc, char** argv) {
   }
   std::string folder = *folderPath;
   zel::platform::EnsureTrailingSeparator(folder);
-  zel::SetJpegWriteOptions(85, 0);
 
   const DibImage harbour = DrawScene({40, 90, 200}, {30, 60, 120}, {255, 230, 120});
   const DibImage tower = DrawScene({120, 160, 230}, {90, 90, 90}, {255, 255, 200});
   const DibImage garden = DrawScene({150, 200, 255}, {40, 140, 50}, {255, 200, 0});
   const DibImage sunset = DrawScene({230, 110, 60}, {60, 40, 60}, {255, 240, 180});
-  if (!zel::WritePictureFile("JPG", folder + "harbour.jpg", nullptr, 0, harbour) ||
-      !zel::WritePictureFile("BMP", folder + "tower.bmp", nullptr, 0, tower) ||
+  if (zel::WritePictureFile(kJpeg, folder + "harbour.jpg", nullptr, 0, harbour, kQuality) !=
+          zel::WriteResult::kWritten ||
+      zel::WritePictureFile(zel::OutputFormat::kBmp, folder + "tower.bmp", nullptr, 0, tower) !=
+          zel::WriteResult::kWritten ||
       !WritePmp(folder, "garden.pmp", garden) ||
       !WritePng(std::string(argv[1]) + "/sunset.png", sunset)) {
     std::cerr << "make-sample-album: a picture could not be written\n";

@@ -78,7 +78,7 @@ class ThumbnailCacheTest : public ::testing::Test {
     }
     const std::string path = drive.ProgramPath(name);
     EXPECT_TRUE(drive.MakeDir("pics"));
-    EXPECT_EQ(WriteBmpFile(path, nullptr, 0, picture), 1);
+    EXPECT_EQ(WriteBmpFile(path, nullptr, 0, picture), WriteResult::kWritten);
     return path;
   }
 

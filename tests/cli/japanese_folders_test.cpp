@@ -43,7 +43,9 @@ class JapaneseFoldersTest : public ::testing::Test {
     album.SetTitle("Trip");
     for (const char* path : {"C:\\A\\表\\p.bmp", "C:\\A\\ソ\\q.bmp"}) {
       ASSERT_EQ(platform::CreateDirectoryChain(Cp932(path)), 1);
-      ASSERT_EQ(WritePictureFile("BMP", Cp932(path), nullptr, 0, MakeDib(64, 48, 24, 0)), 1);
+      ASSERT_EQ(
+          WritePictureFile(OutputFormat::kBmp, Cp932(path), nullptr, 0, MakeDib(64, 48, 24, 0)),
+          WriteResult::kWritten);
       ASSERT_NE(album.AddItem(Cp932(path)), ZelDocument::kNoItem);
     }
     ASSERT_EQ(album.Save(Cp932("C:\\A\\表\\trip.zel")), AlbumResult::kDone);

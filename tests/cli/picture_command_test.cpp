@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "imagein/dib_image.h"
+#include "imageout/picture_writer.h"
 #include "imageproc/resample.h"
 #include "imageproc/transform.h"
 #include "tests/cli/cli_runner.h"
@@ -100,9 +101,19 @@ TEST_F(PictureCommandTest, SameSizeCopiesAndTransformTurnsFirst) {
   std::memcpy(turned.pixels.data(), source_.pixels.data(), source_.pixels.size());
   RotateDibClockwise(turned);
   EXPECT_TRUE(SamePixels(Written("turned.bmp"), turned));
+}
 
-  ASSERT_EQ(Cli({"picture", "C:\\in.bmp", "C:\\out.jpg", "--quality", "95"}).status, 0);
-  EXPECT_EQ(drive_.ReadFile("out.jpg").value_or("").substr(0, 2), "\xFF\xD8");
+TEST_F(PictureCommandTest, QualityAndSmoothingReachTheJpegFile) {
+  for (auto [quality, smoothing] : {std::pair{"30", 20}, std::pair{"95", 0}}) {
+    ASSERT_EQ(Cli({"picture", "C:\\in.bmp", "C:\\out.JPG", "--width", "100", "--quality", quality,
+                   "--smoothing", std::to_string(smoothing)})
+                  .status,
+              0);
+    ASSERT_EQ(WritePictureFile(OutputFormat::kJpeg, drive_.ProgramPath("direct.jpg"), nullptr, 0,
+                               source_, {std::stoi(quality), smoothing}),
+              WriteResult::kWritten);
+    EXPECT_EQ(drive_.ReadFile("out.JPG"), drive_.ReadFile("direct.jpg")) << quality;
+  }
 }
 
 TEST_F(PictureCommandTest, ReadsPngThroughThePlugInBesideTheProgram) {

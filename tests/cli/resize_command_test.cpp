@@ -26,7 +26,8 @@ class ResizeCommandTest : public ::testing::Test {
       const std::string path = std::string("C:\\A\\") + name;
       if (std::string(name) != "gone.bmp") {
         DibImage image = MakeDib(64, 48, 24, 0);
-        ASSERT_EQ(WritePictureFile("BMP", path, nullptr, 0, image), 1);
+        ASSERT_EQ(WritePictureFile(OutputFormat::kBmp, path, nullptr, 0, image),
+                  WriteResult::kWritten);
       }
       ASSERT_NE(album.AddItem(path), ZelDocument::kNoItem);
     }

@@ -32,6 +32,9 @@ std::string PixelText(const DibImage& image) {
   return std::string(reinterpret_cast<const char*>(image.pixels.data()), image.pixels.size());
 }
 
+constexpr OutputFormat kBmp = OutputFormat::kBmp;
+constexpr WriteResult kWritten = WriteResult::kWritten;
+
 class BmpWriterTest : public ::testing::Test {
  protected:
   std::string Path(const std::string& name) const { return drive_.ProgramPath(name); }
@@ -46,7 +49,7 @@ TEST_F(BmpWriterTest, WritesTheSeventyEightByteFileOfAThreeByTwoPicture) {
   }
   picture.info().biXPelsPerMeter = 2835;
   const std::string before = PixelText(picture);
-  ASSERT_EQ(WritePictureFile("BMP", Path("a.bmp"), nullptr, 0, picture), 1);
+  ASSERT_EQ(WritePictureFile(kBmp, Path("a.bmp"), nullptr, 0, picture), kWritten);
 
   std::string expected = "BM" + Le32(78) + Le32(0) + Le32(54);
   expected += Le32(40) + Le32(3) + Le32(2) + std::string("\x01\x00\x18\x00", 4) + Le32(0) +
@@ -60,7 +63,7 @@ TEST_F(BmpWriterTest, WritesTheSeventyEightByteFileOfAThreeByTwoPicture) {
   std::memcpy(twin.pixels.data(), picture.pixels.data() + 12, 12);
   std::memcpy(twin.pixels.data() + 12, picture.pixels.data(), 12);
   const std::string twinBefore = PixelText(twin);
-  ASSERT_EQ(WritePictureFile("bmp", Path("b.bmp"), nullptr, 0, twin), 1);
+  ASSERT_EQ(WritePictureFile(kBmp, Path("b.bmp"), nullptr, 0, twin), kWritten);
   EXPECT_EQ(Written("b.bmp"), expected);
   EXPECT_EQ(PixelText(twin), twinBefore);  // the caller's rows were not reordered
   EXPECT_EQ(twin.info().biHeight, -2);
@@ -79,7 +82,7 @@ TEST_F(BmpWriterTest, PixelOffsetAndColourTableFollowTheDepth) {
     for (std::uint32_t i = 0; i < entries; ++i) {
       picture.colorTable()[i] = RgbQuad{static_cast<std::uint8_t>(i), 7, 9, 0};
     }
-    ASSERT_EQ(WritePictureFile("BMP", Path("d.bmp"), nullptr, 0, picture), 1);
+    ASSERT_EQ(WritePictureFile(kBmp, Path("d.bmp"), nullptr, 0, picture), kWritten);
     const std::string file = Written("d.bmp");
     const std::uint32_t imageBytes = static_cast<std::uint32_t>(picture.pixels.size());
     ASSERT_EQ(file.size(), c.pixelOffset + imageBytes);
@@ -109,7 +112,7 @@ TEST_F(BmpWriterTest, AColourTableShorterThanTheDepthIsFilledWithZeros) {
   picture.info().biBitCount = 8;
   picture.info().biClrUsed = 2;
   std::memset(picture.header.data() + 40, 0xAB, 8);
-  ASSERT_EQ(WritePictureFile("BMP", Path("p.bmp"), nullptr, 0, picture), 1);
+  ASSERT_EQ(WritePictureFile(kBmp, Path("p.bmp"), nullptr, 0, picture), kWritten);
   const std::string file = Written("p.bmp");
   ASSERT_EQ(file.size(), 1078u + 4u);
   EXPECT_EQ(file.substr(54, 8), std::string(8, '\xAB'));
@@ -118,7 +121,7 @@ TEST_F(BmpWriterTest, AColourTableShorterThanTheDepthIsFilledWithZeros) {
 
 TEST_F(BmpWriterTest, ReplacesAnExistingFileCompletely) {
   ASSERT_TRUE(drive_.WriteFile("r.bmp", std::string(5000, 'x')));
-  ASSERT_EQ(WritePictureFile("BMP", Path("r.bmp"), nullptr, 0, Numbered(3, 2, 24)), 1);
+  ASSERT_EQ(WritePictureFile(kBmp, Path("r.bmp"), nullptr, 0, Numbered(3, 2, 24)), kWritten);
   EXPECT_EQ(Written("r.bmp").size(), 78u);
 }
 
@@ -132,30 +135,29 @@ TEST_F(BmpWriterTest, ReverseRowOrderSwapsRowsAroundTheMiddle) {
   EXPECT_EQ(picture.info().biHeight, 5);
 }
 
-TEST_F(BmpWriterTest, RefusesNamesAndPicturesItCannotWrite) {
-  DibImage picture = Numbered(3, 2, 24);
-  EXPECT_EQ(WritePictureFile("PNG", Path("n.png"), nullptr, 0, picture), 0);
-  EXPECT_FALSE(drive_.Exists("n.png"));
-
+TEST_F(BmpWriterTest, RefusesPicturesItCannotWrite) {
   DibImage shortPixels = Numbered(3, 2, 24);
   shortPixels.pixels = DibBlock::Allocate(20);  // two rows need 24 bytes
-  EXPECT_EQ(WritePictureFile("BMP", Path("s.bmp"), nullptr, 0, shortPixels), 0);
-  EXPECT_EQ(WritePictureFile("JPG", Path("s.jpg"), nullptr, 0, shortPixels), 0);
+  EXPECT_EQ(WritePictureFile(kBmp, Path("s.bmp"), nullptr, 0, shortPixels),
+            WriteResult::kUnsupportedPicture);
+  EXPECT_EQ(WritePictureFile(OutputFormat::kJpeg, Path("s.jpg"), nullptr, 0, shortPixels),
+            WriteResult::kUnsupportedPicture);
   EXPECT_FALSE(drive_.Exists("s.bmp"));
   EXPECT_FALSE(drive_.Exists("s.jpg"));
-  EXPECT_EQ(WritePictureFile("BMP", Path("e.bmp"), nullptr, 0, DibImage{}), 0);
+  EXPECT_EQ(WritePictureFile(kBmp, Path("e.bmp"), nullptr, 0, DibImage{}),
+            WriteResult::kUnsupportedPicture);
 }
 
 TEST_F(BmpWriterTest, AFailedWriteIsReportedAsAFailure) {
-  EXPECT_EQ(
-      WritePictureFile("BMP", Path("no\\such\\folder\\x.bmp"), nullptr, 0, Numbered(3, 2, 24)), 0);
+  EXPECT_EQ(WritePictureFile(kBmp, Path("no\\such\\folder\\x.bmp"), nullptr, 0, Numbered(3, 2, 24)),
+            WriteResult::kCannotCreate);
   // A full disk: every write fails.
   ASSERT_EQ(platform::MapDrive('Q', "/dev"), 1);
   const bool haveFullDevice = platform::GetAttributes("Q:\\full") != platform::kInvalidAttributes;
-  const int result = WritePictureFile("BMP", "Q:\\full", nullptr, 0, Numbered(300, 300, 24));
+  const WriteResult result = WritePictureFile(kBmp, "Q:\\full", nullptr, 0, Numbered(300, 300, 24));
   platform::UnmapDrive('Q');
   if (!haveFullDevice) GTEST_SKIP() << "no /dev/full here";
-  EXPECT_EQ(result, 0);
+  EXPECT_EQ(result, WriteResult::kWriteFailed);
 }
 
 }  // namespace

@@ -35,10 +35,12 @@ std::string PixelText(const DibImage& image) {
   return std::string(reinterpret_cast<const char*>(image.pixels.data()), image.pixels.size());
 }
 
+constexpr OutputFormat kJpeg = OutputFormat::kJpeg;
+constexpr WriteResult kWritten = WriteResult::kWritten;
+constexpr JpegWriteOptions kFine{95, 0};
+
 class JpegWriterTest : public ::testing::Test {
  protected:
-  void SetUp() override { SetJpegWriteOptions(95, 0); }
-  void TearDown() override { SetJpegWriteOptions(80, 0); }
   std::string Path(const std::string& name) const { return drive_.ProgramPath(name); }
   std::string Written(const std::string& name) const { return drive_.ReadFile(name).value_or(""); }
   testkit::TempDrive drive_{'K'};
@@ -53,7 +55,7 @@ TEST_F(JpegWriterTest, APictureStoredEitherWayShowsTheRightWayUp) {
   for (DibImage* picture : {&upward, &downward}) {
     SCOPED_TRACE(picture->info().biHeight);
     const std::string before = PixelText(*picture);
-    ASSERT_EQ(WritePictureFile("JPG", Path("u.jpg"), nullptr, 0, *picture), 1);
+    ASSERT_EQ(WritePictureFile(kJpeg, Path("u.jpg"), nullptr, 0, *picture, kFine), kWritten);
     EXPECT_EQ(PixelText(*picture), before);  // the caller's rows are untouched
 
     DibImage back;
@@ -77,7 +79,7 @@ TEST_F(JpegWriterTest, EightBitPicturesAreWrittenInGreyByTheirIndexes) {
   for (std::uint32_t y = 0; y < 16; ++y) {
     std::memset(picture.lineFromTop(y), y < 8 ? 40 : 200, 16);
   }
-  ASSERT_EQ(WritePictureFile("jpg", Path("g.jpg"), nullptr, 0, picture), 1);
+  ASSERT_EQ(WritePictureFile(kJpeg, Path("g.jpg"), nullptr, 0, picture, kFine), kWritten);
   DibImage back;
   ASSERT_EQ(ReadJpegFile(Path("g.jpg"), nullptr, 0, 1, 0, back), 1);
   ASSERT_EQ(back.info().biBitCount, 8);
@@ -89,7 +91,8 @@ TEST_F(JpegWriterTest, OtherDepthsAreRefusedWithoutAFile) {
   for (std::uint16_t bits : {32, 16, 4, 1}) {
     SCOPED_TRACE(bits);
     DibImage picture = MakeDib(8, 8, bits, StandardColorEntries(bits));
-    EXPECT_EQ(WritePictureFile("JPG", Path("d.jpg"), nullptr, 0, picture), 0);
+    EXPECT_EQ(WritePictureFile(kJpeg, Path("d.jpg"), nullptr, 0, picture),
+              WriteResult::kUnsupportedPicture);
     EXPECT_FALSE(drive_.Exists("d.jpg"));
   }
 }
@@ -107,7 +110,8 @@ int RecordProgress(int current, int total, std::intptr_t userData) {
 TEST_F(JpegWriterTest, AsksForProgressBeforeEveryRow) {
   progressCalls.clear();
   stopAtCall = -1;
-  ASSERT_EQ(WritePictureFile("JPG", Path("p.jpg"), RecordProgress, 7, MakeDib(4, 5, 24, 0)), 1);
+  ASSERT_EQ(WritePictureFile(kJpeg, Path("p.jpg"), RecordProgress, 7, MakeDib(4, 5, 24, 0)),
+            kWritten);
   EXPECT_EQ(progressCalls, (Calls{{0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}}));
 }
 
@@ -116,7 +120,8 @@ TEST_F(JpegWriterTest, AStopLeavesAnIncompleteFile) {
     SCOPED_TRACE(stop);
     progressCalls.clear();
     stopAtCall = stop;
-    EXPECT_EQ(WritePictureFile("JPG", Path("s.jpg"), RecordProgress, 7, MakeDib(64, 64, 24, 0)), 0);
+    EXPECT_EQ(WritePictureFile(kJpeg, Path("s.jpg"), RecordProgress, 7, MakeDib(64, 64, 24, 0)),
+              WriteResult::kStopped);
     EXPECT_EQ(progressCalls.size(), static_cast<std::size_t>(stop + 1));
     ASSERT_TRUE(drive_.Exists("s.jpg"));
     const std::string file = Written("s.jpg");
@@ -125,50 +130,55 @@ TEST_F(JpegWriterTest, AStopLeavesAnIncompleteFile) {
   stopAtCall = -1;
 }
 
-TEST_F(JpegWriterTest, StartsAtQualityEightyAndSmoothingZeroOnEveryThread) {
-  const DibImage picture = RedOverBlue();
-  SetJpegWriteOptions(30, 50);  // this thread's options do not reach the other
-  JpegWriteOptions seen;
-  std::thread writer([&] {
-    seen = GetJpegWriteOptions();
-    WritePictureFile("JPG", Path("default.jpg"), nullptr, 0, picture);
-  });
-  writer.join();
-  EXPECT_EQ(seen.quality, 80);
-  EXPECT_EQ(seen.smoothing, 0);
-
-  SetJpegWriteOptions(80, 0);
-  ASSERT_EQ(WritePictureFile("JPG", Path("q80.jpg"), nullptr, 0, picture), 1);
-  SetJpegWriteOptions(79, 0);
-  ASSERT_EQ(WritePictureFile("JPG", Path("q79.jpg"), nullptr, 0, picture), 1);
-  EXPECT_EQ(Written("default.jpg"), Written("q80.jpg"));
-  EXPECT_NE(Written("q79.jpg"), Written("q80.jpg"));
-}
-
 TEST_F(JpegWriterTest, QualityAndSmoothingReachTheCodecUnchanged) {
   const DibImage picture = RedOverBlue();
-  const auto write = [&](const std::string& name, int quality, int smoothing) {
-    SetJpegWriteOptions(quality, smoothing);
-    EXPECT_EQ(WritePictureFile("JPG", Path(name), nullptr, 0, picture), 1);
+  const auto write = [&](const std::string& name, JpegWriteOptions options) {
+    EXPECT_EQ(WritePictureFile(kJpeg, Path(name), nullptr, 0, picture, options), kWritten);
     return Written(name);
   };
-  EXPECT_EQ(write("q150.jpg", 150, 0), write("q100.jpg", 100, 0));  // the codec takes 100
-  EXPECT_EQ(write("q0.jpg", 0, 0), write("q1.jpg", 1, 0));          // and 1
-  EXPECT_NE(write("s0.jpg", 80, 0), write("s60.jpg", 80, 60));
+  // Without options a write uses quality 80 and smoothing 0.
+  EXPECT_EQ(WritePictureFile(kJpeg, Path("default.jpg"), nullptr, 0, picture), kWritten);
+  EXPECT_EQ(Written("default.jpg"), write("q80.jpg", {80, 0}));
+  EXPECT_NE(write("q79.jpg", {79, 0}), Written("q80.jpg"));
+  EXPECT_EQ(write("q150.jpg", {150, 0}), write("q100.jpg", {100, 0}));  // the codec takes 100
+  EXPECT_EQ(write("q0.jpg", {0, 0}), write("q1.jpg", {1, 0}));          // and 1
+  EXPECT_NE(write("s0.jpg", {80, 0}), write("s60.jpg", {80, 60}));
+}
+
+TEST_F(JpegWriterTest, WritesOnTwoThreadsKeepTheirOwnOptions) {
+  const DibImage picture = RedOverBlue();
+  const auto writeMany = [&](const std::string& prefix, JpegWriteOptions options) {
+    for (int i = 0; i < 20; ++i) {
+      WritePictureFile(kJpeg, Path(prefix + std::to_string(i) + ".jpg"), nullptr, 0, picture,
+                       options);
+    }
+  };
+  std::thread low(writeMany, "low", JpegWriteOptions{20, 0});
+  std::thread high(writeMany, "high", JpegWriteOptions{95, 40});
+  low.join();
+  high.join();
+  ASSERT_EQ(WritePictureFile(kJpeg, Path("low.jpg"), nullptr, 0, picture, {20, 0}), kWritten);
+  ASSERT_EQ(WritePictureFile(kJpeg, Path("high.jpg"), nullptr, 0, picture, {95, 40}), kWritten);
+  ASSERT_NE(Written("low.jpg"), Written("high.jpg"));
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(Written("low" + std::to_string(i) + ".jpg"), Written("low.jpg")) << i;
+    EXPECT_EQ(Written("high" + std::to_string(i) + ".jpg"), Written("high.jpg")) << i;
+  }
 }
 
 TEST_F(JpegWriterTest, ACodecFailureWhileWritingEndsInAResultNotAnExit) {
-  EXPECT_EQ(WritePictureFile("JPG", Path("gone\\x.jpg"), nullptr, 0, RedOverBlue()), 0);
+  EXPECT_EQ(WritePictureFile(kJpeg, Path("gone\\x.jpg"), nullptr, 0, RedOverBlue()),
+            WriteResult::kCannotCreate);
   ASSERT_EQ(platform::MapDrive('Q', "/dev"), 1);
   const bool haveFullDevice = platform::GetAttributes("Q:\\full") != platform::kInvalidAttributes;
   DibImage large = MakeDib(512, 512, 24, 0);
   for (std::size_t i = 0; i < large.pixels.size(); ++i) {
     large.pixels.data()[i] = static_cast<std::uint8_t>(i * 131 % 251);  // hard to compress
   }
-  const int result = WritePictureFile("JPG", "Q:\\full", nullptr, 0, large);
+  const WriteResult result = WritePictureFile(kJpeg, "Q:\\full", nullptr, 0, large);
   platform::UnmapDrive('Q');
   if (!haveFullDevice) GTEST_SKIP() << "no /dev/full here";
-  EXPECT_EQ(result, 0);
+  EXPECT_EQ(result, WriteResult::kWriteFailed);
 }
 
 TEST_F(JpegWriterTest, CompressJpegRowsChecksTheRowsItIsGiven) {
@@ -177,13 +187,13 @@ TEST_F(JpegWriterTest, CompressJpegRowsChecksTheRowsItIsGiven) {
   picture.height = 3;
   picture.bitDepth = 24;
   std::vector<std::uint8_t> rows(12 * 3);
-  EXPECT_EQ(CompressJpegRows(Path("c.jpg"), 80, 0, rows, picture, nullptr, 0), 1);
-  EXPECT_EQ(
-      CompressJpegRows(Path("short.jpg"), 80, 0, std::span(rows).first(30), picture, nullptr, 0),
-      0);
+  EXPECT_EQ(CompressJpegRows(Path("c.jpg"), {}, rows, picture, nullptr, 0), kWritten);
+  EXPECT_EQ(CompressJpegRows(Path("short.jpg"), {}, std::span(rows).first(30), picture, nullptr, 0),
+            WriteResult::kUnsupportedPicture);
   EXPECT_FALSE(drive_.Exists("short.jpg"));
   picture.bitDepth = 32;
-  EXPECT_EQ(CompressJpegRows(Path("deep.jpg"), 80, 0, rows, picture, nullptr, 0), 0);
+  EXPECT_EQ(CompressJpegRows(Path("deep.jpg"), {}, rows, picture, nullptr, 0),
+            WriteResult::kUnsupportedPicture);
   EXPECT_FALSE(drive_.Exists("deep.jpg"));
 }
 

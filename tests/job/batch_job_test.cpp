@@ -77,7 +77,8 @@ void WriteBmp(const std::string& path, int width, int height) {
       line[3 * x + 2] = static_cast<std::uint8_t>(x + y);
     }
   }
-  ASSERT_EQ(WritePictureFile("BMP", path, nullptr, 0, image), 1) << path;
+  ASSERT_EQ(WritePictureFile(OutputFormat::kBmp, path, nullptr, 0, image), WriteResult::kWritten)
+      << path;
 }
 
 struct Size {
@@ -140,7 +141,7 @@ class BatchJobTest : public ::testing::Test {
 };
 
 TEST_F(BatchJobTest, PercentHalvesAndListsTheWrittenPicture) {
-  settings.outputFormat = kOutputFormatBmp;
+  settings.outputFormat = OutputFormat::kBmp;
   AddPicture("a.bmp", 640, 480);
   EXPECT_EQ(Run(), 1);
   ExpectOneWrittenPicture(320, 240);
@@ -152,14 +153,14 @@ TEST_F(BatchJobTest, PercentHalvesAndListsTheWrittenPicture) {
 }
 
 TEST_F(BatchJobTest, TurnedPictureIsWrittenTurnedAndListedWithCodeZero) {
-  settings.outputFormat = kOutputFormatBmp;
+  settings.outputFormat = OutputFormat::kBmp;
   AddPicture("a.bmp", 640, 480, /*transform=*/1);
   ASSERT_EQ(Run(), 1);
   EXPECT_EQ(ExpectOneWrittenPicture(240, 320)->GetTransformCode(0), 0);
 }
 
 TEST_F(BatchJobTest, SameSizeIsCopiedWithoutResampling) {
-  settings.outputFormat = kOutputFormatBmp;
+  settings.outputFormat = OutputFormat::kBmp;
   settings.targetWidth = 100;
   settings.resizeMethod = 2;
   AddPicture("a.bmp", 7, 5);

@@ -13,7 +13,7 @@ TEST(JobSettingsTest, InitGivesEveryStartValue) {
   settings.sizeUnit = kSizeUnitDots;
   settings.keepAspect = 0;
   settings.resizeMethod = 0;
-  settings.outputFormat = kOutputFormatBmp;
+  settings.outputFormat = OutputFormat::kBmp;
   settings.jpegQuality = settings.jpegSmoothing = 1;
   settings.outputDirectory = "C:\\out\\";
   settings.baseFileName = "x";
@@ -32,7 +32,7 @@ TEST(JobSettingsTest, InitGivesEveryStartValue) {
   EXPECT_EQ(settings.sizeUnit, kSizeUnitPercent);
   EXPECT_EQ(settings.keepAspect, 1);
   EXPECT_EQ(settings.resizeMethod, 2);  // cubic convolution
-  EXPECT_EQ(settings.outputFormat, kOutputFormatJpeg);
+  EXPECT_EQ(settings.outputFormat, OutputFormat::kJpeg);
   EXPECT_EQ(settings.jpegQuality, 80);
   EXPECT_EQ(settings.jpegSmoothing, 80);
   EXPECT_EQ(settings.outputDirectory, "");

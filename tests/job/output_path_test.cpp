@@ -14,21 +14,21 @@ TEST(MakeOutputPathTest, NamesAfterTheSettings) {
     const char* base;
     std::uint32_t start;
     std::uint32_t savedCount;
-    int format;
+    OutputFormat format;
     const char* path;
   };
   const Case cases[] = {
-      {"D:\\small\\", "OutGrp", 10, 2, kOutputFormatJpeg, "D:\\small\\OutGrp00012.jpg"},
-      {"C:\\out\\", "OutGrp", 0, 0, kOutputFormatBmp, "C:\\out\\OutGrp00000.bmp"},
-      {"C:\\out\\", "", 0, 0, kOutputFormatJpeg, "C:\\out\\00000.jpg"},
-      {"C:\\out\\", "p", 7, 0, kOutputFormatJpeg, "C:\\out\\p00007.jpg"},
-      {"C:\\out\\", "p", 123, 0, kOutputFormatJpeg, "C:\\out\\p00123.jpg"},
+      {"D:\\small\\", "OutGrp", 10, 2, OutputFormat::kJpeg, "D:\\small\\OutGrp00012.jpg"},
+      {"C:\\out\\", "OutGrp", 0, 0, OutputFormat::kBmp, "C:\\out\\OutGrp00000.bmp"},
+      {"C:\\out\\", "", 0, 0, OutputFormat::kJpeg, "C:\\out\\00000.jpg"},
+      {"C:\\out\\", "p", 7, 0, OutputFormat::kJpeg, "C:\\out\\p00007.jpg"},
+      {"C:\\out\\", "p", 123, 0, OutputFormat::kJpeg, "C:\\out\\p00123.jpg"},
       // Five digits always: the number wraps at 100000.
-      {"C:\\out\\", "p", 99999, 0, kOutputFormatJpeg, "C:\\out\\p99999.jpg"},
-      {"C:\\out\\", "p", 99999, 1, kOutputFormatJpeg, "C:\\out\\p00000.jpg"},
-      {"C:\\out\\", "p", 100000, 0, kOutputFormatJpeg, "C:\\out\\p00000.jpg"},
-      {"C:\\out\\", "p", 123456, 0, kOutputFormatJpeg, "C:\\out\\p23456.jpg"},
-      {"", "p", 0, 4294967295u, kOutputFormatJpeg, "p67295.jpg"},
+      {"C:\\out\\", "p", 99999, 0, OutputFormat::kJpeg, "C:\\out\\p99999.jpg"},
+      {"C:\\out\\", "p", 99999, 1, OutputFormat::kJpeg, "C:\\out\\p00000.jpg"},
+      {"C:\\out\\", "p", 100000, 0, OutputFormat::kJpeg, "C:\\out\\p00000.jpg"},
+      {"C:\\out\\", "p", 123456, 0, OutputFormat::kJpeg, "C:\\out\\p23456.jpg"},
+      {"", "p", 0, 4294967295u, OutputFormat::kJpeg, "p67295.jpg"},
   };
   for (const Case& c : cases) {
     JobSettings settings;

@@ -1,0 +1,129 @@
+#include "job/picture_pipeline.h"
+
+#include <cstring>
+
+#include "imagein/loader_dispatch.h"
+#include "imagein/loader_error.h"
+#include "imageout/picture_writer.h"
+#include "imageproc/dib_convert.h"
+#include "imageproc/resample.h"
+#include "imageproc/transform.h"
+#include "job/job_texts.h"
+#include "job/target_size.h"
+#include "platform/host.h"
+#include "platform/path_routines.h"
+
+namespace zel {
+namespace {
+
+// `picture` is 24 bits, in either row order. `output` becomes a new 24-bit picture of the target
+// size, stored lowest line first: a 1:1 copy when the size does not change, else resampled by the
+// settings' method. A stop inside the resampler leaves the output incomplete; the caller knows
+// from its own stop request. False, with `output` empty, when the target size cannot be made.
+bool ResizeToTarget(const JobSettings& settings, const DibImage& picture, DibImage& output,
+                    ProgressCallback progress, std::intptr_t userData) {
+  output = DibImage{};
+  const std::uint32_t width = static_cast<std::uint32_t>(picture.width());
+  const std::uint32_t height = picture.absHeight();
+  const TargetSize target = ComputeTargetSize(settings, width, height);
+  if (!UsableTargetSize(target)) return false;
+  output = MakeDib(static_cast<std::int32_t>(target.width),
+                   static_cast<std::int32_t>(target.height), 24, 0);
+  if (output.empty()) return false;
+  output.info().biSizeImage = static_cast<std::uint32_t>(output.pixels.size());
+
+  if (target.width == width && target.height == height) {
+    const std::size_t rowBytes = output.rowBytes();
+    for (std::uint32_t y = 0; y < height; ++y) {
+      std::memcpy(output.lineFromTop(y), picture.lineFromTop(y), rowBytes);
+    }
+    return true;
+  }
+  ResampleDib(picture.info(), picture.pixels.data(), output.info(), output.pixels.data(),
+              settings.resizeMethod, progress, userData);
+  return true;
+}
+
+// The steps below answer false when the picture goes no further; `outcome` then says why, unless
+// a stop request ended it.
+
+bool LoadStep(JobProgress& progress, std::string_view path, DibImage& picture,
+              PictureOutcome& outcome) {
+  if (progress.ShowStep(job_text::kStepLoad) == 1) return false;
+  if (LoadDibFile(path, &JobProgress::GuiProgress, progress.UserData(), picture)) return true;
+  if (GetLoaderError() != kLoaderCancelled) {
+    outcome.failure = PictureFailure::kNotRead;
+    outcome.loaderError = GetLoaderError();
+  }
+  return false;
+}
+
+bool TransformStep(JobProgress& progress, DibImage& picture, int transformCode,
+                   PictureOutcome& outcome) {
+  if (transformCode == kTransformNone) return true;
+  // The routines below see a stop request through the progress function.
+  progress.ShowStep(job_text::kStepTransform);
+  if (!ConvertDibTo24(picture)) {
+    outcome.failure = PictureFailure::kNotTransformed;
+    return false;
+  }
+  ApplyTransformCode(picture, transformCode, &JobProgress::GuiProgress, progress.UserData());
+  return true;
+}
+
+bool ResizeStep(JobProgress& progress, const JobSettings& settings, DibImage& picture,
+                DibImage& output, PictureOutcome& outcome) {
+  if (progress.ShowStep(job_text::kStepResize) == 1) return false;
+  // Every later stage works on 24 bits; pictures that were turned are 24 bits already.
+  if (!ConvertDibTo24(picture)) {
+    outcome.failure = PictureFailure::kNotTransformed;
+    return false;
+  }
+  // A stop inside the resampler leaves the output incomplete; the save step then refuses to run.
+  if (!ResizeToTarget(settings, picture, output, &JobProgress::GuiProgress, progress.UserData())) {
+    outcome.failure = PictureFailure::kUnusableSize;
+    return false;
+  }
+  return true;
+}
+
+bool SaveStep(JobProgress& progress, const JobSettings& settings, const DibImage& output,
+              const OutputNamer& outputPath, PictureOutcome& outcome) {
+  if (progress.ShowStep(job_text::kStepSave) == 1) return false;
+  outcome.outputPath = outputPath();
+  const bool existed = platform::PathExists(outcome.outputPath);
+  outcome.writeResult =
+      WritePictureFile(settings.outputFormat, outcome.outputPath, &JobProgress::GuiProgress,
+                       progress.UserData(), output, {settings.jpegQuality, settings.jpegSmoothing});
+  if (outcome.writeResult == WriteResult::kWritten) return true;
+  // A file the writer gave up on (a full disk, the stop button) would be a broken picture under
+  // an output name: it goes, and the name is used by the next picture. A file that was there
+  // before stays: the writer may have failed before touching it.
+  if (!existed) platform::DeleteFile(outcome.outputPath);
+  outcome.failure = PictureFailure::kNotWritten;
+  return false;
+}
+
+}  // namespace
+
+PictureOutcome ProducePicture(JobProgress& progress, const JobSettings& settings,
+                              std::string_view sourcePath, int transformCode,
+                              const OutputNamer& outputPath) {
+  PictureOutcome outcome;
+  DibImage output;
+  {
+    DibImage picture;  // the source is not needed for writing
+    if (!LoadStep(progress, sourcePath, picture, outcome) ||
+        !TransformStep(progress, picture, transformCode, outcome) ||
+        !ResizeStep(progress, settings, picture, output, outcome)) {
+      if (progress.StopRequested()) outcome.failure.reset();
+      return outcome;
+    }
+  }
+  outcome.written = SaveStep(progress, settings, output, outputPath, outcome);
+  // A picture given up for a stop request is not reported as failed.
+  if (progress.StopRequested()) outcome.failure.reset();
+  return outcome;
+}
+
+}  // namespace zel

@@ -1,0 +1,46 @@
+// One picture through the job's steps: loaded, turned by its TransformCode, brought to the
+// target size and written in the settings' format. The batch job runs it for every picture of an
+// album, the command line's `picture` command for one.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "imageout/write_result.h"
+#include "job/job_progress.h"
+#include "job/job_settings.h"
+
+namespace zel {
+
+// Why a picture was not written (or, for the job, not listed).
+enum class PictureFailure {
+  kNotRead,         // missing, no reader accepted it, or the reader failed
+  kNotTransformed,  // it could not be brought to 24 bits for turning
+  kUnusableSize,    // the target size is 0 or too large to make
+  kNotWritten,      // the writer failed or was stopped; no file is left behind
+  kAlreadyListed,   // the new album lists the same output file already (written, not listed)
+};
+
+struct PictureOutcome {
+  bool written = false;
+  // Why the picture was not written; none when it was, or when a stop request ended it.
+  std::optional<PictureFailure> failure;
+  int loaderError = 0;                              // for kNotRead: LoaderError
+  WriteResult writeResult = WriteResult::kWritten;  // for kNotWritten: the writer's answer
+  std::string outputPath;                           // the file written, or the one given up
+};
+
+// Names the file the picture goes to, asked once the picture is ready to be written (the job
+// makes its output folder there).
+using OutputNamer = std::function<std::string()>;
+
+// Each step starts with its step text on `progress` and stops on its stop request. A file the
+// writer began and did not finish is removed; a file that was there before is left alone.
+PictureOutcome ProducePicture(JobProgress& progress, const JobSettings& settings,
+                              std::string_view sourcePath, int transformCode,
+                              const OutputNamer& outputPath);
+
+}  // namespace zel
