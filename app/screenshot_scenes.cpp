@@ -3,8 +3,11 @@
 #include "app/gui_job_ui.h"
 #include "app/jpeg_settings_dialog.h"
 #include "app/resize_method_dialog.h"
+#include "browser/directory_picker.h"
+#include "browser/open_album_dialog.h"
 #include "job/job_progress.h"
 #include "job/job_texts.h"
+#include "platform/host.h"
 
 namespace zel::app {
 namespace {
@@ -33,10 +36,49 @@ QWidget* ProgressScene(SceneContext& context) {
   return ui->Window();
 }
 
+// A file browser dialog kept with its configuration for as long as the picture needs.
+struct BrowserScene {
+  browser::OpenAlbumState albums;
+  browser::FileBrowserConfig config;
+  std::unique_ptr<QDialog> dialog;
+};
+
+QWidget* ShowBrowser(SceneContext& context, const std::shared_ptr<BrowserScene>& scene) {
+  context.keep.push_back(scene);
+  scene->dialog = browser::MakeFileBrowser(scene->config);
+  scene->dialog->show();
+  return scene->dialog.get();
+}
+
+std::string SampleAlbum(const SceneContext& context) {
+  return platform::ProgramPathOf(context.sampleAlbum.toStdString()).value_or("");
+}
+
+// The open-album dialog in the sample album's folder, with the album's cover showing.
+QWidget* OpenAlbumScene(SceneContext& context) {
+  auto scene = std::make_shared<BrowserScene>();
+  scene->albums.path = SampleAlbum(context);
+  scene->config = browser::OpenAlbumConfig(nullptr, scene->albums);
+  QWidget* window = ShowBrowser(context, scene);
+  if (QTreeWidget* list = scene->config.fileList ? scene->config.fileList->Report() : nullptr) {
+    if (list->topLevelItemCount() > 0) list->setCurrentItem(list->topLevelItem(0));
+  }
+  return window;
+}
+
+// The directory picker in the sample album's folder.
+QWidget* DirectoryPickerScene(SceneContext& context) {
+  auto scene = std::make_shared<BrowserScene>();
+  scene->config = browser::DirectoryPickerConfig(nullptr, SampleAlbum(context));
+  return ShowBrowser(context, scene);
+}
+
 constexpr Scene kScenes[] = {
     {kResizeMethodDialogId, ShowDialog<ResizeMethodDialog>},
     {kJpegSettingsDialogId, ShowDialog<JpegSettingsDialog>},
     {kProgressDialogId, ProgressScene},
+    {kOpenAlbumDialogId, OpenAlbumScene},
+    {kDirectoryPickerDialogId, DirectoryPickerScene},
 };
 
 }  // namespace

@@ -1,13 +1,15 @@
 #include "browser/directory_picker.h"
 
-#include "browser/file_browser.h"
 #include "resources/dialogs/dialog_templates.h"
 
 namespace zel::browser {
+namespace {
 
-std::optional<std::string> ShowDirectoryPicker(QWidget* mainDialog,
-                                               std::string_view startDirectory) {
-  constexpr int kChooseButtonId = 1;
+constexpr int kChooseButtonId = 1;
+
+}  // namespace
+
+FileBrowserConfig DirectoryPickerConfig(QWidget* mainDialog, std::string_view startDirectory) {
   FileBrowserConfig config;
   config.treeId = 1053;
   config.driveListId = 1046;
@@ -24,6 +26,12 @@ std::optional<std::string> ShowDirectoryPicker(QWidget* mainDialog,
   config.directoriesOnly = true;
   config.owner = mainDialog;
   config.dialogTemplate = &app::kDirectoryPickerDialogTemplate;
+  return config;
+}
+
+std::optional<std::string> ShowDirectoryPicker(QWidget* mainDialog,
+                                               std::string_view startDirectory) {
+  FileBrowserConfig config = DirectoryPickerConfig(mainDialog, startDirectory);
   if (ShowFileBrowser(config) != kChooseButtonId) return std::nullopt;
   return config.path;
 }

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QUrl>
@@ -94,6 +95,18 @@ class BrowserDialog : public QDialog {
   }
 
  protected:
+  // The tree was built before the dialog had its size: the selected folder goes to the top once the
+  // tree is laid out.
+  void showEvent(QShowEvent* event) override {
+    QDialog::showEvent(event);
+    if (!config_.tree) return;
+    QTimer::singleShot(0, this, [this] {
+      if (QTreeWidgetItem* selected = config_.tree->SelectedItem()) {
+        config_.tree->Control().scrollToItem(selected, QAbstractItemView::PositionAtTop);
+      }
+    });
+  }
+
   void paintEvent(QPaintEvent* event) override {
     QDialog::paintEvent(event);
     QPainter painter(this);
@@ -370,9 +383,10 @@ class BrowserDialog : public QDialog {
 
 }  // namespace
 
-int ShowFileBrowser(FileBrowserConfig& config) {
-  BrowserDialog dialog(config);
-  return dialog.exec();
+int ShowFileBrowser(FileBrowserConfig& config) { return MakeFileBrowser(config)->exec(); }
+
+std::unique_ptr<QDialog> MakeFileBrowser(FileBrowserConfig& config) {
+  return std::make_unique<BrowserDialog>(config);
 }
 
 int AddEntryToList(FileBrowserConfig& config, const FileEntryRecord& record) {

@@ -85,6 +85,10 @@ struct FileBrowserConfig {
 // that closed it, or the close result its hook asked for.
 int ShowFileBrowser(FileBrowserConfig& config);
 
+// The browser's dialog as ShowFileBrowser shows it, built and set up but not shown, for a caller
+// that shows it itself (the pictures of the windows). `config` must outlive it.
+std::unique_ptr<QDialog> MakeFileBrowser(FileBrowserConfig& config);
+
 // The browser's own entry callback for listings: keeps the windows painted, passes files through
 // the config's entry callback and adds their rows. -1 when the program is asked to quit.
 int AddEntryToList(FileBrowserConfig& config, const FileEntryRecord& record);

@@ -130,7 +130,7 @@ int AlbumEntryCallback(FileBrowserConfig& config, const FileEntryRecord& record)
   return 0;
 }
 
-bool ShowOpenAlbumDialog(QWidget* mainDialog, OpenAlbumState& state) {
+FileBrowserConfig OpenAlbumConfig(QWidget* mainDialog, OpenAlbumState& state) {
   FileBrowserConfig config;
   config.treeId = kTreeId;
   config.driveListId = kDriveListId;
@@ -151,6 +151,11 @@ bool ShowOpenAlbumDialog(QWidget* mainDialog, OpenAlbumState& state) {
   config.path = state.path;
   config.owner = mainDialog;
   config.dialogTemplate = &app::kOpenAlbumDialogTemplate;
+  return config;
+}
+
+bool ShowOpenAlbumDialog(QWidget* mainDialog, OpenAlbumState& state) {
+  FileBrowserConfig config = OpenAlbumConfig(mainDialog, state);
   const int result = ShowFileBrowser(config);
   state.path = config.path;
   return result == kOpenButtonId;

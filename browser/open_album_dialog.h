@@ -24,6 +24,9 @@ struct OpenAlbumState {
 // the chosen album's full path. After 閉じる it holds the last folder and selection.
 bool ShowOpenAlbumDialog(QWidget* mainDialog, OpenAlbumState& state);
 
+// The dialog's configuration of the browser; ShowOpenAlbumDialog shows it.
+FileBrowserConfig OpenAlbumConfig(QWidget* mainDialog, OpenAlbumState& state);
+
 // The entry callback: adds a row for each .zel file (any letter case) with its album title in the
 // second column; the browser adds no rows of its own.
 int AlbumEntryCallback(FileBrowserConfig& config, const FileEntryRecord& record);
