@@ -3,9 +3,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QHelpEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 
 #include "app/dialog_builder.h"
 #include "browser/listing_pump.h"
@@ -210,6 +213,37 @@ class FileBrowserTest : public QObject {
           Click(dialog, kCancel);
         },
         [&] { return ShowFileBrowser(config); });
+  }
+
+  void desktopAndUnreadyDrive() {
+    TempDrive c('C');
+    TempDrive d('D');
+    MakeExampleDrive(c);
+    c.MakeDir("home\\Desktop");
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QByteArray::fromStdString(c.HostPath("home")));
+    FileBrowserConfig config = ListingConfig("C:\\a\\");
+    WithModal(
+        [&](QDialog& dialog) {
+          Click(dialog, 1050);
+          QCOMPARE(PathShown(dialog), QString("C:\\home\\Desktop\\"));
+          // A drive whose folder has gone leaves the browser where it was.
+          QVERIFY(QDir(QString::fromStdString(d.Root())).removeRecursively());
+          auto* drives = zel::app::Control<QComboBox>(dialog, 1046);
+          const int dIndex = drives->findText("D:");
+          drives->setCurrentIndex(dIndex);
+          emit drives->activated(dIndex);
+          QCOMPARE(PathShown(dialog), QString("C:\\home\\Desktop\\"));
+          QCOMPARE(drives->currentText(), QString("C:"));
+          // The path display's tip is its text.
+          auto* display = zel::app::Control<QLineEdit>(dialog, 1047);
+          QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), display->mapToGlobal(QPoint(2, 2)));
+          QCoreApplication::sendEvent(display, &help);
+          QCOMPARE(QToolTip::text(), QString("C:\\home\\Desktop\\"));
+          Click(dialog, kCancel);
+        },
+        [&] { return ShowFileBrowser(config); });
+    qputenv("HOME", home);
   }
 
   void toolTipsNameTheButtons() {
