@@ -1,8 +1,26 @@
-# zel_core_part(NAME SOURCES... [LINKS ...]): one subsystem of the core library.
+# zel_headers(TARGET SCOPE FOLDER...): lets TARGET include "FOLDER/header.h" for the given
+# top-level folders, and with PUBLIC whoever links TARGET too. Each folder is reached through an
+# include root of its own in the build tree that holds only a link to the folder, so that a target
+# sees the headers of its own folder and of the libraries it links, and no others: a layer that
+# reaches past its links gets "no such file".
+function(zel_headers target scope)
+  foreach(folder ${ARGN})
+    set(root ${PROJECT_BINARY_DIR}/include/${folder})
+    if(NOT IS_SYMLINK ${root}/${folder})
+      file(MAKE_DIRECTORY ${root})
+      file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+    endif()
+    target_include_directories(${target} ${scope} ${root})
+  endforeach()
+endfunction()
+
+# zel_core_part(NAME SOURCES... [LINKS ...]): the subsystem of the core library in this folder. It
+# exposes its own headers; the layers it builds on are its LINKS.
 function(zel_core_part name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  zel_headers(${name} PUBLIC ${folder})
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
@@ -11,7 +29,7 @@ endfunction()
 function(zel_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  zel_headers(${name} PRIVATE tests)
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${name})
 endfunction()
