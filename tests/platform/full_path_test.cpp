@@ -12,16 +12,9 @@ namespace {
 // Puts the current directory on C:\work\here (a temporary drive) and D: on a second drive.
 class FullPathTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    savedCurrent_ = CurrentDirectory();
-    ASSERT_TRUE(c_.MakeDir("work\\here"));
-    ASSERT_EQ(SetCurrentDirectory("C:\\work\\here"), 1);
-  }
-  void TearDown() override { SetCurrentDirectory(savedCurrent_); }
-
-  std::string savedCurrent_;
   testkit::TempDrive c_{'C'};
   testkit::TempDrive d_{'D'};
+  testkit::CurrentFolder current_{c_, "work\\here"};
 };
 
 TEST_F(FullPathTest, CurrentDirectoryEndsWithSeparator) {

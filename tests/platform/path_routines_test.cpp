@@ -16,17 +16,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// C:\photos is the current directory.
 class PathRoutinesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    savedCurrent_ = CurrentDirectory();
-    ASSERT_TRUE(c_.MakeDir("photos"));
-    ASSERT_EQ(SetCurrentDirectory("C:\\photos"), 1);
-  }
-  void TearDown() override { SetCurrentDirectory(savedCurrent_); }
-
-  std::string savedCurrent_;
   testkit::TempDrive c_{'C'};
+  testkit::CurrentFolder current_{c_, "photos"};
 };
 
 TEST_F(PathRoutinesTest, DirectoryOfPath) {

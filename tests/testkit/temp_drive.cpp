@@ -103,4 +103,13 @@ bool TempDrive::MakeDir(std::string_view relative) const {
   return !error && fs::is_directory(HostPath(relative));
 }
 
+CurrentFolder::CurrentFolder(const TempDrive& drive, std::string_view relative)
+    : saved_(platform::CurrentDirectory()) {
+  if (!drive.MakeDir(relative) || !platform::SetCurrentDirectory(drive.ProgramPath(relative))) {
+    throw std::runtime_error("CurrentFolder: cannot make the folder the current directory");
+  }
+}
+
+CurrentFolder::~CurrentFolder() { platform::SetCurrentDirectory(saved_); }
+
 }  // namespace zel::testkit

@@ -48,4 +48,17 @@ class TempDrive {
   std::optional<std::string> previous_;  // the letter's mapping before this drive
 };
 
+// Makes a folder of a drive (created when missing) the program's current directory for the
+// length of a test, and then restores the one before. Declared after its drive, it goes first.
+class CurrentFolder {
+ public:
+  CurrentFolder(const TempDrive& drive, std::string_view relative);
+  ~CurrentFolder();
+  CurrentFolder(const CurrentFolder&) = delete;
+  CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+ private:
+  std::string saved_;
+};
+
 }  // namespace zel::testkit
