@@ -1,7 +1,10 @@
 #include "app/screenshot_scenes.h"
 
+#include <QFileInfo>
+
 #include "app/gui_job_ui.h"
 #include "app/jpeg_settings_dialog.h"
+#include "app/main_dialog.h"
 #include "app/resize_method_dialog.h"
 #include "browser/directory_picker.h"
 #include "browser/open_album_dialog.h"
@@ -18,6 +21,25 @@ QWidget* ShowDialog(SceneContext& context) {
   auto dialog = std::make_shared<Dialog>(context.settings, nullptr);
   context.keep.push_back(dialog);
   dialog->show();
+  return dialog.get();
+}
+
+// The main dialog with the sample album open, as a drop or the command line opens it: the cover
+// row selected and its thumbnail shown.
+QWidget* MainDialogScene(SceneContext& context) {
+  auto album = std::make_shared<ZelPictureDocument>();
+  album->SetThumbnailEdge(MainDialog::kThumbnailEdge);
+  auto dialog = std::make_shared<MainDialog>(context.settings, context.state, *album);
+  context.keep.push_back(album);
+  context.keep.push_back(dialog);
+  dialog->show();
+  // The sample's folder as a drive of its own, so that the picture shows short paths that do not
+  // depend on where the sources are.
+  const std::string folder = QFileInfo(context.sampleAlbum).absolutePath().toStdString();
+  platform::MapDrive('S', folder);
+  if (auto path = platform::ProgramPathOf(context.sampleAlbum.toStdString())) {
+    dialog->OpenDroppedFile(*path);
+  }
   return dialog.get();
 }
 
@@ -74,6 +96,7 @@ QWidget* DirectoryPickerScene(SceneContext& context) {
 }
 
 constexpr Scene kScenes[] = {
+    {kMainDialogId, MainDialogScene},
     {kResizeMethodDialogId, ShowDialog<ResizeMethodDialog>},
     {kJpegSettingsDialogId, ShowDialog<JpegSettingsDialog>},
     {kProgressDialogId, ProgressScene},

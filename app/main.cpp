@@ -1,0 +1,118 @@
+// zelresize: the desktop program. Settings and state, the decoder plug-ins, the current album and
+// the main dialog; the program ends when the main dialog is closed.
+#include <CLI/CLI.hpp>
+#include <QApplication>
+#include <QFileInfo>
+#include <QSessionManager>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "album/zel_document.h"
+#include "app/app_look.h"
+#include "app/main_dialog.h"
+#include "app/message_box_notifier.h"
+#include "app/quit_signals.h"
+#include "imagein/plugin_host.h"
+#include "job/job_settings.h"
+#include "platform/host.h"
+
+namespace {
+
+// What the program holds from start-up to shutdown.
+struct Application {
+  zel::JobSettings settings;
+  zel::AppState state;
+  zel::app::MessageBoxNotifier albumErrors;
+  std::unique_ptr<zel::ZelPictureDocument> album;
+  std::unique_ptr<zel::app::MainDialog> mainDialog;
+};
+
+// Closes the main dialog's world: the dialog, the settings' title, the album, the plug-ins.
+int ShutdownApp(Application& app) {
+  app.mainDialog.reset();
+  app.settings.outputAlbumTitle.clear();
+  app.album.reset();
+  zel::UnloadPlugins();
+  return 0;
+}
+
+// How often the event loop looks for a quit signal: soon enough for a person, rare enough to
+// cost nothing.
+constexpr int kQuitSignalPollMs = 200;
+
+// The album named on the command line as a program path: "C:\\..." as it is, a host path (what
+// file managers pass) through the drive table.
+std::optional<std::string> AlbumArgument(const std::string& argument) {
+  const bool programPath = argument.size() >= 2 && argument[1] == ':';
+  if (programPath) return argument;
+  return zel::platform::ProgramPathOf(
+      QFileInfo(QString::fromLocal8Bit(argument)).absoluteFilePath().toStdString());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // First of all, so that a quit request that comes early is not lost: it is acted on as soon as
+  // the event loop runs.
+  zel::app::InstallQuitSignalHandlers();
+  // The command line is read before any window exists, so --help and --version need no display.
+  CLI::App cli{"ZelResize: batch-resizes the pictures of an album.", "zelresize"};
+  cli.set_version_flag("--version", std::string(ZEL_VERSION));
+  std::string albumPath;
+  cli.add_option("album", albumPath,
+                 "An album (.zel) to open, as if it were dropped on the window");
+  std::vector<std::string> drives;
+  cli.add_option("--drive", drives, "Map a drive letter to a host folder, as C=/path (repeatable)");
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::Success& e) {
+    return cli.exit(e);
+  } catch (const CLI::ParseError& e) {
+    cli.exit(e);
+    return 2;
+  }
+  zel::platform::MapDrivesFromEnvironment();
+  for (const std::string& mapping : drives) {
+    if (!zel::platform::MapDrivesFromText(mapping)) {
+      std::fprintf(stderr, "zelresize: --drive %s: expected a letter, '=' and an absolute folder\n",
+                   mapping.c_str());
+      return 2;
+    }
+  }
+
+  QApplication application(argc, argv);
+  zel::app::SetUpLook(application);
+
+  Application app;
+  zel::InitJobSettings(app.settings, app.state);
+  zel::LoadStartupPlugins();  // finding none is no error: BMP, JPEG and PMP still load
+  app.album = std::make_unique<zel::ZelPictureDocument>();
+  app.album->SetThumbnailEdge(zel::app::MainDialog::kThumbnailEdge);
+  app.album->SetNotifier(&app.albumErrors);
+  app.mainDialog = std::make_unique<zel::app::MainDialog>(app.settings, app.state, *app.album);
+  zel::app::MainDialog& dialog = *app.mainDialog;
+  app.albumErrors.SetOwner(&dialog);
+  QObject::connect(&dialog, &zel::app::MainDialog::Closed, &application,
+                   [] { QCoreApplication::exit(0); });
+
+  QTimer quitSignalPoll;
+  QObject::connect(&quitSignalPoll, &QTimer::timeout, &dialog, [&dialog] {
+    if (zel::app::QuitSignalReceived()) dialog.RequestQuit();
+  });
+  quitSignalPoll.start(kQuitSignalPollMs);
+  // The session ends: quit as a signal would, after a running job.
+  QObject::connect(&application, &QGuiApplication::commitDataRequest, &dialog,
+                   [&dialog](QSessionManager&) { dialog.RequestQuit(); });
+
+  dialog.show();
+  if (!albumPath.empty()) {
+    if (auto path = AlbumArgument(albumPath)) dialog.OpenDroppedFile(*path);
+  }
+  const int exitCode = application.exec();
+  ShutdownApp(app);
+  return exitCode;
+}

@@ -1,0 +1,316 @@
+#include "app/main_dialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QUrl>
+#include <charconv>
+#include <string>
+
+#include "app/app_look.h"
+#include "app/dialog_builder.h"
+#include "app/gui_job_ui.h"
+#include "app/jpeg_settings_dialog.h"
+#include "app/painter_canvas.h"
+#include "app/program_text.h"
+#include "app/resize_method_dialog.h"
+#include "job/batch_job.h"
+#include "platform/host.h"
+#include "platform/path_routines.h"
+#include "platform/program_path.h"
+#include "resources/dialogs/dialog_templates.h"
+
+namespace zel::app {
+namespace {
+
+enum ControlId : int {
+  kAlbumFileName = 1004,
+  kAlbumTitle = 1045,
+  kItems = 1032,
+  kWidth = 1011,
+  kHeight = 1013,
+  kSizeUnit = 1015,
+  kResizeMethodButton = 1014,
+  kKeepAspect = 1042,
+  kOutputFormat = 1016,
+  kJpegSettingsButton = 1017,
+  kOutputDirectory = 1027,
+  kBaseFileName = 1030,
+  kStartNumber = 1031,
+  kOutputAlbumFileName = 1034,
+  kOutputAlbumTitle = 1044,
+  kExecute = 1000,
+  kQuit = 2,
+};
+
+// The thumbnail square's corner, in dialog units.
+constexpr int kThumbnailX = 1;
+constexpr int kThumbnailY = 20;
+
+// The number in a digits-only field; 0 for an empty field and for one past the 32-bit range.
+std::uint32_t NumberIn(const QLineEdit& field) {
+  const std::string text = field.text().toStdString();
+  std::uint32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size() ? value : 0;
+}
+
+void ShowNumber(QLineEdit& field, std::uint32_t value) { field.setText(QString::number(value)); }
+
+// Program text in a field, shown from its beginning: a long path shows its drive and first folders.
+void ShowText(QLineEdit& field, std::string_view cp932) {
+  field.setText(FromProgramText(cp932));
+  field.setCursorPosition(0);
+}
+
+// Program text typed into a field, cut to a path buffer.
+std::string PathFieldText(const QLineEdit& field) {
+  std::string text = ToProgramText(field.text());
+  platform::CutTo(text, platform::kMaxPath - 1);
+  return text;
+}
+
+// "001": the number of a row, at least three digits.
+QString RowNumber(std::uint32_t index) {
+  return QStringLiteral("%1").arg(index + 1, 3, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+MainDialog::MainDialog(JobSettings& settings, AppState& state, ZelPictureDocument& album,
+                       QWidget* parent)
+    : QDialog(parent), settings_(settings), state_(state), album_(album) {
+  BuildDialog(*this, kMainDialogTemplate);
+  setWindowIcon(ProgramIcon());
+  albumFileName_ = Control<QLineEdit>(*this, kAlbumFileName);
+  albumTitle_ = Control<QLineEdit>(*this, kAlbumTitle);
+  items_ = Control<QTreeWidget>(*this, kItems);
+  width_ = Control<QLineEdit>(*this, kWidth);
+  height_ = Control<QLineEdit>(*this, kHeight);
+  sizeUnit_ = Control<QComboBox>(*this, kSizeUnit);
+  keepAspect_ = Control<QCheckBox>(*this, kKeepAspect);
+  outputFormat_ = Control<QComboBox>(*this, kOutputFormat);
+  outputDirectory_ = Control<QLineEdit>(*this, kOutputDirectory);
+  baseFileName_ = Control<QLineEdit>(*this, kBaseFileName);
+  startNumber_ = Control<QLineEdit>(*this, kStartNumber);
+  outputAlbumFileName_ = Control<QLineEdit>(*this, kOutputAlbumFileName);
+  outputAlbumTitle_ = Control<QLineEdit>(*this, kOutputAlbumTitle);
+
+  for (QLineEdit* field :
+       {albumFileName_, outputDirectory_, baseFileName_, outputAlbumFileName_, outputAlbumTitle_}) {
+    field->setValidator(new Cp932Validator(field));
+  }
+
+  items_->setColumnCount(3);
+  items_->setHeaderLabels(
+      {QStringLiteral("Zel contents"), QStringLiteral("No."), QString::fromUtf8("選択")});
+  items_->headerItem()->setTextAlignment(2, Qt::AlignCenter);
+  items_->setColumnWidth(0, 270);
+  items_->setColumnWidth(1, 30);
+  items_->setColumnWidth(2, 40);
+  outputFormat_->addItems({QStringLiteral("JPEG"), QStringLiteral("BMP")});
+  sizeUnit_->addItems({QString::fromUtf8("％"), QString::fromUtf8("ドット")});
+
+  // Only what the user does runs the follow rule; ShowSettings writes Y as stored.
+  connect(sizeUnit_, &QComboBox::activated, this, &MainDialog::FollowXWhenKeepingAspect);
+  connect(keepAspect_, &QCheckBox::clicked, this, &MainDialog::FollowXWhenKeepingAspect);
+  connect(width_, &QLineEdit::textEdited, this, [this] {
+    if (!height_->isEnabled()) ShowNumber(*height_, NumberIn(*width_));
+  });
+  connect(items_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &MainDialog::SelectionChanged);
+  connect(Control<QPushButton>(*this, kExecute), &QPushButton::clicked, this, &MainDialog::Execute);
+  connect(Control<QPushButton>(*this, kResizeMethodButton), &QPushButton::clicked, this,
+          [this] { ShowResizeMethodDialog(settings_, this); });
+  connect(Control<QPushButton>(*this, kJpegSettingsButton), &QPushButton::clicked, this,
+          &MainDialog::ShowJpegSettings);
+  connect(Control<QPushButton>(*this, kQuit), &QPushButton::clicked, this, &QWidget::close);
+
+  ShowSettings();
+}
+
+int MainDialog::ShowSettings() {
+  ShowText(*albumFileName_, std::string_view(state_.albumPath)
+                                .substr(std::min(state_.albumFileName, state_.albumPath.size())));
+  outputFormat_->setCurrentIndex(static_cast<int>(settings_.outputFormat));
+  ShowNumber(*width_, settings_.targetWidth);
+  ShowNumber(*height_, settings_.targetHeight);
+  sizeUnit_->setCurrentIndex(settings_.sizeUnit);
+  keepAspect_->setChecked(settings_.keepAspect != 0);
+  height_->setEnabled(!(settings_.sizeUnit == kSizeUnitPercent && settings_.keepAspect == 1));
+  ShowText(*outputDirectory_, settings_.outputDirectory);
+  ShowText(*baseFileName_, settings_.baseFileName);
+  ShowNumber(*startNumber_, settings_.startNumber);
+  ShowText(*outputAlbumFileName_, settings_.outputAlbumFileName);
+  ShowText(*outputAlbumTitle_, settings_.outputAlbumTitle);
+  return 1;
+}
+
+int MainDialog::CollectSettings() {
+  settings_.outputFormat =
+      outputFormat_->currentIndex() == 1 ? OutputFormat::kBmp : OutputFormat::kJpeg;
+  settings_.targetWidth = NumberIn(*width_);
+  settings_.targetHeight = NumberIn(*height_);
+  settings_.sizeUnit = sizeUnit_->currentIndex();
+  settings_.keepAspect = keepAspect_->isChecked() ? 1 : 0;
+  std::string directory = ToProgramText(outputDirectory_->text());
+  platform::EnsureTrailingSeparator(directory);  // an empty field gives "\", the drive's root
+  platform::CutTo(directory, platform::kMaxPath - 1);
+  settings_.outputDirectory = std::move(directory);
+  settings_.baseFileName = PathFieldText(*baseFileName_);
+  settings_.startNumber = NumberIn(*startNumber_);
+  settings_.outputAlbumFileName = PathFieldText(*outputAlbumFileName_);
+  settings_.outputAlbumTitle = ToProgramText(outputAlbumTitle_->text());
+  return 1;
+}
+
+int MainDialog::FillItemList() {
+  items_->clear();
+  const std::int32_t cover = album_.GetCoverIndex();
+  for (std::uint32_t i = 0; i < album_.Count(); ++i) {
+    auto* row = new QTreeWidgetItem(items_);
+    row->setText(0, FromProgramText(album_.GetItemPath(i).value_or("")));
+    row->setText(1, RowNumber(i));
+    row->setTextAlignment(2, Qt::AlignCenter);
+    if (static_cast<std::int64_t>(i) == cover) {
+      items_->setCurrentItem(row);
+      row->setSelected(true);
+    }
+  }
+  state_.selectedItem = static_cast<std::uint32_t>(cover);
+  update(ThumbnailRect());
+  return 1;
+}
+
+void MainDialog::OpenAlbumFile(std::string_view path, bool resetOutputDirectory) {
+  album_.Load(path);  // whatever it read is shown, also after a failure it reported itself
+  std::size_t namePosition = 0;
+  platform::ResolveLongPath(path, state_.albumPath, &namePosition);
+  state_.albumFileName = namePosition;
+  if (resetOutputDirectory || settings_.outputDirectory.empty()) {
+    settings_.outputDirectory = platform::DirectoryOfPath(state_.albumPath);
+  }
+  settings_.outputAlbumFileName = "RS_" + std::string(album_.GetFileNamePart());
+  platform::CutTo(settings_.outputAlbumFileName, platform::kMaxPath - 1);
+  settings_.outputAlbumTitle = "Resize:" + std::string(album_.GetTitle());
+  ShowText(*albumTitle_, album_.GetTitle());
+  FillItemList();
+  ShowSettings();
+}
+
+void MainDialog::OpenDroppedFile(std::string_view path) {
+  if (platform::EqualIgnoringAsciiCase(platform::PathExtension(path), "zel")) {
+    OpenAlbumFile(path, false);
+  }
+}
+
+QRect MainDialog::ThumbnailRect() const {
+  return QRect(MapDialogPoint(*this, kThumbnailX, kThumbnailY),
+               QSize(kThumbnailEdge, kThumbnailEdge));
+}
+
+void MainDialog::RequestQuit() {
+  state_.quitRequested = true;
+  if (!jobRunning_) close();
+}
+
+void MainDialog::Execute() {
+  if (jobRunning_) return;
+  jobRunning_ = true;
+  setEnabled(false);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  CollectSettings();
+  ShowSettings();
+  {
+    GuiJobUi ui(this, state_);
+    RunBatchJob(settings_, album_, ui, state_.cancelRequested);
+  }
+  QApplication::restoreOverrideCursor();
+  setEnabled(true);
+  jobRunning_ = false;
+  if (state_.quitRequested) close();
+}
+
+void MainDialog::paintEvent(QPaintEvent* event) {
+  const QRect square = ThumbnailRect();
+  if (!event->rect().intersects(square)) return;
+  const std::uint32_t item = state_.selectedItem;
+  // Built when first shown: an album of many pictures opens without reading them all.
+  if (!album_.HasThumbnail(item)) album_.BuildPictureInfo(item);
+  QPainter painter(this);
+  PainterCanvas canvas(painter);
+  album_.DrawThumbnail(canvas, item, square.x(), square.y());
+}
+
+void MainDialog::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+      event->accept();
+      return;
+    default:
+      QDialog::keyPressEvent(event);
+  }
+}
+
+void MainDialog::reject() {}
+
+void MainDialog::closeEvent(QCloseEvent* event) {
+  if (jobRunning_) {
+    // The job pumps the window system's requests; it stops at its next step and the program
+    // ends after it.
+    state_.quitRequested = true;
+    event->ignore();
+    return;
+  }
+  event->accept();
+  emit Closed();
+}
+
+void MainDialog::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void MainDialog::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+  event->acceptProposedAction();
+  // Only the first file counts; a file outside every drive has no program path and is ignored.
+  if (auto path = platform::ProgramPathOf(urls.first().toLocalFile().toStdString())) {
+    OpenDroppedFile(*path);
+  }
+}
+
+void MainDialog::ShowJpegSettings() {
+  if (outputFormat_->currentIndex() == static_cast<int>(OutputFormat::kJpeg)) {
+    ShowJpegSettingsDialog(settings_, this);
+  }
+}
+
+void MainDialog::FollowXWhenKeepingAspect() {
+  const bool follows = keepAspect_->isChecked() && sizeUnit_->currentIndex() == kSizeUnitPercent;
+  if (follows) ShowNumber(*height_, NumberIn(*width_));
+  height_->setEnabled(!follows);
+}
+
+void MainDialog::SelectionChanged(const QItemSelection& selected,
+                                  const QItemSelection& deselected) {
+  // A click on an empty part of the list only takes the selection away: the thumbnail stays on
+  // the row that lost it.
+  const QModelIndexList rows = selected.isEmpty() ? deselected.indexes() : selected.indexes();
+  if (rows.isEmpty()) return;
+  state_.selectedItem = static_cast<std::uint32_t>(rows.first().row());
+  update(ThumbnailRect());
+}
+
+}  // namespace zel::app

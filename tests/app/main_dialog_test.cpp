@@ -1,0 +1,407 @@
+// Dialog 101 as a person meets it: start values, the Y-follows-X rule, opening and dropping
+// albums, the output settings reaching a job, and a job stopped from its progress window.
+#define QTEST_QPA_MOUSE_HANDLING
+#include "app/main_dialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "album/title_reader.h"
+#include "album/zel_document.h"
+#include "app/app_look.h"
+#include "app/dialog_builder.h"
+#include "app/progress_window.h"
+#include "imageout/bmp_writer.h"
+#include "platform/host.h"
+#include "tests/testkit/temp_drive.h"
+
+using namespace zel;
+using namespace zel::app;
+
+namespace {
+
+// A picture of one colour (blue, green, red), as a BMP file.
+void WritePicture(const testkit::TempDrive& drive, std::string_view name, int width, int height,
+                  std::uint32_t bgr) {
+  DibImage picture = MakeDib(width, height, 24, 0);
+  for (std::uint32_t y = 0; y < picture.absHeight(); ++y) {
+    std::uint8_t* line = picture.lineFromTop(y);
+    for (int x = 0; x < width; ++x) {
+      line[3 * x] = bgr & 0xFF;
+      line[3 * x + 1] = (bgr >> 8) & 0xFF;
+      line[3 * x + 2] = (bgr >> 16) & 0xFF;
+    }
+  }
+  QCOMPARE(WriteBmpFile(drive.ProgramPath(name), nullptr, 0, picture), WriteResult::kWritten);
+}
+
+// An album C:\photos\trip.zel of `count` pictures, titled "Summer", with the given cover.
+std::string MakeAlbum(const testkit::TempDrive& drive, int count, std::int32_t cover = 0,
+                      int side = 120) {
+  drive.MakeDir("photos");
+  ZelPictureDocument album;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = "photos\\p" + std::to_string(i) + ".bmp";
+    WritePicture(drive, name, side, side * 3 / 4, 0x2040C0);
+    album.AddItem(drive.ProgramPath(name));
+  }
+  album.SetCoverIndex(cover);
+  album.SetTitle("Summer");
+  const std::string path = drive.ProgramPath("photos\\trip.zel");
+  if (album.Save(path) != AlbumResult::kDone) qFatal("cannot save %s", path.c_str());
+  return path;
+}
+
+// Types text as an input method commits it: the only way Japanese reaches a field in a test.
+void Commit(QLineEdit& field, const QString& text) {
+  QInputMethodEvent event;
+  event.setCommitString(text);
+  QCoreApplication::sendEvent(&field, &event);
+}
+
+// Drops files on a widget as the desktop does.
+void DropFiles(QWidget& target, const QStringList& hostPaths) {
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const QString& path : hostPaths) urls << QUrl::fromLocalFile(path);
+  data.setUrls(urls);
+  const QPoint at = target.rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&target, &enter);
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&target, &drop);
+}
+
+// Runs `answer` on the modal dialog that `open` shows, once it is up.
+void AnswerModal(const std::function<void()>& open, const std::function<void(QWidget&)>& answer) {
+  bool answered = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    QVERIFY(modal);
+    answer(*modal);
+    answered = true;
+  });
+  open();
+  QVERIFY(answered);
+}
+
+}  // namespace
+
+class MainDialogTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<testkit::TempDrive> drive_;
+  JobSettings settings_;
+  AppState state_;
+  std::unique_ptr<ZelPictureDocument> album_;
+  std::unique_ptr<MainDialog> dialog_;
+
+  template <class W>
+  W& Get(int id) {
+    W* control = Control<W>(*dialog_, id);
+    if (!control) qFatal("no control %d", id);
+    return *control;
+  }
+  QLineEdit& Field(int id) { return Get<QLineEdit>(id); }
+  void Click(int id) { QTest::mouseClick(&Get<QPushButton>(id), Qt::LeftButton); }
+  QString HostPath(std::string_view relative) {
+    return QString::fromStdString(drive_->HostPath(relative));
+  }
+
+ private slots:
+  void initTestCase() { SetUpLook(*qApp); }
+
+  void init() {
+    drive_ = std::make_unique<testkit::TempDrive>('C');
+    InitJobSettings(settings_, state_);
+    album_ = std::make_unique<ZelPictureDocument>();
+    album_->SetThumbnailEdge(MainDialog::kThumbnailEdge);
+    dialog_ = std::make_unique<MainDialog>(settings_, state_, *album_);
+    dialog_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog_.get()));
+  }
+
+  void cleanup() {
+    dialog_.reset();
+    album_.reset();
+    drive_.reset();
+  }
+
+  void showsTheStartValues() {
+    QCOMPARE(dialog_->windowTitle(), QStringLiteral("ZelResize Ｂｅｔａ ００１"));
+    QCOMPARE(Field(1011).text(), QStringLiteral("50"));
+    QCOMPARE(Field(1013).text(), QStringLiteral("50"));
+    QVERIFY(!Field(1013).isEnabled());  // percent and the aspect kept: Y follows X
+    QCOMPARE(Get<QComboBox>(1015).currentText(), QStringLiteral("％"));
+    QVERIFY(Get<QCheckBox>(1042).isChecked());
+    QCOMPARE(Get<QComboBox>(1016).currentText(), QStringLiteral("JPEG"));
+    QCOMPARE(Field(1027).text(), QString());
+    QCOMPARE(Field(1030).text(), QStringLiteral("OutGrp"));
+    QCOMPARE(Field(1031).text(), QStringLiteral("0"));
+    QCOMPARE(Field(1034).text(), QStringLiteral("Resize.zel"));
+    QCOMPARE(Field(1044).text(), QString());
+    QCOMPARE(Field(1004).text(), QString());
+    QCOMPARE(Field(1045).text(), QString());
+    QCOMPARE(Get<QTreeWidget>(1032).topLevelItemCount(), 0);
+    QVERIFY(!Get<QPushButton>(1006).isEnabled());
+
+    AnswerModal([&] { Click(1014); },
+                [](QWidget& resizeMethod) {
+                  QCOMPARE(Control<QComboBox>(resizeMethod, 1035)->currentText(),
+                           QStringLiteral("キュービックコンボリューション法"));
+                  QTest::keyClick(&resizeMethod, Qt::Key_Escape);
+                });
+    AnswerModal([&] { Click(1017); },
+                [](QWidget& jpeg) {
+                  QCOMPARE(Control<QLineEdit>(jpeg, 1036)->text(), QStringLiteral("80"));
+                  QCOMPARE(Control<QLineEdit>(jpeg, 1037)->text(), QStringLiteral("80"));
+                  QCOMPARE(Control<QSlider>(jpeg, 1038)->value(), 80);
+                  QCOMPARE(Control<QSlider>(jpeg, 1039)->value(), 80);
+                  QTest::keyClick(&jpeg, Qt::Key_Escape);
+                });
+  }
+
+  void yFollowsXWhilePercentAndAspectAreChosen() {
+    QLineEdit& x = Field(1011);
+    QLineEdit& y = Field(1013);
+    QCheckBox& aspect = Get<QCheckBox>(1042);
+    QComboBox& unit = Get<QComboBox>(1015);
+    x.clear();
+    QTest::keyClicks(&x, "30");
+    QCOMPARE(y.text(), QStringLiteral("30"));  // shown as it is typed while Y follows
+
+    QTest::mouseClick(&aspect, Qt::LeftButton);  // off: Y free again, unchanged
+    QVERIFY(y.isEnabled());
+    QCOMPARE(y.text(), QStringLiteral("30"));
+    y.clear();
+    QTest::keyClicks(&y, "70");
+    QTest::keyClicks(&x, "5");
+    QCOMPARE(y.text(), QStringLiteral("70"));
+    QTest::mouseClick(&aspect, Qt::LeftButton);  // on again: Y shows X
+    QVERIFY(!y.isEnabled());
+    QCOMPARE(y.text(), QStringLiteral("305"));
+
+    // In dots Y is its own, aspect kept or not.
+    unit.setCurrentIndex(1);
+    emit unit.activated(1);
+    QVERIFY(y.isEnabled());
+    QTest::mouseClick(&aspect, Qt::LeftButton);
+    QVERIFY(y.isEnabled());
+    QTest::mouseClick(&aspect, Qt::LeftButton);
+    QVERIFY(y.isEnabled());
+    y.clear();
+    QTest::keyClicks(&y, "480");
+    unit.setCurrentIndex(0);
+    emit unit.activated(0);
+    QVERIFY(!y.isEnabled());
+    QCOMPARE(y.text(), QStringLiteral("305"));
+
+    dialog_->CollectSettings();
+    QCOMPARE(settings_.targetWidth, 305u);
+    QCOMPARE(settings_.targetHeight, 305u);
+    QCOMPARE(settings_.sizeUnit, 0);
+    QCOMPARE(settings_.keepAspect, 1);
+  }
+
+  void opensTheFirstDroppedFileWhenItIsAnAlbum() {
+    MakeAlbum(*drive_, 2);
+    drive_->WriteFile("photos\\a.jpg", std::string("not a picture"));
+    drive_->WriteFile("photos\\TRIP2.ZEL", *drive_->ReadFile("photos\\trip.zel"));
+
+    DropFiles(*dialog_, {HostPath("photos\\a.jpg")});
+    QCOMPARE(Field(1004).text(), QString());
+    QCOMPARE(album_->Count(), 0u);
+
+    DropFiles(*dialog_, {HostPath("photos\\TRIP2.ZEL"), HostPath("photos\\a.jpg"),
+                         HostPath("photos\\trip.zel")});
+    QCOMPARE(Field(1004).text(), QStringLiteral("TRIP2.ZEL"));
+    QCOMPARE(Field(1045).text(), QStringLiteral("Summer"));
+    QCOMPARE(album_->Count(), 2u);
+    QCOMPARE(Field(1034).text(), QStringLiteral("RS_TRIP2.ZEL"));
+    QCOMPARE(Field(1044).text(), QStringLiteral("Resize:Summer"));
+  }
+
+  void openResetsTheOutputFolderAndADropKeepsIt() {
+    const std::string albumPath = MakeAlbum(*drive_, 1);
+    drive_->MakeDir("other");
+    Field(1027).setText(QStringLiteral("C:\\other\\"));
+    dialog_->CollectSettings();
+    dialog_->OpenAlbumFile(albumPath, true);  // what 開く does with the chosen album
+    QCOMPARE(Field(1027).text(), QStringLiteral("C:\\photos\\"));
+
+    Field(1027).setText(QStringLiteral("C:\\other\\"));
+    dialog_->CollectSettings();
+    DropFiles(*dialog_, {HostPath("photos\\trip.zel")});
+    QCOMPARE(Field(1027).text(), QStringLiteral("C:\\other\\"));
+    QCOMPARE(Field(1004).text(), QStringLiteral("trip.zel"));
+
+    // An empty output folder takes the dropped album's.
+    Field(1027).clear();
+    dialog_->CollectSettings();
+    settings_.outputDirectory.clear();
+    DropFiles(*dialog_, {HostPath("photos\\trip.zel")});
+    QCOMPARE(Field(1027).text(), QStringLiteral("C:\\photos\\"));
+  }
+
+  void anEmptyOutputFolderBecomesTheDriveRoot() {
+    Field(1027).clear();
+    Click(1000);  // no album: the job does nothing, the values are collected all the same
+    QCOMPARE(settings_.outputDirectory, std::string("\\"));
+    QCOMPARE(Field(1027).text(), QStringLiteral("\\"));
+    QVERIFY(dialog_->isEnabled());
+  }
+
+  void aLongJapaneseTitleReachesTheNewAlbum() {
+    dialog_->OpenAlbumFile(MakeAlbum(*drive_, 1, 0, 40), true);
+    QLineEdit& title = Field(1044);
+    title.clear();
+    const QString forty = QString::fromUtf8("夏の旅行写真").repeated(7).left(40);
+    QCOMPARE(forty.size(), 40);
+    Commit(title, forty);
+    QCOMPARE(title.text(), forty);
+    Click(1000);
+
+    std::string stored;
+    QCOMPARE(ReadZelTitle(drive_->ProgramPath("photos\\RS_trip.zel"), nullptr, &stored, 1000), 1);
+    QCOMPARE(QString::fromStdString(*platform::Cp932ToUtf8(stored)), forty);
+    QCOMPARE(stored.size(), 80u);
+  }
+
+  void jpegDetailsOpenNothingWhileBmpIsChosen() {
+    QComboBox& format = Get<QComboBox>(1016);
+    format.setCurrentIndex(1);
+    // Should a dialog appear after all, it is closed so that the test ends.
+    QWidget* opened = nullptr;
+    QTimer::singleShot(0, [&] {
+      opened = QApplication::activeModalWidget();
+      if (opened) opened->close();
+    });
+    Click(1017);
+    QCoreApplication::processEvents();
+    QVERIFY(!opened);
+    QCOMPARE(settings_.jpegQuality, 80);
+  }
+
+  void theCoverRowIsSelectedAndItsThumbnailShows() {
+    drive_->MakeDir("photos");
+    WritePicture(*drive_, "photos\\grey.bmp", 80, 60, 0x808080);
+    WritePicture(*drive_, "photos\\green.bmp", 200, 150, 0x00C000);
+    ZelPictureDocument source;
+    source.AddItem(drive_->ProgramPath("photos\\grey.bmp"));
+    source.AddItem(drive_->ProgramPath("photos\\green.bmp"));
+    source.SetCoverIndex(1);
+    QCOMPARE(source.Save(drive_->ProgramPath("photos\\cover.zel")), AlbumResult::kDone);
+
+    dialog_->OpenAlbumFile(drive_->ProgramPath("photos\\cover.zel"), true);
+    QTreeWidget& list = Get<QTreeWidget>(1032);
+    QCOMPARE(list.topLevelItemCount(), 2);
+    QCOMPARE(list.topLevelItem(0)->text(1), QStringLiteral("001"));
+    QCOMPARE(list.topLevelItem(1)->text(1), QStringLiteral("002"));
+    QCOMPARE(list.topLevelItem(1)->text(0),
+             QString::fromStdString(drive_->ProgramPath("photos\\green.bmp")));
+    QCOMPARE(list.selectedItems(), QList<QTreeWidgetItem*>{list.topLevelItem(1)});
+    QCOMPARE(state_.selectedItem, 1u);
+
+    // The 130 x 97 thumbnail sits centred in its square, 16 pixels down.
+    const QRect square = dialog_->ThumbnailRect();
+    QCOMPARE(square.topLeft(), MapDialogPoint(*dialog_, 1, 20));
+    QCOMPARE(square.size(), QSize(130, 130));
+    QImage shown = dialog_->grab().toImage();
+    QCOMPARE(QColor(shown.pixel(square.center())), QColor(0, 0xC0, 0));
+    QVERIFY(QColor(shown.pixel(square.topLeft() + QPoint(65, 5))) != QColor(0, 0xC0, 0));
+
+    list.setCurrentItem(list.topLevelItem(0));
+    QCOMPARE(state_.selectedItem, 0u);
+    shown = dialog_->grab().toImage();
+    QCOMPARE(QColor(shown.pixel(square.center())), QColor(0x80, 0x80, 0x80));
+  }
+
+  void aJobStoppedDuringTheThirdPictureListsTwo() {
+    dialog_->OpenAlbumFile(MakeAlbum(*drive_, 5, 0, 400), true);
+    QString lastStatus;
+    bool stopped = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+      auto* window = dialog_->findChild<ProgressWindow*>();
+      if (!window) return;
+      QVERIFY(!dialog_->isEnabled());
+      lastStatus = window->Status();
+      if (!stopped && lastStatus.startsWith(QStringLiteral("（3/5）"))) {
+        stopped = true;
+        QTest::mouseClick(Control<QPushButton>(*window, 2), Qt::LeftButton);
+        QVERIFY(window->isVisible());  // the job closes it, not the button
+      }
+    });
+    watch.start(0);
+    Click(1000);
+    watch.stop();
+
+    QVERIFY(stopped);
+    QCOMPARE(lastStatus, QStringLiteral("（3/5）  処理が終了しました。"));
+    QVERIFY(!dialog_->findChild<ProgressWindow*>());
+    QVERIFY(dialog_->isEnabled());
+    ZelPictureDocument written;
+    QCOMPARE(written.Load(drive_->ProgramPath("photos\\RS_trip.zel")), AlbumResult::kDone);
+    QCOMPARE(written.Count(), 2u);
+    QCOMPARE(written.GetTitle(), std::string_view("Resize:Summer"));
+    QVERIFY(drive_->Exists("photos\\OutGrp00001.jpg"));
+    QVERIFY(!drive_->Exists("photos\\OutGrp00002.jpg"));
+  }
+
+  void aQuitDuringAJobEndsTheProgramAfterIt() {
+    dialog_->OpenAlbumFile(MakeAlbum(*drive_, 3, 0, 400), true);
+    QSignalSpy closed(dialog_.get(), &MainDialog::Closed);
+    bool asked = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+      if (asked || !dialog_->findChild<ProgressWindow*>()) return;
+      asked = true;
+      dialog_->close();  // the window system's close box, or the session ending
+      QCOMPARE(closed.count(), 0);
+      QVERIFY(dialog_->JobRunning());
+    });
+    watch.start(0);
+    Click(1000);
+    watch.stop();
+
+    QVERIFY(asked);
+    QVERIFY(!state_.cancelRequested);  // a quit is not the stop button
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!drive_->Exists("photos\\OutGrp00002.jpg"));
+  }
+
+  void tabMovesTheFocusAndEnterOrEscCloseNothing() {
+    QSignalSpy closed(dialog_.get(), &MainDialog::Closed);
+    Field(1027).setText(QStringLiteral("C:\\out"));  // an Execute would collect it
+    Field(1011).setFocus();
+    QTest::keyClick(&Field(1011), Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != &Field(1011));
+    Get<QPushButton>(1000).setFocus();
+    QTest::keyClick(&Get<QPushButton>(1000), Qt::Key_Return);
+    QTest::keyClick(dialog_.get(), Qt::Key_Enter);
+    QTest::keyClick(dialog_.get(), Qt::Key_Escape);
+    QVERIFY(dialog_->isVisible());
+    QCOMPARE(closed.count(), 0);
+    QCOMPARE(settings_.outputDirectory, std::string());
+
+    Click(2);  // 終了
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!dialog_->isVisible());
+  }
+};
+
+QTEST_MAIN(MainDialogTest)
+#include "main_dialog_test.moc"

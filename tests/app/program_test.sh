@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# The zelresize executable from outside: --help and --version without any display, and a quit
+# signal ending the running program with exit code 0.
+#   program_test.sh ZELRESIZE SAMPLE_ALBUM
+set -euo pipefail
+program=$1
+album=$2
+
+help=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" --help)
+grep -q "album" <<<"$help" || { echo "--help does not mention the album argument"; exit 1; }
+version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" --version)
+[[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || { echo "--version printed '$version'"; exit 1; }
+
+QT_QPA_PLATFORM=offscreen "$program" "$album" &
+pid=$!
+sleep 2
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
+[[ $status -eq 0 ]] || { echo "SIGTERM ended the program with $status"; exit 1; }
+echo "ok"
