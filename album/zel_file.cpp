@@ -4,7 +4,6 @@
 // by the markers only and takes parameters by number in any order; parameters no field claims
 // are kept by the record's store and written back in its place.
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,20 +18,6 @@ namespace zel {
 namespace {
 
 using namespace zel_format;
-
-// A name in `folder` that does not exist yet, for the copy a save writes before it replaces the
-// album; nullopt when none fits a path buffer. The numbers are handed out process-wide, so that
-// saves on two threads do not pick the same name.
-std::optional<std::string> TemporarySibling(std::string_view folder) {
-  static std::atomic<unsigned> next{0};
-  for (int attempt = 0; attempt < 1000; ++attempt) {
-    std::string candidate(folder);
-    candidate += "~zel" + std::to_string(next++ % 100000) + ".tmp";
-    if (candidate.size() + 1 > kMaxPathBytes) return std::nullopt;
-    if (platform::GetAttributes(candidate) == platform::kInvalidAttributes) return candidate;
-  }
-  return std::nullopt;
-}
 
 // Why a file could not be opened, by what stands under its name.
 AlbumResult WhyNotOpened(std::string_view fileName) {
@@ -84,13 +69,10 @@ AlbumResult ZelDocument::Save(std::optional<std::string_view> fileName) {
     if ((attributes & platform::kAttrReadOnly) != 0) return AlbumResult::kReadOnly;
   }
 
-  // The album is written to a new file beside it, which replaces it only once every byte is
-  // there: a save that fails halfway (a full disk, a field that cannot be written) leaves the
+  // A save that fails halfway (a full disk, a field that cannot be written, a crash) leaves the
   // old album whole.
-  const std::optional<std::string> temporary = TemporarySibling(GetFolder());
-  const std::string& written = temporary ? *temporary : target;
-  platform::File file = platform::File::Open(written, platform::OpenMode::Create);
-  if (!file.IsOpen()) {
+  platform::ReplacementFile out = platform::ReplacementFile::Begin(target);
+  if (!out.IsOpen()) {
     // Either the folder is missing or it may not be written to.
     return platform::GetAttributes(GetFolder()) == platform::kInvalidAttributes
                ? AlbumResult::kNoSuchFile
@@ -98,14 +80,9 @@ AlbumResult ZelDocument::Save(std::optional<std::string_view> fileName) {
   }
 
   AlbumOperation operation(Notifier());
-  FileByteSink sink(file);
+  FileByteSink sink(out.file());
   WriteAlbum(*this, sink, operation);
-  if (!file.Close()) operation.MarkFailed();
-
-  if (temporary) {
-    if (!operation.Failed() && !platform::ReplaceFile(*temporary, target)) operation.MarkFailed();
-    if (operation.Failed()) platform::DeleteFile(*temporary);
-  }
+  if (!operation.Failed() && !out.Commit()) operation.MarkFailed();
   return operation.Failed() ? AlbumResult::kWriteFailed : AlbumResult::kDone;
 }
 

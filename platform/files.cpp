@@ -150,6 +150,15 @@ std::optional<FileTimes> File::Times() const {
   return times;
 }
 
+int File::Sync() {
+  if (!IsOpen()) return 0;
+  int result;
+  do {
+    result = fsync(static_cast<int>(handle_));
+  } while (result != 0 && errno == EINTR);
+  return result == 0 ? 1 : 0;
+}
+
 int File::Close() {
   if (!IsOpen()) return 0;
   const int fd = static_cast<int>(handle_);
@@ -226,6 +235,12 @@ std::optional<std::string> StoredName(std::string_view programPath) {
   return Utf8ToCp932(HostBaseName(*host));
 }
 
+std::optional<FileIdentity> IdentityOf(std::string_view programPath) {
+  struct stat st;
+  if (!ExistingHostPath(programPath, st)) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
 int CreateFolder(std::string_view programPath) {
   auto host = HostPathOf(programPath);
   if (!host) return 0;
@@ -258,17 +273,6 @@ int RenameEntry(std::string_view from, std::string_view to) {
   }
   // The check above and the rename are two steps; renameat2 with RENAME_NOREPLACE would close
   // the gap but is not offered by every file system, so a plain rename follows.
-  return rename(fromHost->c_str(), toHost->c_str()) == 0 ? 1 : 0;
-}
-
-int ReplaceFile(std::string_view from, std::string_view to) {
-  struct stat fromStat;
-  auto fromHost = ExistingHostPath(from, fromStat);
-  if (!fromHost || S_ISDIR(fromStat.st_mode)) return 0;
-  auto toHost = HostPathOf(to);
-  if (!toHost) return 0;
-  struct stat toStat;
-  if (stat(toHost->c_str(), &toStat) == 0 && S_ISDIR(toStat.st_mode)) return 0;
   return rename(fromHost->c_str(), toHost->c_str()) == 0 ? 1 : 0;
 }
 

@@ -96,6 +96,18 @@ std::optional<EntryInfo> GetEntryInfo(std::string_view programPath);
 // The entry's name as the file system stores it (its stored letter case).
 std::optional<std::string> StoredName(std::string_view programPath);
 
+// What makes two paths one file, whatever spellings, drives or links lead to it.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t entry = 0;
+  bool operator==(const FileIdentity&) const = default;
+  bool operator<(const FileIdentity& other) const {
+    return device != other.device ? device < other.device : entry < other.entry;
+  }
+};
+// nullopt when nothing is there.
+std::optional<FileIdentity> IdentityOf(std::string_view programPath);
+
 // Search over a "dir\*.*"-style pattern: '*' and '?' in the last component, ASCII letter case
 // ignored, "*.*" matching every name and a trailing '.' asking for names without a dot. For a
 // pattern whose last component matches them, "." and ".." come first like on Windows (a drive's
@@ -108,8 +120,6 @@ bool WildcardMatch(std::string_view pattern, std::string_view name);
 
 int CreateFolder(std::string_view programPath);
 int RenameEntry(std::string_view from, std::string_view to);
-// Replaces `to` by `from` in one step when both are in one folder (for safe saves).
-int ReplaceFile(std::string_view from, std::string_view to);
 int DeleteFile(std::string_view programPath);
 // Removes an empty folder.
 int RemoveFolder(std::string_view programPath);
@@ -144,11 +154,72 @@ class File {
   std::optional<FileTimes> Times() const;
   // The descriptor, for a plug-in's IsSupported; only valid while the File lives.
   std::intptr_t NativeHandle() const { return handle_; }
+  // 1 when everything written so far is on the disk, so that it survives a power cut.
+  int Sync();
   int Close();  // 1 when the data reached the file system
 
  private:
+  friend class ReplacementFile;
   explicit File(std::intptr_t handle) : handle_(handle) {}
   std::intptr_t handle_ = -1;
+};
+
+// A file written under a temporary name beside `target` that takes the target's name only once it
+// is complete and on the disk: a write that fails, is abandoned or is cut short by a crash leaves
+// whatever stood under the target's name untouched. The temporary name ("~zel" + random digits +
+// ".tmp") is made exclusively, never through a link; one left behind by a killed process is
+// never reused, nor taken for an album or a picture. A target that is a device or a pipe is
+// written directly.
+class ReplacementFile {
+ public:
+  ReplacementFile() = default;
+  // Invalid when no temporary file can be made in the target's folder.
+  static ReplacementFile Begin(std::string_view target);
+  ReplacementFile(ReplacementFile&&) noexcept;
+  ReplacementFile& operator=(ReplacementFile&&) noexcept;
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+  // Removes the temporary file when Commit did not put it in place.
+  ~ReplacementFile();
+
+  bool IsOpen() const { return file_.IsOpen(); }
+  File& file() { return file_; }
+  // Syncs and closes the file and renames it over the target (not over a folder). 1 when the
+  // target now holds the new contents; otherwise the temporary file is gone and the target as it
+  // was.
+  int Commit();
+
+ private:
+  void Abandon();
+  File file_;
+  std::string temporaryHost_;
+  std::string targetHost_;
+};
+
+// An advisory lock on a folder, held while the object lives: every job takes it on its output
+// folder, so that two never write into one folder at once.
+class FolderLock {
+ public:
+  enum class State {
+    kHeld,         // this object holds the lock
+    kBusy,         // another holder has it
+    kUnavailable,  // the folder does not exist, or its file system offers no locks
+  };
+  FolderLock() = default;
+  // Does not wait for a holder to let go.
+  static FolderLock Take(std::string_view folder);
+  FolderLock(FolderLock&&) noexcept;
+  FolderLock& operator=(FolderLock&&) noexcept;
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  ~FolderLock();
+
+  State state() const { return state_; }
+
+ private:
+  void Release();
+  std::intptr_t handle_ = -1;
+  State state_ = State::kUnavailable;
 };
 
 // C streams for the JPEG codec, closed by the owner.

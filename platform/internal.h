@@ -44,4 +44,9 @@ std::optional<std::string> ProgramNameOf(std::string_view hostName);
 std::optional<std::string> FindNameIgnoringCase(const std::string& directory,
                                                 std::string_view name);
 
+// The name of the next temporary file a ReplacementFile tries on this thread ("~zel" + eight hex
+// digits + ".tmp"); the tests seed the sequence to plant entries under the names it will try.
+std::string NextTemporaryName();
+void SeedTemporaryNames(std::uint32_t seed);
+
 }  // namespace zel::platform::detail

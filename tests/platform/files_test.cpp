@@ -175,14 +175,8 @@ TEST_F(FilesTest, RenameEntry) {
   EXPECT_EQ(RenameEntry("C:\\missing", "C:\\other"), 0);
 }
 
-TEST_F(FilesTest, ReplaceAndDeleteFiles) {
+TEST_F(FilesTest, DeleteFiles) {
   ASSERT_TRUE(c_.WriteFile("album.zel", "old"));
-  ASSERT_TRUE(c_.WriteFile("album.tmp", "new"));
-  EXPECT_EQ(ReplaceFile("C:\\album.tmp", "C:\\ALBUM.ZEL"), 1);
-  EXPECT_EQ(c_.ReadFile("album.zel"), "new");
-  EXPECT_FALSE(c_.Exists("album.tmp"));
-  EXPECT_EQ(ReplaceFile("C:\\album.tmp", "C:\\album.zel"), 0);
-
   ASSERT_TRUE(c_.MakeDir("dir"));
   EXPECT_EQ(DeleteFile("C:\\dir"), 0);  // folders are not files
   EXPECT_EQ(DeleteFile("C:\\Album.zel"), 1);

@@ -1,0 +1,119 @@
+// Files that replace their target only when complete: a temporary sibling, synced and renamed.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <random>
+#include <utility>
+
+#include "platform/host.h"
+#include "platform/internal.h"
+
+namespace zel::platform {
+namespace {
+
+constexpr int kNameAttempts = 100;
+
+std::string HostFolderOf(const std::string& hostPath) {
+  const std::size_t slash = hostPath.rfind('/');
+  return slash == 0 ? "/" : hostPath.substr(0, slash);
+}
+
+std::mt19937& NameGenerator() {
+  thread_local std::mt19937 generator{std::random_device{}()};
+  return generator;
+}
+
+// Makes the rename itself survive a power cut; a folder that cannot be synced costs only that.
+void SyncFolder(const std::string& hostFolder) {
+  const int fd = open(hostFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+}  // namespace
+
+namespace detail {
+
+// Random, so that a name left by a killed process or chosen by another one is not met again and
+// again; the exclusive creation, not the randomness, is what makes the name ours.
+std::string NextTemporaryName() {
+  char name[32];
+  std::snprintf(name, sizeof name, "~zel%08x.tmp", static_cast<unsigned>(NameGenerator()()));
+  return name;
+}
+
+void SeedTemporaryNames(std::uint32_t seed) { NameGenerator().seed(seed); }
+
+}  // namespace detail
+
+ReplacementFile ReplacementFile::Begin(std::string_view target) {
+  ReplacementFile result;
+  auto host = HostPathOf(target);
+  if (!host || host->empty() || host->back() == '/') return result;
+  // A device or a pipe is written to as it is: renaming over it would replace the node itself.
+  struct stat st;
+  if (stat(host->c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    const int fd = open(host->c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd >= 0) result.file_ = File(fd);
+    return result;
+  }
+  const std::string folder = HostFolderOf(*host);
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    std::string temporary = detail::JoinHost(folder, detail::NextTemporaryName());
+    int fd;
+    do {
+      fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) {
+      result.file_ = File(fd);
+      result.temporaryHost_ = std::move(temporary);
+      result.targetHost_ = std::move(*host);
+      return result;
+    }
+    if (errno != EEXIST) return result;
+  }
+  return result;
+}
+
+ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
+    : file_(std::move(other.file_)),
+      temporaryHost_(std::exchange(other.temporaryHost_, {})),
+      targetHost_(std::move(other.targetHost_)) {}
+
+ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
+  if (this != &other) {
+    Abandon();
+    file_ = std::move(other.file_);
+    temporaryHost_ = std::exchange(other.temporaryHost_, {});
+    targetHost_ = std::move(other.targetHost_);
+  }
+  return *this;
+}
+
+ReplacementFile::~ReplacementFile() { Abandon(); }
+
+void ReplacementFile::Abandon() {
+  file_.Close();
+  if (!temporaryHost_.empty()) unlink(temporaryHost_.c_str());
+  temporaryHost_.clear();
+}
+
+int ReplacementFile::Commit() {
+  if (temporaryHost_.empty()) return file_.Close();
+  const bool complete = file_.Sync() == 1 && file_.Close() == 1;
+  struct stat st;
+  const bool targetIsFolder = stat(targetHost_.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (!complete || targetIsFolder || rename(temporaryHost_.c_str(), targetHost_.c_str()) != 0) {
+    Abandon();
+    return 0;
+  }
+  temporaryHost_.clear();
+  SyncFolder(HostFolderOf(targetHost_));
+  return 1;
+}
+
+}  // namespace zel::platform

@@ -1,0 +1,111 @@
+// Files that replace their target only when complete, and folder locks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/internal.h"
+#include "tests/testkit/temp_drive.h"
+
+namespace zel::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SafeWritesTest : public ::testing::Test {
+ protected:
+  // The names of the drive's root folder, sorted.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(c_.Root())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  testkit::TempDrive c_{'C'};
+};
+
+bool WriteText(ReplacementFile& out, std::string_view text) {
+  return out.file().Write(text.data(), text.size()) == 1;
+}
+
+TEST_F(SafeWritesTest, CommitReplacesTheTargetAndLeavesNoTemporaryFile) {
+  ASSERT_TRUE(c_.WriteFile("Album.zel", "old contents"));
+  ReplacementFile out = ReplacementFile::Begin("C:\\ALBUM.ZEL");
+  ASSERT_TRUE(out.IsOpen());
+  ASSERT_TRUE(WriteText(out, "new"));
+  EXPECT_EQ(c_.ReadFile("Album.zel"), "old contents");  // nothing shows before the commit
+  EXPECT_EQ(out.Commit(), 1);
+  EXPECT_EQ(c_.ReadFile("Album.zel"), "new");
+  EXPECT_EQ(Names(), std::vector<std::string>{"Album.zel"});
+  EXPECT_EQ(out.Commit(), 0);  // once only
+}
+
+TEST_F(SafeWritesTest, AnAbandonedWriteLeavesTheTargetAsItWas) {
+  ASSERT_TRUE(c_.WriteFile("pic.jpg", "old picture"));
+  {
+    ReplacementFile out = ReplacementFile::Begin("C:\\pic.jpg");
+    ASSERT_TRUE(WriteText(out, "half a pic"));
+    ReplacementFile fresh = ReplacementFile::Begin("C:\\new.jpg");
+    ASSERT_TRUE(WriteText(fresh, "half"));
+    EXPECT_EQ(Names().size(), 3u);  // two temporary files beside the picture
+  }
+  EXPECT_EQ(c_.ReadFile("pic.jpg"), "old picture");
+  EXPECT_EQ(Names(), std::vector<std::string>{"pic.jpg"});
+}
+
+TEST_F(SafeWritesTest, AFolderIsNotReplaced) {
+  ASSERT_TRUE(c_.MakeDir("out.jpg"));
+  ReplacementFile out = ReplacementFile::Begin("C:\\out.jpg");
+  ASSERT_TRUE(WriteText(out, "x"));
+  EXPECT_EQ(out.Commit(), 0);
+  EXPECT_EQ(Names(), std::vector<std::string>{"out.jpg"});
+  EXPECT_FALSE(ReplacementFile::Begin("C:\\missing\\out.jpg").IsOpen());
+}
+
+// Entries already standing under the names a save tries: a link planted to redirect the save into
+// another file, and a temporary file a killed save left. Neither is written or removed.
+TEST_F(SafeWritesTest, EntriesUnderTemporaryNamesAreNeverUsed) {
+  ASSERT_TRUE(c_.WriteFile("victim.txt", "keep me"));
+  detail::SeedTemporaryNames(7);
+  const std::string first = detail::NextTemporaryName();
+  const std::string second = detail::NextTemporaryName();
+  ASSERT_NE(first, second);
+  fs::create_symlink(c_.HostPath("victim.txt"), c_.HostPath(first));
+  ASSERT_TRUE(c_.WriteFile(second, "left by a killed save"));
+
+  detail::SeedTemporaryNames(7);
+  ReplacementFile out = ReplacementFile::Begin("C:\\album.zel");
+  ASSERT_TRUE(out.IsOpen());
+  ASSERT_TRUE(WriteText(out, "album"));
+  EXPECT_EQ(out.Commit(), 1);
+
+  EXPECT_EQ(c_.ReadFile("album.zel"), "album");
+  EXPECT_EQ(c_.ReadFile("victim.txt"), "keep me");
+  EXPECT_TRUE(fs::is_symlink(c_.HostPath(first)));
+  EXPECT_EQ(c_.ReadFile(second), "left by a killed save");
+  EXPECT_EQ(Names().size(), 4u);
+}
+
+TEST_F(SafeWritesTest, AFolderLockHasOneHolderAtATime) {
+  ASSERT_TRUE(c_.MakeDir("Out"));
+  {
+    FolderLock first = FolderLock::Take("C:\\Out\\");
+    EXPECT_EQ(first.state(), FolderLock::State::kHeld);
+    EXPECT_EQ(FolderLock::Take("C:\\OUT").state(), FolderLock::State::kBusy);
+    FolderLock moved = std::move(first);
+    EXPECT_EQ(moved.state(), FolderLock::State::kHeld);
+    EXPECT_EQ(FolderLock::Take("C:\\Out").state(), FolderLock::State::kBusy);
+  }
+  EXPECT_EQ(FolderLock::Take("C:\\Out").state(), FolderLock::State::kHeld);
+  EXPECT_EQ(FolderLock::Take("C:\\Missing").state(), FolderLock::State::kUnavailable);
+  EXPECT_EQ(Names(), std::vector<std::string>{"Out"});  // no lock file left behind
+}
+
+}  // namespace
+}  // namespace zel::platform
