@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <iostream>
+#include <iterator>
 #include <string>
 
 #include "cli/text_output.h"
@@ -14,6 +15,12 @@ volatile std::sig_atomic_t interrupted = 0;
 
 extern "C" void OnInterrupt(int) { interrupted = 1; }
 
+// Ctrl-C, a polite kill and a closed terminal all stop the job the same way: the pictures written
+// so far are listed in the new album. A signal the caller ignores (nohup) stays ignored.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+using SignalHandler = void (*)(int);
+SignalHandler previousHandlers[std::size(kStopSignals)];
+
 constexpr int kBarWidth = 30;
 
 }  // namespace
@@ -23,11 +30,16 @@ TerminalUi::TerminalUi(std::optional<bool> answer, std::atomic<bool>& stopReques
       stopRequest_(stopRequest),
       live_(platform::IsTerminal(platform::StandardStream::Error)) {
   interrupted = 0;
-  std::signal(SIGINT, OnInterrupt);
+  for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+    previousHandlers[i] = std::signal(kStopSignals[i], OnInterrupt);
+    if (previousHandlers[i] == SIG_IGN) std::signal(kStopSignals[i], SIG_IGN);
+  }
 }
 
 TerminalUi::~TerminalUi() {
-  std::signal(SIGINT, SIG_DFL);
+  for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+    std::signal(kStopSignals[i], previousHandlers[i] == SIG_ERR ? SIG_DFL : previousHandlers[i]);
+  }
   EndLine();
 }
 
