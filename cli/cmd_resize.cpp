@@ -15,6 +15,7 @@
 #include "cli/text_output.h"
 #include "imagein/plugin_host.h"
 #include "job/batch_job.h"
+#include "job/output_path.h"
 #include "platform/host.h"
 #include "platform/path_routines.h"
 
@@ -44,7 +45,7 @@ std::optional<JobSettings> SettingsFor(const ZelDocument& album, std::string_vie
   std::string longPath;
   platform::ResolveLongPath(albumPath, longPath);
   settings.outputDirectory = platform::DirectoryOfPath(longPath);
-  settings.outputAlbumFileName = LimitPath("RS_" + std::string(album.GetFileNamePart()));
+  settings.outputAlbumFileName = LimitPath(DefaultOutputAlbumName(album.GetFileNamePart()));
   settings.outputAlbumTitle = "Resize:" + std::string(album.GetTitle());
 
   if (args.outputDirectory) {
@@ -70,6 +71,30 @@ std::string WithHostPath(std::string_view programPath) {
   std::string shown = ForDisplay(programPath);
   if (const auto host = platform::HostPathOf(programPath)) shown += " (" + *host + ")";
   return shown;
+}
+
+std::string WhyNotStarted(const JobSummary& summary, const JobSettings& settings) {
+  switch (summary.refusal) {
+    case JobRefusal::kFolderBusy:
+      return "another job is writing into " + ForDisplay(settings.outputDirectory) +
+             "; nothing was written";
+    case JobRefusal::kNumbersPastLimit:
+      return "the output numbers would pass " + std::to_string(kLastOutputNumber) + " (start " +
+             std::to_string(settings.startNumber) + ", " + std::to_string(summary.pictures) +
+             " pictures); nothing was written";
+    case JobRefusal::kOutputIsPicture: {
+      std::string text =
+          "these output files are pictures of the album, which would be written over before they "
+          "are read; nothing was written:";
+      for (const std::string& name : summary.picturesInTheWay) text += "\n  " + ForDisplay(name);
+      return text;
+    }
+    case JobRefusal::kNone:
+    case JobRefusal::kEmptyAlbum:
+    case JobRefusal::kDeclined:
+      break;
+  }
+  return "existing files were not overwritten; nothing was written";
 }
 
 int Report(const JobSummary& summary, const JobSettings& settings) {
@@ -105,7 +130,7 @@ RunCommand AddResizeCommand(CLI::App& app) {
   sub->add_option("--base", args->baseName, "First part of every output name (default OutGrp)");
   sub->add_option("--start", args->startNumber, "Number of the first output file (default 0)");
   sub->add_option("--album-name", args->albumName,
-                  "File name of the new album (default RS_ + the album's name)");
+                  "File name of the new album (default RS_ + the album's name, ending in .zel)");
   sub->add_option("--title", args->title, "Title of the new album (default Resize: + its title)");
   CLI::Option* yes = sub->add_flag("--yes", args->yes, "Overwrite existing files without asking");
   sub->add_flag("--no", args->no, "Never overwrite existing files")->excludes(yes);
@@ -141,7 +166,7 @@ RunCommand AddResizeCommand(CLI::App& app) {
       ran = RunBatchJob(*settings, album, ui, stopRequest, &summary);
     }
     if (!ran) {
-      PrintError("existing files were not overwritten; nothing was written");
+      PrintError(WhyNotStarted(summary, *settings));
       return kExitFailure;
     }
     return Report(summary, *settings);

@@ -82,14 +82,14 @@ WriteResult WriteBmpFile(std::string_view path, ProgressCallback, std::intptr_t,
     std::memcpy(table.data(), privateCopy.header.data() + tableStart, held);
   }
 
-  platform::File file = platform::File::Open(path, platform::OpenMode::Create);
-  if (!file.IsOpen()) return WriteResult::kCannotCreate;
+  platform::ReplacementFile out = platform::ReplacementFile::Begin(path);
+  if (!out.IsOpen()) return WriteResult::kCannotCreate;
+  platform::File& file = out.file();
   const auto head = StoredHead(info, pixelOffset, layout.imageBytes);
   const bool written = file.Write(head.data(), head.size()) &&
                        (table.empty() || file.Write(table.data(), table.size())) &&
                        file.Write(privateCopy.pixels.data(), layout.imageBytes);
-  const bool closed = file.Close();
-  return written && closed ? WriteResult::kWritten : WriteResult::kWriteFailed;
+  return written && out.Commit() ? WriteResult::kWritten : WriteResult::kWriteFailed;
 }
 
 }  // namespace zel

@@ -16,10 +16,44 @@ struct RowSource {
   int components;
 };
 
+// The codec's output goes to a File through this buffer; a failed write is a codec error.
+struct FileDestination {
+  jpeg_destination_mgr pub;  // first, so the codec's pointer to it is a pointer to the whole
+  platform::File* file;
+  JOCTET buffer[16384];
+};
+
+FileDestination& DestinationOf(j_compress_ptr cinfo) {
+  return *reinterpret_cast<FileDestination*>(cinfo->dest);
+}
+
+void StartDestination(j_compress_ptr cinfo) {
+  FileDestination& destination = DestinationOf(cinfo);
+  destination.pub.next_output_byte = destination.buffer;
+  destination.pub.free_in_buffer = sizeof destination.buffer;
+}
+
+boolean EmptyDestination(j_compress_ptr cinfo) {
+  FileDestination& destination = DestinationOf(cinfo);
+  if (!destination.file->Write(destination.buffer, sizeof destination.buffer)) {
+    ERREXIT(cinfo, JERR_FILE_WRITE);
+  }
+  StartDestination(cinfo);
+  return TRUE;
+}
+
+void FinishDestination(j_compress_ptr cinfo) {
+  FileDestination& destination = DestinationOf(cinfo);
+  const std::size_t used = sizeof destination.buffer - destination.pub.free_in_buffer;
+  if (used > 0 && !destination.file->Write(destination.buffer, used)) {
+    ERREXIT(cinfo, JERR_FILE_WRITE);
+  }
+}
+
 // Only trivially destructible objects live here: a codec error jumps back into this frame.
-WriteResult CompressToStream(std::FILE* file, const JpegWriteOptions& options,
-                             const RowSource& source, ProgressCallback progress,
-                             std::intptr_t userData) {
+WriteResult CompressToFile(platform::File& file, const JpegWriteOptions& options,
+                           const RowSource& source, ProgressCallback progress,
+                           std::intptr_t userData) {
   jpeg::ErrorManager errors;
   jpeg_compress_struct cinfo{};
   cinfo.err = jpeg::InstallErrorManager(errors);
@@ -28,7 +62,12 @@ WriteResult CompressToStream(std::FILE* file, const JpegWriteOptions& options,
     return WriteResult::kWriteFailed;
   }
   jpeg_create_compress(&cinfo);
-  jpeg_stdio_dest(&cinfo, file);
+  FileDestination destination;
+  destination.file = &file;
+  destination.pub.init_destination = StartDestination;
+  destination.pub.empty_output_buffer = EmptyDestination;
+  destination.pub.term_destination = FinishDestination;
+  cinfo.dest = &destination.pub;
   cinfo.image_width = source.width;
   cinfo.image_height = source.height;
   cinfo.input_components = source.components;
@@ -68,13 +107,11 @@ WriteResult CompressJpegRows(std::string_view path, const JpegWriteOptions& opti
   source.stride = DibRowBytes(source.width, static_cast<std::uint32_t>(picture.bitDepth));
   if (source.stride * source.height > pixels.size()) return WriteResult::kUnsupportedPicture;
 
-  platform::StdioFile file = platform::OpenStdio(path, "wb");
-  if (!file) return WriteResult::kCannotCreate;
+  platform::ReplacementFile out = platform::ReplacementFile::Begin(path);
+  if (!out.IsOpen()) return WriteResult::kCannotCreate;
   const WriteResult result =
-      CompressToStream(file.get(), options, source, progress ? progress : NoProgress, userData);
-  // Closing flushes the last bytes: a failure there is a failed write too.
-  const bool closed = std::fclose(file.release()) == 0;
-  return result == WriteResult::kWritten && !closed ? WriteResult::kWriteFailed : result;
+      CompressToFile(out.file(), options, source, progress ? progress : NoProgress, userData);
+  return result == WriteResult::kWritten && !out.Commit() ? WriteResult::kWriteFailed : result;
 }
 
 WriteResult WriteJpegFile(std::string_view path, const JpegWriteOptions& options,

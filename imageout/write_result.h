@@ -5,11 +5,14 @@ namespace zel {
 
 enum class WriteResult {
   kWritten,             // the whole file is on disk
-  kStopped,             // the progress function asked to stop; the file is incomplete
+  kStopped,             // the progress function asked to stop
   kUnsupportedPicture,  // a depth the format cannot hold, or a malformed picture; no file
   kOutOfMemory,         // the private copy could not be made; no file
   kCannotCreate,        // the file could not be created
   kWriteFailed,         // writing failed part way (a full disk, a folder that went away)
 };
+// Whatever the result, no file is ever incomplete under the picture's name: a picture is written
+// under a temporary name and renamed when whole, so a failed or stopped write leaves whatever
+// stood under the name before.
 
 }  // namespace zel

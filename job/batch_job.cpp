@@ -54,12 +54,11 @@ class ProgressDisplay {
   JobUi& ui_;
 };
 
-// The output folder is made when the first picture is about to be written into it. When it
-// cannot be made the writer fails, and the picture is reported as not written.
-std::string PrepareOutputPath(const JobSettings& settings, std::uint32_t savedCount) {
-  const std::string folder = OutputFolder(settings);
-  if (!platform::IsExistingDirectory(folder)) platform::CreateDirectoryChain(folder);
-  return MakeOutputPath(settings, savedCount);
+// Tells the user why the job does not start; nothing has been written.
+int Refuse(JobSummary& report, JobUi& ui, JobRefusal refusal, std::string_view text) {
+  report.refusal = refusal;
+  ui.ShowError(job_text::kCaptionJobRefused, text);
+  return 0;
 }
 
 }  // namespace
@@ -71,7 +70,29 @@ int RunBatchJob(const JobSettings& settings, const ZelPictureDocument& album, Jo
   report = JobSummary{};
   const std::uint32_t count = album.Count();
   report.pictures = count;
-  if (count == 0) return 0;
+  if (count == 0) {
+    report.refusal = JobRefusal::kEmptyAlbum;
+    return 0;
+  }
+  if (!OutputNumbersFit(settings, count)) {
+    return Refuse(report, ui, JobRefusal::kNumbersPastLimit, job_text::kOutputNumbersPastLimit);
+  }
+  // From its first check to its album's save the job holds its output folder, so that no other
+  // job writes there meanwhile. A folder that cannot be made or locked leaves the writes to fail
+  // or succeed on their own.
+  const std::string folder = OutputFolder(settings);
+  if (!platform::IsExistingDirectory(folder)) platform::CreateDirectoryChain(folder);
+  const platform::FolderLock folderLock = platform::FolderLock::Take(folder);
+  if (folderLock.state() == platform::FolderLock::State::kBusy) {
+    return Refuse(report, ui, JobRefusal::kFolderBusy, job_text::kOutputFolderBusy);
+  }
+  // Whatever the answer to the overwrite question, a picture is never replaced before it is read.
+  report.picturesInTheWay = OutputsThatAreItems(settings, album);
+  if (!report.picturesInTheWay.empty()) {
+    std::string text(job_text::kOutputIsSource);
+    for (const std::string& name : report.picturesInTheWay) text += "\n" + name;
+    return Refuse(report, ui, JobRefusal::kOutputIsPicture, text);
+  }
 
   auto newAlbum = std::make_unique<ZelPictureDocument>();
   newAlbum->SetNotifier(&ui);
@@ -79,7 +100,10 @@ int RunBatchJob(const JobSettings& settings, const ZelPictureDocument& album, Jo
   newAlbum->SetFileName(AlbumPathOf(settings));
   newAlbum->SetTitle(settings.outputAlbumTitle);
   report.albumPath = std::string(newAlbum->GetFileName());
-  if (!MayOverwrite(settings, count, newAlbum->GetFileName(), ui)) return 0;
+  if (!MayOverwrite(settings, count, newAlbum->GetFileName(), ui)) {
+    report.refusal = JobRefusal::kDeclined;
+    return 0;
+  }
 
   JobProgress progress(ui, stopRequest);
   ProgressDisplay display(ui);
@@ -89,7 +113,7 @@ int RunBatchJob(const JobSettings& settings, const ZelPictureDocument& album, Jo
     const std::string path(album.GetItemPath(i).value_or(""));
     const PictureOutcome outcome =
         ProducePicture(progress, settings, path, album.GetTransformCode(i),
-                       [&] { return PrepareOutputPath(settings, report.saved); });
+                       [&] { return MakeOutputPath(settings, report.saved); });
     if (outcome.failure) {
       report.failures.push_back(
           {i, path, *outcome.failure, outcome.loaderError, outcome.writeResult});

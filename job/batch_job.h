@@ -14,6 +14,16 @@
 
 namespace zel {
 
+// Why a job did not start. Nothing was written.
+enum class JobRefusal {
+  kNone,
+  kEmptyAlbum,
+  kDeclined,          // No to an overwrite question
+  kNumbersPastLimit,  // the output numbers would pass kLastOutputNumber
+  kFolderBusy,        // another job is writing into the output folder
+  kOutputIsPicture,   // output names are pictures of the album (picturesInTheWay)
+};
+
 struct FailedPicture {
   std::uint32_t item = 0;  // index in the source album
   std::string path;        // the picture's path, CP932
@@ -30,13 +40,16 @@ struct JobSummary {
   bool albumWritten = false;   // the new Zel file was written
   std::string albumPath;       // where it goes, CP932
   std::vector<FailedPicture> failures;
+  JobRefusal refusal = JobRefusal::kNone;     // when the job did not start
+  std::vector<std::string> picturesInTheWay;  // for kOutputIsPicture, CP932
 };
 
 // Runs the job on `album` with `settings`. 1 when the job ran (also when it was stopped), 0 when
-// it did nothing: an empty album, or No to one of the two overwrite questions, which come before
-// anything is written. `stopRequest` is the application's stop request: the job clears it when
-// the progress display opens, and the UI sets it while it handles input. `summary`, when given,
-// receives what happened to every picture.
+// it did not start, with summary.refusal saying why; every reason is found before anything is
+// written, and those other than an empty album or a No are shown through ui.ShowError.
+// `stopRequest` is the application's stop request: the job clears it when the progress display
+// opens, and the UI sets it while it handles input. `summary`, when given, receives what happened
+// to every picture.
 int RunBatchJob(const JobSettings& settings, const ZelPictureDocument& album, JobUi& ui,
                 std::atomic<bool>& stopRequest, JobSummary* summary = nullptr);
 

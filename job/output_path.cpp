@@ -1,6 +1,10 @@
 #include "job/output_path.h"
 
 #include <cstdio>
+#include <map>
+#include <set>
+
+#include "platform/host.h"
 
 namespace zel {
 
@@ -15,6 +19,44 @@ std::string MakeOutputPath(const JobSettings& settings, std::uint32_t savedCount
   path += settings.outputFormat == OutputFormat::kJpeg ? ".jpg" : ".bmp";
   platform::CutTo(path, bufferSize == 0 ? 0 : bufferSize - 1);
   return path;
+}
+
+bool OutputNumbersFit(const JobSettings& settings, std::uint32_t count) {
+  if (count == 0) return true;
+  return std::uint64_t{settings.startNumber} + count - 1 <= kLastOutputNumber;
+}
+
+std::vector<std::string> OutputsThatAreItems(const JobSettings& settings,
+                                             const ZelDocument& album) {
+  const std::uint32_t count = album.Count();
+  // Only an output name that exists can be a picture's file; most jobs have none.
+  std::map<platform::FileIdentity, std::uint32_t> existing;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (const auto identity = platform::IdentityOf(MakeOutputPath(settings, i))) {
+      existing.emplace(*identity, i);
+    }
+  }
+  std::set<std::uint32_t> clashes;
+  for (std::uint32_t item = 0; item < count && !existing.empty(); ++item) {
+    const auto path = album.GetItemPath(item);
+    const auto identity = path ? platform::IdentityOf(*path) : std::nullopt;
+    if (!identity) continue;
+    if (const auto found = existing.find(*identity); found != existing.end()) {
+      clashes.insert(found->second);
+    }
+  }
+  std::vector<std::string> names;
+  for (const std::uint32_t i : clashes) names.push_back(MakeOutputPath(settings, i));
+  return names;
+}
+
+std::string DefaultOutputAlbumName(std::string_view albumFileName) {
+  std::string name = "RS_" + std::string(albumFileName);
+  const std::string_view extension = platform::PathExtension(albumFileName);
+  if (!extension.empty() && platform::EqualIgnoringAsciiCase(extension, "zel")) return name;
+  const std::size_t dot = name.size() - extension.size() - 1;
+  if (dot >= 3 && name[dot] == '.') name.resize(dot);
+  return name + ".zel";
 }
 
 }  // namespace zel

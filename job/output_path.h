@@ -1,13 +1,19 @@
-// The names of the job's output pictures.
+// The names a job writes: its numbered output pictures and its new album.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "album/zel_document.h"
 #include "job/job_settings.h"
 #include "platform/program_path.h"
 
 namespace zel {
+
+// Output numbers have five digits.
+inline constexpr std::uint32_t kLastOutputNumber = 99999;
 
 // The path of the output picture with the given saved count: outputDirectory + baseFileName + the
 // last five digits of (startNumber + savedCount) + ".jpg" or ".bmp". Never fails; a result that
@@ -15,5 +21,18 @@ namespace zel {
 // a character boundary.
 std::string MakeOutputPath(const JobSettings& settings, std::uint32_t savedCount,
                            std::size_t bufferSize = platform::kMaxPath);
+
+// True when a job of `count` pictures numbers them all without passing kLastOutputNumber: a number
+// that wrapped would write over the job's own first pictures.
+bool OutputNumbersFit(const JobSettings& settings, std::uint32_t count);
+
+// The output names of a job on `album` that are files of the album's pictures (one file, however
+// spelled), in output order: writing them would replace pictures the job has still to read.
+std::vector<std::string> OutputsThatAreItems(const JobSettings& settings, const ZelDocument& album);
+
+// The default file name of the album a job makes from the album `albumFileName`: "RS_" + that
+// name, ending in ".zel" also when the source is a GFI index or has another extension, so that the
+// open dialog lists it.
+std::string DefaultOutputAlbumName(std::string_view albumFileName);
 
 }  // namespace zel

@@ -91,15 +91,11 @@ bool SaveStep(JobProgress& progress, const JobSettings& settings, const DibImage
               const OutputNamer& outputPath, PictureOutcome& outcome) {
   if (progress.ShowStep(job_text::kStepSave) == 1) return false;
   outcome.outputPath = outputPath();
-  const bool existed = platform::PathExists(outcome.outputPath);
   outcome.writeResult =
       WritePictureFile(settings.outputFormat, outcome.outputPath, &JobProgress::GuiProgress,
                        progress.UserData(), output, {settings.jpegQuality, settings.jpegSmoothing});
   if (outcome.writeResult == WriteResult::kWritten) return true;
-  // A file the writer gave up on (a full disk, the stop button) would be a broken picture under
-  // an output name: it goes, and the name is used by the next picture. A file that was there
-  // before stays: the writer may have failed before touching it.
-  if (!existed) platform::DeleteFile(outcome.outputPath);
+  // The writer left the name as it was: the next picture takes it.
   outcome.failure = PictureFailure::kNotWritten;
   return false;
 }

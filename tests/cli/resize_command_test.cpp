@@ -1,12 +1,15 @@
 // zelresize-cli resize run as a separate program on albums in a temporary drive.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "album/zel_document.h"
 #include "imagein/loader_dispatch.h"
 #include "imageout/picture_writer.h"
+#include "platform/host.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/testkit/temp_drive.h"
 
@@ -104,6 +107,58 @@ TEST_F(ResizeCommandTest, AnAlbumWithoutPicturesFails) {
   const test::CliRun run = test::RunCliOn(drive, {"resize", "C:\\A\\empty.zel"});
   EXPECT_EQ(run.status, 1);
   EXPECT_FALSE(run.err.empty());
+}
+
+TEST_F(ResizeCommandTest, AGfiIndexGivesAZelAlbum) {
+  ASSERT_TRUE(
+      drive.WriteFile("A\\index.gfi",
+                      "--- GFI File Ver1.0 ---\r\n<MAIN>\r\nTitle=Trip\r\nNum=1\r\nGet=1\r\n"
+                      "<F=1>\r\nFileN=p.bmp\r\n"));
+  const test::CliRun run = test::RunCliOn(drive, {"resize", "C:\\A\\index.gfi", "--format", "bmp"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  auto written = std::make_unique<ZelPictureDocument>();
+  EXPECT_EQ(written->Load("C:\\A\\RS_index.zel"), AlbumResult::kDone);
+  EXPECT_EQ(written->Count(), 1u);
+  EXPECT_FALSE(drive.Exists("A\\RS_index.gfi"));
+}
+
+// Jobs that must not start say why and leave every file as it was.
+TEST_F(ResizeCommandTest, RefusedJobsWriteNothing) {
+  // The first run's pictures, to be resized again in their own folder from the same number.
+  ASSERT_EQ(Resize({"--format", "bmp"}).status, 1) << "one picture is missing";
+  const auto snapshot = [&] {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(drive.HostPath("A"))) {
+      const std::string name = entry.path().filename().string();
+      files[name] = drive.ReadFile("A\\" + name).value_or("");
+    }
+    return files;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"numbers past 99999", {"resize", "C:\\A\\trip.zel", "--start", "99999"}, "pass 99999"},
+      {"re-resize in place",
+       {"resize", "C:\\A\\RS_trip.zel", "--format", "bmp", "--yes"},
+       "pictures of the album"},
+      {"another job's folder", {"resize", "C:\\A\\trip.zel", "--yes"}, "another job is writing"},
+  };
+  for (const Case& c : cases) {
+    const auto before = snapshot();
+    platform::FolderLock otherJob;
+    if (std::string(c.what) == "another job's folder") {
+      otherJob = platform::FolderLock::Take("C:\\A\\");
+      ASSERT_EQ(otherJob.state(), platform::FolderLock::State::kHeld);
+    }
+    const test::CliRun run = test::RunCliOn(drive, c.args);
+    EXPECT_EQ(run.status, 1) << c.what;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.what << ": " << run.err;
+    EXPECT_NE(run.err.find("nothing was written"), std::string::npos) << c.what;
+    EXPECT_EQ(snapshot(), before) << c.what;
+  }
 }
 
 }  // namespace

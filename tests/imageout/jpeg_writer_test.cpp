@@ -115,17 +115,20 @@ TEST_F(JpegWriterTest, AsksForProgressBeforeEveryRow) {
   EXPECT_EQ(progressCalls, (Calls{{0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}}));
 }
 
-TEST_F(JpegWriterTest, AStopLeavesAnIncompleteFile) {
+// A stopped write leaves nothing under the name, or the older file whole.
+TEST_F(JpegWriterTest, AStopLeavesWhatWasThere) {
+  ASSERT_TRUE(drive_.WriteFile("old.jpg", "older picture"));
   for (int stop : {0, 40}) {
     SCOPED_TRACE(stop);
-    progressCalls.clear();
-    stopAtCall = stop;
-    EXPECT_EQ(WritePictureFile(kJpeg, Path("s.jpg"), RecordProgress, 7, MakeDib(64, 64, 24, 0)),
-              WriteResult::kStopped);
-    EXPECT_EQ(progressCalls.size(), static_cast<std::size_t>(stop + 1));
-    ASSERT_TRUE(drive_.Exists("s.jpg"));
-    const std::string file = Written("s.jpg");
-    EXPECT_FALSE(file.size() >= 2 && file.substr(file.size() - 2) == "\xFF\xD9");  // no end marker
+    for (const char* name : {"s.jpg", "old.jpg"}) {
+      progressCalls.clear();
+      stopAtCall = stop;
+      EXPECT_EQ(WritePictureFile(kJpeg, Path(name), RecordProgress, 7, MakeDib(64, 64, 24, 0)),
+                WriteResult::kStopped);
+      EXPECT_EQ(progressCalls.size(), static_cast<std::size_t>(stop + 1));
+    }
+    EXPECT_FALSE(drive_.Exists("s.jpg"));
+    EXPECT_EQ(Written("old.jpg"), "older picture");
   }
   stopAtCall = -1;
 }

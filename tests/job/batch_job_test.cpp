@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "imagein/loader_dispatch.h"
 #include "imageout/picture_writer.h"
 #include "job/job_texts.h"
+#include "platform/host.h"
 #include "tests/testkit/temp_drive.h"
 
 namespace zel {
@@ -315,6 +318,81 @@ TEST_F(BatchJobTest, EmptyAlbumDoesNothing) {
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(ui.opened, 0);
   EXPECT_TRUE(ui.statusLines.empty());
+}
+
+// The names and contents of the files in the output folder.
+std::map<std::string, std::string> FilesIn(const TempDrive& drive, const std::string& folder) {
+  std::map<std::string, std::string> files;
+  if (!std::filesystem::is_directory(drive.HostPath(folder))) return files;
+  for (const auto& entry : std::filesystem::directory_iterator(drive.HostPath(folder))) {
+    const std::string name = entry.path().filename().string();
+    files[name] = drive.ReadFile(folder + "\\" + name).value_or("(a folder)");
+  }
+  return files;
+}
+
+TEST_F(BatchJobTest, InterruptedWriteKeepsTheOlderPictureWhole) {
+  AddPicture("a.bmp", 400, 300);
+  ASSERT_TRUE(drive.WriteFile("out\\OutGrp00000.jpg", "older picture"));
+  const std::string saving = Counter(1, 1) + std::string(job_text::kStepSave);
+  ui.onEvent = [&](const std::string& status, int position) {
+    if (status == saving && position >= 5) state.cancelRequested = true;
+  };
+  ASSERT_EQ(Run(), 1);
+  EXPECT_EQ(summary.saved, 0u);
+  // No partial picture under the output name or a temporary one, and no album.
+  EXPECT_EQ(FilesIn(drive, "out"),
+            (std::map<std::string, std::string>{{"OutGrp00000.jpg", "older picture"}}));
+}
+
+// A job that refuses to start shows why, asks nothing and leaves the output folder as it was.
+class RefusedJobTest : public BatchJobTest {
+ protected:
+  void ExpectRefused(JobRefusal refusal, std::string_view text, const std::string& folder = "out") {
+    const auto before = FilesIn(drive, folder);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(summary.refusal, refusal);
+    ASSERT_EQ(ui.errors.size(), 1u);
+    EXPECT_EQ(
+        ui.errors[0].rfind(std::string(job_text::kCaptionJobRefused) + ": " + std::string(text), 0),
+        0u)
+        << ui.errors[0];
+    EXPECT_TRUE(ui.captions.empty());
+    EXPECT_EQ(ui.opened, 0);
+    EXPECT_EQ(FilesIn(drive, folder), before);
+  }
+};
+
+TEST_F(RefusedJobTest, NumbersThatWouldPass99999) {
+  AddPicture("a.bmp");
+  AddPicture("b.bmp");
+  settings.startNumber = 99999;
+  ExpectRefused(JobRefusal::kNumbersPastLimit, job_text::kOutputNumbersPastLimit);
+  EXPECT_FALSE(drive.Exists("out"));
+}
+
+TEST_F(RefusedJobTest, AnOutputFolderAnotherJobWritesInto) {
+  AddPicture("a.bmp");
+  ASSERT_TRUE(drive.WriteFile("out\\OutGrp00000.jpg", "the other job's picture"));
+  const platform::FolderLock otherJob = platform::FolderLock::Take("C:\\out\\");
+  ASSERT_EQ(otherJob.state(), platform::FolderLock::State::kHeld);
+  ExpectRefused(JobRefusal::kFolderBusy, job_text::kOutputFolderBusy);
+}
+
+TEST_F(RefusedJobTest, OutputsThatArePicturesStillToBeRead) {
+  // A resized album resized again in its own folder, numbered from the same start.
+  settings.outputFormat = OutputFormat::kBmp;
+  settings.outputDirectory = "C:\\src\\";
+  settings.startNumber = 1;
+  AddPicture("OutGrp00001.bmp");
+  AddPicture("OutGrp00002.bmp");
+  AddPicture("OutGrp00003.bmp");
+  ui.answer = true;
+  ExpectRefused(JobRefusal::kOutputIsPicture, job_text::kOutputIsSource, "src");
+  EXPECT_EQ(summary.picturesInTheWay,
+            (std::vector<std::string>{"C:\\src\\OutGrp00001.bmp", "C:\\src\\OutGrp00002.bmp",
+                                      "C:\\src\\OutGrp00003.bmp"}));
+  EXPECT_NE(ui.errors[0].find("C:\\src\\OutGrp00003.bmp"), std::string::npos);
 }
 
 }  // namespace
