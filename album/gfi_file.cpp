@@ -107,6 +107,31 @@ Preamble ReadPreamble(LineReader& reader) {
   return reader.At(1) == 'M' ? Preamble::kFound : Preamble::kNotGfi;
 }
 
+// The header's values, from the lines between the "<M" line and the next "<" line: "T" the title,
+// "Nu" the number of pictures and "G" the number of the cover picture; the last line of a kind
+// counts. Nu and G are 0 when their lines are absent.
+struct GfiHeader {
+  std::optional<std::string> title;
+  std::int32_t count = 0;
+  std::int32_t cover = 0;
+};
+
+// Reads the header; the reader then stands on the "<" line that ends it. False when the file
+// ends first.
+bool ReadHeader(LineReader& reader, GfiHeader& header) {
+  for (;;) {
+    if (!reader.Next()) return false;
+    if (reader.StartsWith("<")) return true;
+    if (reader.StartsWith("T")) {
+      if (auto title = reader.Text()) header.title = std::move(title);
+    } else if (reader.StartsWith("Nu")) {
+      if (auto number = reader.Number()) header.count = *number;
+    } else if (reader.StartsWith("G")) {
+      if (auto number = reader.Number()) header.cover = *number;
+    }
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> AlbumFolderOf(std::string_view fileName) {
@@ -133,28 +158,9 @@ int ImportGfiFile(ZelDocument& document, std::string_view fileName) {
   const std::optional<std::string> folder = AlbumFolderOf(fileName);
 
   document.Clear();
-  std::int32_t count = 0;
-  std::int32_t cover = 0;
-
-  // Header, up to the first "<" line.
-  for (;;) {
-    if (!reader.Next()) {
-      document.Clear();
-      return 0;
-    }
-    if (reader.StartsWith("<")) break;
-    if (reader.StartsWith("T")) {
-      if (auto title = reader.Text()) document.SetTitle(*title);
-    } else if (reader.StartsWith("Nu")) {
-      if (auto number = reader.Number()) count = *number;
-    } else if (reader.StartsWith("G")) {
-      if (auto number = reader.Number()) cover = *number;
-    }
-  }
-  if (count == 0) {
-    document.Clear();
-    return 0;
-  }
+  GfiHeader header;
+  if (!ReadHeader(reader, header) || header.count == 0) return 0;
+  if (header.title) document.SetTitle(*header.title);
 
   // Sections: picture blocks, and sections of other kinds whose lines are skipped. The reader
   // stands on the "<" line that opens the section. A file that ends right after such a line was
@@ -168,7 +174,9 @@ int ImportGfiFile(ZelDocument& document, std::string_view fileName) {
         return 0;
       }
       const std::optional<std::int32_t> number = reader.Number();
-      if (number && *number == cover) document.SetCoverIndex(static_cast<std::int32_t>(item));
+      if (number && *number == header.cover) {
+        document.SetCoverIndex(static_cast<std::int32_t>(item));
+      }
     }
     if (!reader.Next()) {
       document.Clear();
@@ -199,25 +207,15 @@ int ReadGfiCoverPath(std::string_view fileName, std::string& coverPath) {
   const std::optional<std::string> folder = AlbumFolderOf(fileName);
   if (!folder) return 0;
 
-  std::int32_t count = 0;
-  std::int32_t cover = 0;
-  for (;;) {
-    if (!reader.Next()) return 0;
-    if (reader.StartsWith("<")) break;
-    if (reader.StartsWith("Nu")) {
-      if (auto number = reader.Number()) count = *number;
-    } else if (reader.StartsWith("G")) {
-      if (auto number = reader.Number()) cover = *number;
-    }
-  }
-  if (count == 0) return 0;
+  GfiHeader header;
+  if (!ReadHeader(reader, header) || header.count == 0) return 0;
 
   // The reader stands on a "<" line; only the lines of the cover's block are looked at.
   bool inCover = false;
   for (;;) {
     if (reader.StartsWith("<")) {
       const std::optional<std::int32_t> number = reader.Number();
-      inCover = reader.StartsWith("<F") && number && *number == cover;
+      inCover = reader.StartsWith("<F") && number && *number == header.cover;
     } else if (inCover && reader.IsPathLine()) {
       if (auto path = reader.Path(*folder)) {
         if (auto full = platform::FullPath(*path)) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/byte_order.h"
 #include "platform/host.h"
 
 namespace zel {
@@ -19,8 +20,8 @@ struct ImageParam {
 
 bool ParseImageParam(std::span<const std::uint8_t> parameter, ImageParam* out) {
   if (parameter.size() < 8) return false;
-  out->keyword = LoadWord(parameter.data());
-  out->length = LoadWord(parameter.data() + 4);
+  out->keyword = platform::LoadLe32(parameter.data());
+  out->length = platform::LoadLe32(parameter.data() + 4);
   if (out->length > parameter.size() - 8) return false;
   out->data = parameter.data() + 8;
   return true;
@@ -89,16 +90,16 @@ int ParamField::LoadFromImage(std::span<const std::uint8_t> parameter, Record& r
   if ((p.keyword & kParamNumberMask) != ParamNumber()) return 0;
   if (p.length != static_cast<std::uint32_t>(SlotSize())) return 0;
   if (SlotSize() == 0) return 1;
-  return PutInSlot(record, static_cast<std::int32_t>(LoadWord(p.data)));
+  return PutInSlot(record, static_cast<std::int32_t>(platform::LoadLe32(p.data)));
 }
 
 int ParamField::SaveToImage(ParamImage& image, const Record& record) const {
   if (ParamNumber() == 0) return 1;
   const auto size = static_cast<std::uint32_t>(SlotSize());
   std::uint8_t* at = GrowImage(image, size + 8);
-  StoreWord(at, Flags());
-  StoreWord(at + 4, size);
-  if (size == 4) StoreWord(at + 8, static_cast<std::uint32_t>(GetInt(record)));
+  platform::StoreLe32(at, Flags());
+  platform::StoreLe32(at + 4, size);
+  if (size == 4) platform::StoreLe32(at + 8, static_cast<std::uint32_t>(GetInt(record)));
   return 1;
 }
 
@@ -170,8 +171,8 @@ int TextParamField::SaveToImage(ParamImage& image, const Record& record) const {
   const std::string_view text = s ? std::string_view(*s) : std::string_view();
   const std::size_t length = PaddedLength(text.size());
   std::uint8_t* at = GrowImage(image, length + 8);
-  StoreWord(at, Flags());
-  StoreWord(at + 4, static_cast<std::uint32_t>(length));
+  platform::StoreLe32(at, Flags());
+  platform::StoreLe32(at + 4, static_cast<std::uint32_t>(length));
   if (!text.empty()) std::memcpy(at + 8, text.data(), text.size());
   return 1;
 }
@@ -247,7 +248,7 @@ int PathParamField::LoadFromImage(std::span<const std::uint8_t> parameter, Recor
   if (!ParseImageParam(parameter, &p)) return 0;
   if ((p.keyword & kParamNumberMask) != ParamNumber()) return 0;
   if (p.length < 4) return 0;
-  const std::uint32_t flag = LoadWord(p.data);
+  const std::uint32_t flag = platform::LoadLe32(p.data);
   const std::string_view s = UpToNul(reinterpret_cast<const char*>(p.data + 4), p.length - 4);
   if (s.size() + 1 > kMaxPathBytes) return 0;
   // Images carry full paths; a relative one has no folder to start from but the current one.
@@ -260,9 +261,9 @@ int PathParamField::SaveToImage(ParamImage& image, const Record& record) const {
   const std::string_view path = s ? std::string_view(*s) : std::string_view();
   const std::size_t length = 4 + PaddedLength(path.size());
   std::uint8_t* at = GrowImage(image, length + 8);
-  StoreWord(at, Flags());
-  StoreWord(at + 4, static_cast<std::uint32_t>(length));
-  StoreWord(at + 8, 1);  // images always carry the full path
+  platform::StoreLe32(at, Flags());
+  platform::StoreLe32(at + 4, static_cast<std::uint32_t>(length));
+  platform::StoreLe32(at + 8, 1);  // images always carry the full path
   if (!path.empty()) std::memcpy(at + 12, path.data(), path.size());
   return 1;
 }
@@ -379,8 +380,8 @@ int ExtraParamStore::ReadFromFile(ByteSource& source, Record& record, std::uint3
   } catch (const std::bad_alloc&) {
     return undo();
   }
-  StoreWord(block.data() + at, keyword);
-  StoreWord(block.data() + at + 4, *length);
+  platform::StoreLe32(block.data() + at, keyword);
+  platform::StoreLe32(block.data() + at + 4, *length);
   if (!ReadExact(source, block.data() + at + 8, *length)) return undo();
   length_->SetInt(record, static_cast<std::int32_t>(current + whole));
   return 1;

@@ -25,8 +25,8 @@
 #include <string>
 #include <string_view>
 
-#include "album/byte_stream.h"
 #include "album/record.h"
+#include "platform/byte_stream.h"
 
 namespace zel {
 

@@ -1,5 +1,7 @@
 #include "album/record_schema.h"
 
+#include "platform/byte_order.h"
+
 namespace zel {
 
 void RecordSchema::AddField(std::unique_ptr<ParamField> field) {
@@ -112,7 +114,7 @@ void RecordSchema::SaveToImage(ParamImage& image, const Record& record,
   StoreEach(ParamMessage::kImageSave, operation,
             [&](const ParamField& field) { return field.SaveToImage(image, record); });
   image.bytes.resize(image.used + 4);
-  StoreWord(image.bytes.data() + image.used, kImageTerminator);
+  platform::StoreLe32(image.bytes.data() + image.used, kImageTerminator);
 }
 
 void RecordSchema::LoadFromImage(std::span<const std::uint8_t> image, Record& record,
@@ -120,10 +122,10 @@ void RecordSchema::LoadFromImage(std::span<const std::uint8_t> image, Record& re
   std::size_t at = 0;
   for (;;) {
     if (image.size() - at < 4) break;
-    const std::uint32_t keyword = LoadWord(image.data() + at);
+    const std::uint32_t keyword = platform::LoadLe32(image.data() + at);
     if (keyword == kImageTerminator) return;
     if (image.size() - at < 8) break;
-    const std::uint32_t length = LoadWord(image.data() + at + 4);
+    const std::uint32_t length = platform::LoadLe32(image.data() + at + 4);
     if (length > image.size() - at - 8) break;
     const auto parameter = image.subspan(at);
     if ((keyword & kCopyExemptBit) == 0) {

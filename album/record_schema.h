@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "album/byte_stream.h"
 #include "album/notifier.h"
 #include "album/param_field.h"
 #include "album/record.h"
+#include "platform/byte_stream.h"
 
 namespace zel {
 

@@ -36,8 +36,8 @@ DibBlock ToDibBlock(const Block& block) {
 // Shrinks the picture to fit a box of edge x edge pixels, keeping its proportions (the fraction
 // dropped) and never enlarging it. 0 when it cannot be scaled, also for a side that comes to 0.
 int FitIntoBox(DibImage& picture, std::int32_t edge) {
-  const std::int64_t width = picture.width();
-  const std::int64_t height = picture.absHeight();
+  const std::int64_t width = picture.Width();
+  const std::int64_t height = picture.AbsHeight();
   if (width < 1 || height < 1 || edge < 1) return 0;
   std::int64_t w, h;
   if (width > height) {
@@ -83,7 +83,7 @@ int ZelPictureDocument::BuildPictureInfo(std::uint32_t index, ProgressCallback p
     }
     loaded = LoadDibPreview(path, progress, userData, picture, sizeLimit) != 0;
     if (loaded) {
-      f.bitCount->SetInt(*record, picture.info().biBitCount);
+      f.bitCount->SetInt(*record, picture.Info().biBitCount);
       PictureInfoRecord info;
       if (ReadPictureInfo(path, info)) {
         f.height->SetInt(*record, info.height);
@@ -121,9 +121,9 @@ void ZelPictureDocument::DrawThumbnail(Canvas& canvas, std::uint32_t index, std:
   DibImage copy;
   copy.header = ToDibBlock(*header);
   copy.pixels = ToDibBlock(*pixels);
-  if (copy.empty()) return;
-  const std::int32_t w = copy.width();
-  const std::int32_t h = static_cast<std::int32_t>(copy.absHeight());
+  if (copy.IsEmpty()) return;
+  const std::int32_t w = copy.Width();
+  const std::int32_t h = static_cast<std::int32_t>(copy.AbsHeight());
   const std::int32_t code = f.transformCode->GetInt(*record);
   ApplyTransformCode(copy, code);
   const bool turned = code == kTransformClockwise || code == kTransformCounterClockwise ||

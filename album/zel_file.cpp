@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "album/byte_stream.h"
 #include "album/gfi_file.h"
 #include "album/zel_document.h"
 #include "album/zel_format.h"
+#include "platform/byte_stream.h"
 #include "platform/host.h"
 
 namespace zel {

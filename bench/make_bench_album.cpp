@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     if (image.empty()) return 1;
     const double phase = i * 0.7;
     for (int y = 0; y < height; ++y) {
-      std::uint8_t* line = image.lineFromTop(y);
+      std::uint8_t* line = image.LineFromTop(y);
       for (int x = 0; x < width; ++x) {
         const double u = static_cast<double>(x) / width, v = static_cast<double>(y) / height;
         const double field[3] = {128 + 100 * std::sin(6 * u + phase) * std::cos(4 * v),

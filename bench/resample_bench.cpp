@@ -34,7 +34,7 @@ const zel::DibImage& Source(int workload) {
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> noise(-12, 12);
     for (std::int32_t y = 0; y < w.sourceHeight; ++y) {
-      std::uint8_t* line = picture.lineFromTop(y);
+      std::uint8_t* line = picture.LineFromTop(y);
       for (std::int32_t x = 0; x < w.sourceWidth; ++x) {
         for (int c = 0; c < 3; ++c) {
           const int v = (x * (c + 1) / 7 + y * (3 - c) / 5) % 256 + noise(rng);
@@ -63,9 +63,9 @@ void BM_Resample(benchmark::State& state) {
     tuning.threads = kThreads;
     const int ok =
         kThreads < 0
-            ? zel::testing::ReferenceResample(source.info(), source.pixels.data(), dest, out.data(),
+            ? zel::testing::ReferenceResample(source.Info(), source.pixels.data(), dest, out.data(),
                                               method, zel::NoProgress, 0)
-            : zel::detail::ResampleDibTuned(source.info(), source.pixels.data(), dest, out.data(),
+            : zel::detail::ResampleDibTuned(source.Info(), source.pixels.data(), dest, out.data(),
                                             method, zel::NoProgress, 0, tuning);
     benchmark::DoNotOptimize(ok);
     benchmark::ClobberMemory();

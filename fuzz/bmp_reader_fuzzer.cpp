@@ -1,23 +1,25 @@
-// ReadBmpFile and ReadBmpInfo on any bytes; what reads is written back as a bitmap, so that the
-// writer meets every header the reader lets through.
+// ReadBmpFile and ReadBmpInfo on any bytes, read from memory; what reads is written back as a
+// bitmap and read again, so that the writer meets every header the reader lets through.
 //
 // Seeds: fuzz/corpus/bmp (copy them to a scratch folder: the fuzzer adds to its corpus folder).
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "fuzz/fuzz_file.h"
 #include "imagein/bmp_reader.h"
 #include "imageout/picture_writer.h"
+#include "platform/byte_stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const zel::fuzz::FuzzFile files('F', "bmp");
-  const std::string path = files.Put("in.bmp", data, size);
+  zel::MemoryByteSource source(std::span(data, size));
 
   zel::PictureInfoRecord record;
-  zel::ReadBmpInfo(path, record);
+  zel::ReadBmpInfo(source, record);
 
   zel::DibImage image;
-  if (zel::ReadBmpFile(path, image) == 1 && image.pixels.size() <= (1u << 20)) {
+  if (zel::ReadBmpFile(source, image) == 1 && image.pixels.size() <= (1u << 20)) {
     zel::WritePictureFile(zel::OutputFormat::kBmp, files.Path("out.bmp"), nullptr, 0, image);
     zel::DibImage again;
     zel::ReadBmpFile(files.Path("out.bmp"), again);

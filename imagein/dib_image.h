@@ -14,34 +14,20 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+
+#include "codec/bmp_format.h"
 
 namespace zel {
-
-// The 40-byte header as it is stored in BMP files and in the header block (little-endian).
-struct BitmapInfoHeader {
-  std::uint32_t biSize = 40;
-  std::int32_t biWidth = 0;
-  std::int32_t biHeight = 0;
-  std::uint16_t biPlanes = 1;
-  std::uint16_t biBitCount = 0;
-  std::uint32_t biCompression = 0;
-  std::uint32_t biSizeImage = 0;
-  std::int32_t biXPelsPerMeter = 0;
-  std::int32_t biYPelsPerMeter = 0;
-  std::uint32_t biClrUsed = 0;
-  std::uint32_t biClrImportant = 0;
-};
-static_assert(sizeof(BitmapInfoHeader) == 40, "the stored header is 40 bytes");
-
-struct RgbQuad {
-  std::uint8_t blue, green, red, reserved;
-};
-static_assert(sizeof(RgbQuad) == 4);
 
 // Bytes of one stored row: ((width * bitCount + 31) / 32) * 4, computed in 64 bits.
 constexpr std::uint64_t DibRowBytes(std::uint64_t width, std::uint32_t bitCount) {
   return (width * bitCount + 31) / 32 * 4;
 }
+
+// The largest pixel block any reader or routine makes: 1 GiB. Pictures beyond this are refused
+// instead of being handed to code that would allocate without bound.
+inline constexpr std::uint64_t kMaxDibBytes = std::uint64_t{1} << 30;
 
 struct FreeDeleter {
   void operator()(void* p) const { std::free(p); }
@@ -79,36 +65,52 @@ struct DibImage {
   DibBlock header;  // BitmapInfoHeader, then the colour table
   DibBlock pixels;  // |biHeight| rows of RowBytes() bytes
 
-  bool empty() const { return header.empty() || pixels.empty(); }
+  bool IsEmpty() const { return header.empty() || pixels.empty(); }
   // The header lives at the start of a calloc'd block, which is aligned for it.
-  BitmapInfoHeader& info() { return *reinterpret_cast<BitmapInfoHeader*>(header.data()); }
-  const BitmapInfoHeader& info() const {
+  BitmapInfoHeader& Info() { return *reinterpret_cast<BitmapInfoHeader*>(header.data()); }
+  const BitmapInfoHeader& Info() const {
     return *reinterpret_cast<const BitmapInfoHeader*>(header.data());
   }
-  RgbQuad* colorTable() { return reinterpret_cast<RgbQuad*>(header.data() + info().biSize); }
-  const RgbQuad* colorTable() const {
-    return reinterpret_cast<const RgbQuad*>(header.data() + info().biSize);
+  RgbQuad* ColorTable() { return reinterpret_cast<RgbQuad*>(header.data() + Info().biSize); }
+  const RgbQuad* ColorTable() const {
+    return reinterpret_cast<const RgbQuad*>(header.data() + Info().biSize);
   }
-  std::int32_t width() const { return info().biWidth; }
-  std::uint32_t absHeight() const;  // |biHeight|, safe for INT32_MIN
-  bool isTopDown() const { return info().biHeight < 0; }
-  std::uint64_t rowBytes() const {
-    return DibRowBytes(static_cast<std::uint32_t>(width()), info().biBitCount);
+  std::int32_t Width() const { return Info().biWidth; }
+  std::uint32_t AbsHeight() const;  // |biHeight|, safe for INT32_MIN
+  bool IsTopDown() const { return Info().biHeight < 0; }
+  std::uint64_t RowBytes() const {
+    return DibRowBytes(static_cast<std::uint32_t>(Width()), Info().biBitCount);
   }
   // The stored row that shows picture line y (0 = top), whatever the row order.
-  std::uint8_t* lineFromTop(std::uint32_t y);
-  const std::uint8_t* lineFromTop(std::uint32_t y) const;
+  std::uint8_t* LineFromTop(std::uint32_t y);
+  const std::uint8_t* LineFromTop(std::uint32_t y) const;
 };
 
+// The pixel rows a header describes.
+struct DibLayout {
+  std::uint32_t width = 0;
+  std::uint32_t rows = 0;  // |biHeight|
+  std::uint64_t rowBytes = 0;
+  std::uint64_t imageBytes = 0;  // rows x rowBytes
+};
+
+// The one check of a picture header, wherever a header comes from (a file, a plug-in, a caller):
+// the layout when the width is at least 1, the height neither 0 nor INT32_MIN, the depth 1 to 64
+// bits and the rows within kMaxDibBytes; otherwise nullopt. Readers and routines that take fewer
+// depths say so with IsStandardDepth or their own test.
+std::optional<DibLayout> LayoutOf(const BitmapInfoHeader& header);
+// As above for a whole image: also nullopt unless the header block holds the 40-byte header and
+// the pixel block every row.
+std::optional<DibLayout> LayoutOf(const DibImage& image);
+
+// The depths the built-in readers deliver and plug-ins may hand over: 1, 4, 8, 16, 24 and 32.
+bool IsStandardDepth(std::uint16_t bitCount);
+
 // A new image with a 40-byte header, a colour table of `colorEntries` zeroed entries and zeroed
-// pixels; empty when a size is out of range (width or height < 1, more than kMaxDibBytes of
-// pixels) or the memory cannot be had.
+// pixels; empty when LayoutOf refuses the size or more than 256 entries are asked for, or the
+// memory cannot be had.
 DibImage MakeDib(std::int32_t width, std::int32_t height, std::uint16_t bitCount,
                  std::uint32_t colorEntries);
-
-// The largest pixel block any reader or routine makes: 1 GiB. Pictures beyond this are refused
-// instead of being handed to code that would allocate without bound.
-inline constexpr std::uint64_t kMaxDibBytes = std::uint64_t{1} << 30;
 
 // Sizes a header block must have for its depth: 40 + 4 * entries (2^bitCount below 16 bits).
 std::uint32_t StandardColorEntries(std::uint16_t bitCount);

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <cstring>
 
-#include "imagein/jpeg_codec.h"
+#include "codec/jpeg_codec.h"
 #include "imagein/loader_error.h"
-#include "platform/host.h"
+#include "platform/byte_order.h"
 
 namespace zel {
 namespace {
@@ -40,43 +39,22 @@ void StopRunawayScans(j_common_ptr cinfo) {
   }
 }
 
+// What one pass over a stream is asked for.
+struct StreamRequest {
+  int denominator = 1;  // 1, 2, 4 or 8; 0: chosen from sizeLimit, for a preview
+  int sizeLimit = 0;
+  bool decode = false;  // false: the header only
+  ProgressCallback progress = NoProgress;
+  std::intptr_t userData = 0;
+};
+
+// The output size the header gives at the chosen scale.
 struct StreamGeometry {
+  bool read = false;  // the header was read
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   int components = 0;
-  bool accepted = false;
 };
-
-void PrepareDecompress(jpeg_decompress_struct& cinfo, ScanLimit& scanLimit) {
-  scanLimit.pub = jpeg_progress_mgr{};
-  scanLimit.pub.progress_monitor = StopRunawayScans;
-  cinfo.progress = &scanLimit.pub;
-}
-
-// Only trivially destructible objects live here: a codec error jumps back into this frame.
-bool ReadStreamHeader(std::FILE* file, int denominator, StreamGeometry& geometry) {
-  jpeg::ErrorManager errors;
-  jpeg_decompress_struct cinfo{};
-  ScanLimit scanLimit{};
-  cinfo.err = jpeg::InstallErrorManager(errors);
-  if (setjmp(errors.recovery)) {
-    jpeg_destroy_decompress(&cinfo);
-    return false;
-  }
-  jpeg_create_decompress(&cinfo);
-  PrepareDecompress(cinfo, scanLimit);
-  jpeg_stdio_src(&cinfo, file);
-  jpeg_read_header(&cinfo, TRUE);
-  cinfo.scale_num = 1;
-  cinfo.scale_denom = static_cast<unsigned int>(denominator);
-  jpeg_calc_output_dimensions(&cinfo);
-  geometry.width = cinfo.output_width;
-  geometry.height = cinfo.output_height;
-  geometry.components = cinfo.output_components;
-  geometry.accepted = cinfo.out_color_space == JCS_GRAYSCALE || cinfo.out_color_space == JCS_RGB;
-  jpeg_destroy_decompress(&cinfo);
-  return true;
-}
 
 // Valid after jpeg_read_header.
 std::uint64_t CoefficientBytes(const jpeg_decompress_struct& cinfo) {
@@ -88,76 +66,163 @@ std::uint64_t CoefficientBytes(const jpeg_decompress_struct& cinfo) {
   return bytes;
 }
 
-std::uint64_t StrideOf(std::uint64_t width, int components) {
-  return (width * static_cast<std::uint64_t>(components) + 3) / 4 * 4;
+void SetScale(jpeg_decompress_struct& cinfo, int denominator) {
+  cinfo.scale_num = 1;
+  cinfo.scale_denom = static_cast<unsigned int>(denominator);
+  jpeg_calc_output_dimensions(&cinfo);
 }
 
+// The image for the decoded rows: 0, or the LoaderError code when it cannot be had.
+int MakeImage(const StreamGeometry& geometry, DibImage& image) {
+  const std::uint16_t depth = static_cast<std::uint16_t>(8 * geometry.components);
+  BitmapInfoHeader header;
+  header.biWidth = static_cast<std::int32_t>(geometry.width);
+  header.biHeight = -static_cast<std::int32_t>(geometry.height);
+  header.biBitCount = depth;
+  if (geometry.width > INT32_MAX || geometry.height > INT32_MAX || !LayoutOf(header)) {
+    return kLoaderNotThisFormat;
+  }
+  image = MakeDib(header.biWidth, header.biHeight, depth, depth == 8 ? 256 : 0);
+  if (image.IsEmpty()) return kLoaderOutOfMemory;
+  if (depth == 8) {
+    RgbQuad* table = image.ColorTable();
+    for (int i = 0; i < 256; ++i) {
+      const auto level = static_cast<std::uint8_t>(i);
+      table[i] = RgbQuad{level, level, level, 0};
+    }
+  }
+  return kLoaderNone;
+}
+
+// Decodes the rows into `image`, top line first: the LoaderError code of the outcome.
+int DecodeRows(jpeg_decompress_struct& cinfo, const StreamRequest& request, DibImage& image) {
+  const std::uint32_t height = cinfo.output_height;
+  const std::uint64_t stride = image.RowBytes();
+  // The codec computes the size again when it starts; the rows must still fit the block.
+  if (cinfo.output_width != static_cast<std::uint32_t>(image.Width()) ||
+      height != image.AbsHeight()) {
+    return kLoaderDecoderFailure;
+  }
+  const std::uint32_t step = height / 20;
+  while (cinfo.output_scanline < height) {
+    const std::uint32_t k = cinfo.output_scanline;
+    JSAMPROW row = image.pixels.data() + k * stride;
+    if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) return kLoaderDecoderFailure;
+    if (step > 0 && k % step == 0 &&
+        request.progress(static_cast<int>(k), static_cast<int>(height), request.userData) != 0) {
+      return kLoaderCancelled;
+    }
+  }
+  request.progress(static_cast<int>(height), static_cast<int>(height), request.userData);
+  jpeg_finish_decompress(&cinfo);
+  return kLoaderNone;
+}
+
+// The codec reads the stream from a ByteSource, in blocks as its own file reader does.
+struct StreamSource {
+  jpeg_source_mgr pub;  // first, the codec holds a pointer to it
+  ByteSource* bytes;
+  bool atStart;
+  JOCTET buffer[4096];
+};
+
+void InitSource(j_decompress_ptr cinfo) {
+  reinterpret_cast<StreamSource*>(cinfo->src)->atStart = true;
+}
+
+boolean FillInputBuffer(j_decompress_ptr cinfo) {
+  auto* source = reinterpret_cast<StreamSource*>(cinfo->src);
+  std::int64_t got = source->bytes->Read(source->buffer, sizeof source->buffer);
+  if (got <= 0) {
+    if (source->atStart) ERREXIT(cinfo, JERR_INPUT_EMPTY);
+    // A stream cut short ends here; the codec decodes what it has.
+    WARNMS(cinfo, JWRN_JPEG_EOF);
+    source->buffer[0] = 0xFF;
+    source->buffer[1] = JPEG_EOI;
+    got = 2;
+  }
+  source->pub.next_input_byte = source->buffer;
+  source->pub.bytes_in_buffer = static_cast<std::size_t>(got);
+  source->atStart = false;
+  return TRUE;
+}
+
+void SkipInputData(j_decompress_ptr cinfo, long count) {
+  jpeg_source_mgr* source = cinfo->src;
+  if (count <= 0) return;
+  while (count > static_cast<long>(source->bytes_in_buffer)) {
+    count -= static_cast<long>(source->bytes_in_buffer);
+    FillInputBuffer(cinfo);
+  }
+  source->next_input_byte += count;
+  source->bytes_in_buffer -= static_cast<std::size_t>(count);
+}
+
+void TermSource(j_decompress_ptr) {}
+
+void AttachSource(jpeg_decompress_struct& cinfo, StreamSource& source, ByteSource& bytes) {
+  source.pub.init_source = InitSource;
+  source.pub.fill_input_buffer = FillInputBuffer;
+  source.pub.skip_input_data = SkipInputData;
+  source.pub.resync_to_restart = jpeg_resync_to_restart;
+  source.pub.term_source = TermSource;
+  source.pub.bytes_in_buffer = 0;
+  source.pub.next_input_byte = nullptr;
+  source.bytes = &bytes;
+  cinfo.src = &source.pub;
+}
+
+// One pass over the stream at the source's position: the header, and when asked the rows into
+// `image`. The LoaderError code of the outcome: 2 for a header the codec cannot read or a picture
+// this reader does not take, else as DecodeRows.
+//
 // Only trivially destructible objects live here: a codec error jumps back into this frame.
-int DecodeStream(std::FILE* file, int denominator, std::uint8_t* pixels, std::size_t pixelBytes,
-                 ProgressCallback progress, std::intptr_t userData) {
+int PassOverStream(ByteSource& bytes, const StreamRequest& request, StreamGeometry& geometry,
+                   DibImage& image) {
   jpeg::ErrorManager errors;
   jpeg_decompress_struct cinfo{};
   ScanLimit scanLimit{};
+  StreamSource source{};
+  volatile int failure = kLoaderNotThisFormat;  // what a codec error means at this point
   cinfo.err = jpeg::InstallErrorManager(errors);
   if (setjmp(errors.recovery)) {
     jpeg_destroy_decompress(&cinfo);
-    return kJpegCodecError;
+    image = DibImage{};
+    return failure;
   }
   jpeg_create_decompress(&cinfo);
-  PrepareDecompress(cinfo, scanLimit);
-  jpeg_stdio_src(&cinfo, file);
+  scanLimit.pub.progress_monitor = StopRunawayScans;
+  cinfo.progress = &scanLimit.pub;
+  AttachSource(cinfo, source, bytes);
   jpeg_read_header(&cinfo, TRUE);
-  cinfo.scale_num = 1;
-  cinfo.scale_denom = static_cast<unsigned int>(denominator);
-  if (cinfo.out_color_space == JCS_RGB) {
-    cinfo.out_color_space = JCS_EXT_BGR;  // the pixel block's order, straight from the codec
-  } else if (cinfo.out_color_space != JCS_GRAYSCALE) {
-    jpeg_destroy_decompress(&cinfo);
-    return kJpegCodecError;
+  int denominator = request.denominator;
+  if (denominator == 0) {
+    SetScale(cinfo, 1);
+    denominator =
+        JpegPreviewDenominator(static_cast<std::int32_t>(cinfo.output_width),
+                               static_cast<std::int32_t>(cinfo.output_height), request.sizeLimit);
   }
-  if (jpeg_has_multiple_scans(&cinfo) && CoefficientBytes(cinfo) > kMaxCoefficientBytes) {
-    std::fputs("Picture too large to decode scan by scan\n", stderr);
-    jpeg_destroy_decompress(&cinfo);
-    return kJpegCodecError;
-  }
-  jpeg_start_decompress(&cinfo);
+  SetScale(cinfo, denominator);
+  geometry = {true, cinfo.output_width, cinfo.output_height, cinfo.output_components};
 
-  const std::uint32_t height = cinfo.output_height;
-  const std::uint64_t stride = StrideOf(cinfo.output_width, cinfo.output_components);
-  if (stride * height != pixelBytes) {
-    jpeg_destroy_decompress(&cinfo);
-    return kJpegCodecError;
+  int result = kLoaderNotThisFormat;
+  if (cinfo.out_color_space == JCS_RGB || cinfo.out_color_space == JCS_GRAYSCALE) {
+    result = request.decode ? MakeImage(geometry, image) : kLoaderNone;
   }
-  const std::uint32_t step = height / 20;
-  bool stopped = false;
-  while (cinfo.output_scanline < height) {
-    const std::uint32_t k = cinfo.output_scanline;
-    JSAMPROW row = pixels + k * stride;
-    if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) {
-      jpeg_destroy_decompress(&cinfo);
-      return kJpegCodecError;
+  if (result == kLoaderNone && request.decode) {
+    failure = kLoaderDecoderFailure;
+    if (jpeg_has_multiple_scans(&cinfo) && CoefficientBytes(cinfo) > kMaxCoefficientBytes) {
+      result = kLoaderDecoderFailure;
+    } else {
+      // Colour rows go into the block in its own order, blue first, straight from the codec.
+      if (cinfo.out_color_space == JCS_RGB) cinfo.out_color_space = JCS_EXT_BGR;
+      jpeg_start_decompress(&cinfo);
+      result = DecodeRows(cinfo, request, image);
     }
-    if (step > 0 && k % step == 0 &&
-        progress(static_cast<int>(k), static_cast<int>(height), userData) != 0) {
-      stopped = true;
-      break;
-    }
+    if (result != kLoaderNone) image = DibImage{};
   }
-  if (stopped) {
-    jpeg_destroy_decompress(&cinfo);
-    return kJpegStopped;
-  }
-  progress(static_cast<int>(height), static_cast<int>(height), userData);
-  jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
-  return kJpegDecoded;
-}
-
-bool SeekToStream(std::FILE* file, std::uint32_t offset) {
-  if constexpr (sizeof(long) <= sizeof(std::uint32_t)) {
-    if (offset > static_cast<std::uint32_t>(LONG_MAX)) return false;
-  }
-  return std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0;
+  return result;
 }
 
 int Fail(int code) {
@@ -165,64 +230,67 @@ int Fail(int code) {
   return 0;
 }
 
-bool CanOpen(std::string_view path) { return platform::OpenStdio(path, "rb") != nullptr; }
-
-// Allocates the image for the size the header read gave and decodes into it.
-int DecodeIntoImage(std::string_view path, ProgressCallback progress, std::intptr_t userData,
-                    int denominator, std::uint32_t offset, const PictureInfoRecord& info,
-                    DibImage& image) {
-  const int components = info.bitDepth / 8;
-  const std::uint64_t bytes = StrideOf(static_cast<std::uint32_t>(info.width), components) *
-                              static_cast<std::uint32_t>(info.height);
-  if (info.width < 1 || info.height < 1 || bytes > kMaxDibBytes) {
-    return Fail(kLoaderNotThisFormat);
-  }
-  const std::uint16_t depth = static_cast<std::uint16_t>(info.bitDepth);
-  DibImage result = MakeDib(info.width, -info.height, depth, depth == 8 ? 256 : 0);
-  if (result.empty()) return Fail(kLoaderOutOfMemory);
-
-  const int r = DecodeJpegRows(path, denominator, {result.pixels.data(), result.pixels.size()},
-                               offset, progress, userData);
-  if (r != kJpegDecoded) return Fail(r == kJpegStopped ? kLoaderCancelled : kLoaderDecoderFailure);
-
-  if (depth == 8) {
-    RgbQuad* table = result.colorTable();
-    for (int i = 0; i < 256; ++i) {
-      const auto level = static_cast<std::uint8_t>(i);
-      table[i] = RgbQuad{level, level, level, 0};
-    }
-  }
-  image = std::move(result);
-  return 1;
+// Reads the image of the stream at `offset`: 1, or 0 with LoaderError set.
+int ReadStream(ByteSource& source, std::uint64_t offset, const StreamRequest& request,
+               DibImage& image) {
+  image = DibImage{};
+  if (request.denominator < 0 || !source.Seek(offset)) return Fail(kLoaderNotThisFormat);
+  StreamGeometry geometry;
+  const int result = PassOverStream(source, request, geometry, image);
+  return result == kLoaderNone ? 1 : Fail(result);
 }
 
-// Reads the PMP head: 0 with the stream offset, else the LoaderError code.
-int ReadPmpHead(std::string_view path, std::uint32_t& offset) {
-  platform::File file = platform::File::Open(path, platform::OpenMode::Read);
-  if (!file.IsOpen()) return kLoaderCannotOpen;
+StreamRequest Decoding(int denominator, ProgressCallback progress, std::intptr_t userData) {
+  StreamRequest request;
+  request.denominator = denominator;
+  request.decode = true;
+  if (progress != nullptr) {
+    request.progress = progress;
+    request.userData = userData;
+  }
+  return request;
+}
+
+StreamRequest PreviewDecoding(int sizeLimit, ProgressCallback progress, std::intptr_t userData) {
+  StreamRequest request = Decoding(0, progress, userData);
+  request.sizeLimit = sizeLimit;
+  return request;
+}
+
+// The offset of the stream of a PMP file: 0 with it, else the LoaderError code.
+int ReadPmpHead(ByteSource& source, std::uint64_t& offset) {
   std::array<std::uint8_t, kPmpHeadBytes> head{};
-  if (file.Read(head.data(), head.size()) != static_cast<std::int64_t>(head.size()) ||
-      head[0] != kPmpSignature) {
+  if (!source.Seek(0) || !ReadExact(source, head.data(), head.size()) || head[0] != kPmpSignature) {
     return kLoaderNotThisFormat;
   }
-  offset = std::uint32_t{head[8]} << 24 | std::uint32_t{head[9]} << 16 |
-           std::uint32_t{head[10]} << 8 | std::uint32_t{head[11]};
+  offset = platform::LoadBe32(&head[8]);
   return kLoaderNone;
+}
+
+// The path forms: the file opened once, read through a source.
+template <typename Read>
+int ReadPicture(std::string_view path, DibImage& image, Read read) {
+  image = DibImage{};
+  const auto result = WithFileSource(path, read);
+  return result ? *result : Fail(kLoaderCannotOpen);
+}
+
+template <typename Read>
+int ReadInfo(std::string_view path, Read read) {
+  return WithFileSource(path, read).value_or(0);
 }
 
 }  // namespace
 
-int ReadJpegHeader(std::string_view path, int scaleDenominator, PictureInfoRecord& record,
-                   std::uint32_t streamOffset) {
-  if (scaleDenominator < 1) return 0;
-  platform::StdioFile file = platform::OpenStdio(path, "rb");
-  if (!file) {
-    std::fprintf(stderr, "can't open %.*s\n", static_cast<int>(path.size()), path.data());
-    return 0;
-  }
-  if (!SeekToStream(file.get(), streamOffset)) return 0;
+int ReadJpegHeader(ByteSource& source, int scaleDenominator, PictureInfoRecord& record,
+                   std::uint64_t streamOffset) {
+  if (scaleDenominator < 1 || !source.Seek(streamOffset)) return 0;
+  StreamRequest request;
+  request.denominator = scaleDenominator;
   StreamGeometry geometry;
-  if (!ReadStreamHeader(file.get(), scaleDenominator, geometry)) return 0;
+  DibImage unused;
+  const int result = PassOverStream(source, request, geometry, unused);
+  if (!geometry.read) return 0;
   record.left = 0;
   record.top = 0;
   record.width = static_cast<std::int32_t>(geometry.width);
@@ -230,27 +298,23 @@ int ReadJpegHeader(std::string_view path, int scaleDenominator, PictureInfoRecor
   record.xDensity = 0;
   record.yDensity = 0;
   record.bitDepth = static_cast<std::int16_t>(8 * geometry.components);
-  return geometry.accepted ? 1 : 0;
+  return result == kLoaderNone ? 1 : 0;
 }
 
-int DecodeJpegRows(std::string_view path, int scaleDenominator, std::span<std::uint8_t> pixels,
-                   std::uint32_t streamOffset, ProgressCallback progress, std::intptr_t userData) {
-  if (scaleDenominator < 1) return kJpegCodecError;
-  platform::StdioFile file = platform::OpenStdio(path, "rb");
-  if (!file || !SeekToStream(file.get(), streamOffset)) return kJpegCannotOpen;
-  return DecodeStream(file.get(), scaleDenominator, pixels.data(), pixels.size(),
-                      progress ? progress : NoProgress, userData);
+int ReadJpegFile(ByteSource& source, ProgressCallback progress, std::intptr_t userData,
+                 int scaleDenominator, std::uint64_t streamOffset, DibImage& image) {
+  if (scaleDenominator < 1) {
+    image = DibImage{};
+    return Fail(kLoaderNotThisFormat);
+  }
+  return ReadStream(source, streamOffset, Decoding(scaleDenominator, progress, userData), image);
 }
 
 int ReadJpegFile(std::string_view path, ProgressCallback progress, std::intptr_t userData,
-                 int scaleDenominator, std::uint32_t streamOffset, DibImage& image) {
-  image = DibImage{};
-  if (!CanOpen(path)) return Fail(kLoaderCannotOpen);
-  PictureInfoRecord info;
-  if (!ReadJpegHeader(path, scaleDenominator, info, streamOffset)) {
-    return Fail(kLoaderNotThisFormat);
-  }
-  return DecodeIntoImage(path, progress, userData, scaleDenominator, streamOffset, info, image);
+                 int scaleDenominator, std::uint64_t streamOffset, DibImage& image) {
+  return ReadPicture(path, image, [&](ByteSource& source) {
+    return ReadJpegFile(source, progress, userData, scaleDenominator, streamOffset, image);
+  });
 }
 
 int JpegPreviewDenominator(std::int32_t width, std::int32_t height, int sizeLimit) {
@@ -262,48 +326,68 @@ int JpegPreviewDenominator(std::int32_t width, std::int32_t height, int sizeLimi
   return 1;
 }
 
+int ReadJpegPreview(ByteSource& source, ProgressCallback progress, std::intptr_t userData,
+                    std::uint64_t streamOffset, int sizeLimit, DibImage& image) {
+  return ReadStream(source, streamOffset, PreviewDecoding(sizeLimit, progress, userData), image);
+}
+
 int ReadJpegPreview(std::string_view path, ProgressCallback progress, std::intptr_t userData,
-                    std::uint32_t streamOffset, int sizeLimit, DibImage& image) {
+                    std::uint64_t streamOffset, int sizeLimit, DibImage& image) {
+  return ReadPicture(path, image, [&](ByteSource& source) {
+    return ReadJpegPreview(source, progress, userData, streamOffset, sizeLimit, image);
+  });
+}
+
+int ReadPmpFile(ByteSource& source, ProgressCallback progress, std::intptr_t userData,
+                DibImage& image) {
   image = DibImage{};
-  if (!CanOpen(path)) return Fail(kLoaderCannotOpen);
-  PictureInfoRecord full;
-  if (!ReadJpegHeader(path, 1, full, streamOffset)) return Fail(kLoaderNotThisFormat);
-  const int denominator = JpegPreviewDenominator(full.width, full.height, sizeLimit);
-  PictureInfoRecord scaled;
-  if (!ReadJpegHeader(path, denominator, scaled, streamOffset)) {
-    return Fail(kLoaderNotThisFormat);
-  }
-  return DecodeIntoImage(path, progress, userData, denominator, streamOffset, scaled, image);
+  std::uint64_t offset = 0;
+  if (const int code = ReadPmpHead(source, offset); code != kLoaderNone) return Fail(code);
+  return ReadJpegFile(source, progress, userData, 1, offset, image);
 }
 
 int ReadPmpFile(std::string_view path, ProgressCallback progress, std::intptr_t userData,
                 DibImage& image) {
+  return ReadPicture(path, image, [&](ByteSource& source) {
+    return ReadPmpFile(source, progress, userData, image);
+  });
+}
+
+int ReadPmpPreview(ByteSource& source, ProgressCallback progress, std::intptr_t userData,
+                   int sizeLimit, DibImage& image) {
   image = DibImage{};
-  std::uint32_t offset = 0;
-  if (const int code = ReadPmpHead(path, offset); code != kLoaderNone) return Fail(code);
-  return ReadJpegFile(path, progress, userData, 1, offset, image);
+  std::uint64_t offset = 0;
+  if (const int code = ReadPmpHead(source, offset); code != kLoaderNone) return Fail(code);
+  return ReadJpegPreview(source, progress, userData, offset, sizeLimit, image);
 }
 
 int ReadPmpPreview(std::string_view path, ProgressCallback progress, std::intptr_t userData,
                    int sizeLimit, DibImage& image) {
-  image = DibImage{};
-  std::uint32_t offset = 0;
-  if (const int code = ReadPmpHead(path, offset); code != kLoaderNone) return Fail(code);
-  return ReadJpegPreview(path, progress, userData, offset, sizeLimit, image);
+  return ReadPicture(path, image, [&](ByteSource& source) {
+    return ReadPmpPreview(source, progress, userData, sizeLimit, image);
+  });
+}
+
+int ReadJpegInfo(ByteSource& source, PictureInfoRecord& record) {
+  if (!ReadJpegHeader(source, 1, record, 0)) return 0;
+  record.text.reset();
+  return 1;
 }
 
 int ReadJpegInfo(std::string_view path, PictureInfoRecord& record) {
-  if (!ReadJpegHeader(path, 1, record, 0)) return 0;
+  return ReadInfo(path, [&](ByteSource& source) { return ReadJpegInfo(source, record); });
+}
+
+int ReadPmpInfo(ByteSource& source, PictureInfoRecord& record) {
+  std::uint64_t offset = 0;
+  if (ReadPmpHead(source, offset) != kLoaderNone) return 0;
+  if (!ReadJpegHeader(source, 1, record, offset)) return 0;
   record.text.reset();
   return 1;
 }
 
 int ReadPmpInfo(std::string_view path, PictureInfoRecord& record) {
-  std::uint32_t offset = 0;
-  if (ReadPmpHead(path, offset) != kLoaderNone) return 0;
-  if (!ReadJpegHeader(path, 1, record, offset)) return 0;
-  record.text.reset();
-  return 1;
+  return ReadInfo(path, [&](ByteSource& source) { return ReadPmpInfo(source, record); });
 }
 
 }  // namespace zel

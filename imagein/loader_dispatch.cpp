@@ -6,18 +6,22 @@
 #include "imagein/jpeg_reader.h"
 #include "imagein/loader_error.h"
 #include "imagein/plugin_host.h"
+#include "platform/byte_stream.h"
 #include "platform/host.h"
 
 namespace zel {
 namespace {
 
-enum class FileProbe { kPresent, kCannotOpen, kNoSize };
+// The file a loader reads, opened once for every reader it asks.
+struct PictureFile {
+  platform::File file;
+  bool hasSize = false;  // its size could be asked; the size itself is not used
+};
 
-// Whether the file can be opened for reading and its size asked; the size itself is not used.
-FileProbe ProbeFile(std::string_view path) {
-  platform::File file = platform::File::Open(path, platform::OpenMode::Read);
-  if (!file.IsOpen()) return FileProbe::kCannotOpen;
-  return file.Size() ? FileProbe::kPresent : FileProbe::kNoSize;
+PictureFile OpenPicture(std::string_view path) {
+  PictureFile picture{platform::File::Open(path, platform::OpenMode::Read)};
+  picture.hasSize = picture.file.IsOpen() && picture.file.Size().has_value();
+  return picture;
 }
 
 // The text after the last '.' of the whole path (folder names included), or nullopt.
@@ -37,7 +41,8 @@ int LoadDibFile(std::string_view path, ProgressCallback progress, std::intptr_t 
                 DibImage& image) {
   ClearLoaderError();
   image = DibImage{};
-  if (ProbeFile(path) != FileProbe::kPresent) {
+  PictureFile picture = OpenPicture(path);
+  if (!picture.hasSize) {
     SetLoaderError(kLoaderNoSize);
     return 0;
   }
@@ -46,14 +51,15 @@ int LoadDibFile(std::string_view path, ProgressCallback progress, std::intptr_t 
     SetLoaderError(kLoaderNoExtension);
     return 0;
   }
+  FileByteSource source(picture.file);
   // The job reads only "jpg" as JPEG: "jpeg" files are left to the plug-ins.
-  if (IsExtension(*extension, "jpg") && ReadJpegFile(path, progress, userData, 1, 0, image)) {
+  if (IsExtension(*extension, "jpg") && ReadJpegFile(source, progress, userData, 1, 0, image)) {
     return 1;
   }
-  if (IsExtension(*extension, "pmp") && ReadPmpFile(path, progress, userData, image)) return 1;
+  if (IsExtension(*extension, "pmp") && ReadPmpFile(source, progress, userData, image)) return 1;
   if (GetLoaderError() == kLoaderCancelled) return 0;
-  if (DecodeWithPlugins(path, progress, userData, image)) return 1;
-  if (IsExtension(*extension, "bmp") && ReadBmpFile(path, image)) return 1;
+  if (DecodeWithPlugins(path, picture.file, progress, userData, image)) return 1;
+  if (IsExtension(*extension, "bmp") && ReadBmpFile(source, image)) return 1;
   return 0;
 }
 
@@ -61,50 +67,48 @@ int LoadDibPreview(std::string_view path, ProgressCallback progress, std::intptr
                    DibImage& image, int sizeLimit, PreviewFallback fallback) {
   ClearLoaderError();
   image = DibImage{};
-  switch (ProbeFile(path)) {
-    case FileProbe::kCannotOpen:
-      SetLoaderError(kLoaderCannotOpen);
-      return 0;
-    case FileProbe::kNoSize:
-      SetLoaderError(kLoaderNoSize);
-      return 0;
-    case FileProbe::kPresent:
-      break;
+  PictureFile picture = OpenPicture(path);
+  if (!picture.hasSize) {
+    SetLoaderError(picture.file.IsOpen() ? kLoaderNoSize : kLoaderCannotOpen);
+    return 0;
   }
   const auto extension = ExtensionOf(path);
   if (!extension) {
     SetLoaderError(kLoaderNoExtension);
     return 0;
   }
+  FileByteSource source(picture.file);
   if ((IsExtension(*extension, "jpg") || IsExtension(*extension, "jpeg")) &&
-      ReadJpegPreview(path, progress, userData, 0, sizeLimit, image)) {
+      ReadJpegPreview(source, progress, userData, 0, sizeLimit, image)) {
     return 1;
   }
   if (IsExtension(*extension, "pmp") &&
-      ReadPmpPreview(path, progress, userData, sizeLimit, image)) {
+      ReadPmpPreview(source, progress, userData, sizeLimit, image)) {
     return 1;
   }
   const int error = GetLoaderError();
   if (error == kLoaderCancelled || (error != kLoaderNone && fallback == PreviewFallback::kNever)) {
     return 0;
   }
-  if (DecodePreviewWithPlugins(path, progress, userData, image)) return 1;
-  if (IsExtension(*extension, "bmp") && ReadBmpFile(path, image)) return 1;
+  if (DecodePreviewWithPlugins(path, picture.file, progress, userData, image)) return 1;
+  if (IsExtension(*extension, "bmp") && ReadBmpFile(source, image)) return 1;
   return 0;
 }
 
 int ReadPictureInfo(std::string_view path, PictureInfoRecord& record) {
-  if (ProbeFile(path) != FileProbe::kPresent) return 0;
+  PictureFile picture = OpenPicture(path);
+  if (!picture.hasSize) return 0;
   FreePictureInfoText(record);
   const auto extension = ExtensionOf(path);
   if (!extension) return 0;
+  FileByteSource source(picture.file);
   if ((IsExtension(*extension, "jpg") || IsExtension(*extension, "jpeg")) &&
-      ReadJpegInfo(path, record)) {
+      ReadJpegInfo(source, record)) {
     return 1;
   }
-  if (IsExtension(*extension, "pmp") && ReadPmpInfo(path, record)) return 1;
-  if (PluginPictureInfo(path, record)) return 1;
-  if (IsExtension(*extension, "bmp")) return ReadBmpInfo(path, record);
+  if (IsExtension(*extension, "pmp") && ReadPmpInfo(source, record)) return 1;
+  if (PluginPictureInfo(path, picture.file, record)) return 1;
+  if (IsExtension(*extension, "bmp")) return ReadBmpInfo(source, record);
   return 0;
 }
 

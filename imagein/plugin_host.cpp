@@ -66,26 +66,11 @@ bool AdoptPluginPicture(PluginBlocks& blocks, DibImage& image) {
   BitmapInfoHeader h;
   std::memcpy(&h, blocks.header, sizeof h);
   if (h.biSize < sizeof h || h.biSize > kMaxInfoHeaderBytes) return false;
-  if (h.biWidth < 1 || h.biHeight == 0 || h.biHeight == INT32_MIN) return false;
-  switch (h.biBitCount) {
-    case 1:
-    case 4:
-    case 8:
-    case 16:
-    case 24:
-    case 32:
-      break;
-    default:
-      return false;
-  }
-  if (h.biCompression != 0) return false;
+  const std::optional<DibLayout> layout = LayoutOf(h);
+  if (!layout || !IsStandardDepth(h.biBitCount) || h.biCompression != 0) return false;
   const std::uint32_t fullTable = StandardColorEntries(h.biBitCount);
   const std::uint32_t given = h.biBitCount < 16 && h.biClrUsed != 0 ? h.biClrUsed : fullTable;
   if (given > fullTable) return false;
-  const std::uint64_t rows = h.biHeight < 0 ? -static_cast<std::int64_t>(h.biHeight) : h.biHeight;
-  const std::uint64_t pixelBytes =
-      DibRowBytes(static_cast<std::uint32_t>(h.biWidth), h.biBitCount) * rows;
-  if (pixelBytes == 0 || pixelBytes > kMaxDibBytes) return false;
 
   const std::size_t headerBytes = sizeof h + 4 * std::size_t{fullTable};
   DibBlock header;
@@ -100,24 +85,41 @@ bool AdoptPluginPicture(PluginBlocks& blocks, DibImage& image) {
     std::memcpy(header.data(), &h, sizeof h);
   }
   image.header = std::move(header);
-  image.pixels = DibBlock::Adopt(std::exchange(blocks.pixels, nullptr), pixelBytes);
+  image.pixels = DibBlock::Adopt(std::exchange(blocks.pixels, nullptr), layout->imageBytes);
   return true;
 }
 
-// The file opened for reading, and its host path for the plug-in; nullopt when it cannot be had.
-struct OpenedFile {
-  platform::File file;
-  std::string hostPath;
-};
-
-std::optional<OpenedFile> OpenForPlugin(std::string_view path) {
-  OpenedFile opened{platform::File::Open(path, platform::OpenMode::Read), {}};
-  if (!opened.file.IsOpen()) return std::nullopt;
-  auto host = platform::HostPathOf(path);
-  if (!host) return std::nullopt;
-  opened.hostPath = std::move(*host);
-  return opened;
+// Offers the file to the loaded plug-ins in table order and calls `use` with each one whose
+// IsSupported accepts it, until `use` answers true. Every plug-in finds the file at its start,
+// whatever the one before it read. `stopAtEmptySlot` ends the offer at the first empty slot
+// instead of passing over it.
+template <typename Use>
+bool OfferToPlugins(const std::string& hostPath, platform::File& file, bool stopAtEmptySlot,
+                    Use use) {
+  std::shared_lock lock(tableMutex);
+  for (std::size_t i = 0; i < table.count; ++i) {
+    const PluginEntry& plugin = table.slots[i];
+    if (!plugin.module.IsOpen()) {
+      if (stopAtEmptySlot) break;
+      continue;
+    }
+    if (file.Seek(0, platform::SeekFrom::Begin) != 0) continue;
+    if (plugin.isSupported(hostPath.c_str(), file.NativeHandle()) == 0) continue;
+    if (use(plugin)) return true;
+  }
+  return false;
 }
+
+// The path forms of the routines below: the file opened once for all the plug-ins. nullopt when
+// it cannot be opened or has no host path to give them.
+template <typename Offer>
+std::optional<int> WithOpenFile(std::string_view path, Offer offer) {
+  platform::File file = platform::File::Open(path, platform::OpenMode::Read);
+  if (!file.IsOpen()) return std::nullopt;
+  return offer(file);
+}
+
+std::optional<std::string> HostPathFor(std::string_view path) { return platform::HostPathOf(path); }
 
 // Runs one plug-in call on a short-lived worker thread and waits for it. When no thread can be
 // started, the call runs here instead of waiting for a worker that never comes.
@@ -132,8 +134,35 @@ int RunOnWorker(const std::function<int()>& call) {
   }
 }
 
-int DecodeResultCode(int pluginResult) {
-  return pluginResult == ZEL_SPI_CANCELLED ? kLoaderCancelled : kLoaderDecoderFailure;
+// Decodes with each accepting plug-in in turn, `call` choosing its entry points: 1 with `image`
+// filled; else 0 with LoaderError 2.
+template <typename Call>
+int DecodeWith(std::string_view path, platform::File& file, DibImage& image, Call call) {
+  image = DibImage{};
+  const std::optional<std::string> hostPath = HostPathFor(path);
+  if (hostPath && OfferToPlugins(*hostPath, file, false, [&](const PluginEntry& plugin) {
+        const int result = call(plugin, hostPath->c_str());
+        if (result == kLoaderNone) return true;
+        SetLoaderError(result);
+        return false;
+      })) {
+    return 1;
+  }
+  SetLoaderError(kLoaderNotThisFormat);
+  return 0;
+}
+
+// One plug-in call that hands back a picture: kLoaderNone with `image` filled, else the
+// LoaderError code of the failure. Refused blocks count as a failure.
+int GetPictureFrom(ZelSpiGetPictureFn call, const char* hostPath, ProgressCallback progress,
+                   std::intptr_t userData, bool onWorker, DibImage& image) {
+  PluginBlocks blocks;
+  const auto run = [&] {
+    return call(hostPath, 0, 0, &blocks.header, &blocks.pixels, progress, userData);
+  };
+  const int result = onWorker ? RunOnWorker(run) : run();
+  if (result == ZEL_SPI_OK && AdoptPluginPicture(blocks, image)) return kLoaderNone;
+  return result == ZEL_SPI_CANCELLED ? kLoaderCancelled : kLoaderDecoderFailure;
 }
 
 }  // namespace
@@ -226,92 +255,79 @@ std::string PluginPath(std::size_t slot) {
   return table.slots[slot].path;
 }
 
-int DecodeWithPlugins(std::string_view path, ProgressCallback progress, std::intptr_t userData,
-                      DibImage& image) {
-  image = DibImage{};
+int DecodeWithPlugins(std::string_view path, platform::File& file, ProgressCallback progress,
+                      std::intptr_t userData, DibImage& image) {
   if (progress == nullptr) {
     progress = NoProgress;
     userData = 0;
   }
-  std::shared_lock lock(tableMutex);
-  for (std::size_t i = 0; i < table.count; ++i) {
-    const PluginEntry& plugin = table.slots[i];
-    if (!plugin.module.IsOpen()) continue;
-    auto opened = OpenForPlugin(path);
-    if (!opened) {
-      SetLoaderError(kLoaderCannotOpen);
-      continue;
-    }
-    const char* hostPath = opened->hostPath.c_str();
-    if (plugin.isSupported(hostPath, opened->file.NativeHandle()) == 0) continue;
-    PluginBlocks blocks;
-    const int result =
-        plugin.getPicture(hostPath, 0, 0, &blocks.header, &blocks.pixels, progress, userData);
-    if (result == ZEL_SPI_OK && AdoptPluginPicture(blocks, image)) return 1;
-    SetLoaderError(DecodeResultCode(result));
+  return DecodeWith(path, file, image, [&](const PluginEntry& plugin, const char* hostPath) {
+    return GetPictureFrom(plugin.getPicture, hostPath, progress, userData, false, image);
+  });
+}
+
+int DecodeWithPlugins(std::string_view path, ProgressCallback progress, std::intptr_t userData,
+                      DibImage& image) {
+  image = DibImage{};
+  const auto decoded = WithOpenFile(path, [&](platform::File& file) {
+    return DecodeWithPlugins(path, file, progress, userData, image);
+  });
+  if (!decoded) SetLoaderError(kLoaderNotThisFormat);
+  return decoded.value_or(0);
+}
+
+int DecodePreviewWithPlugins(std::string_view path, platform::File& file, ProgressCallback progress,
+                             std::intptr_t userData, DibImage& image) {
+  if (progress == nullptr) {
+    progress = NoProgress;
+    userData = 0;
   }
-  SetLoaderError(kLoaderNotThisFormat);
-  return 0;
+  return DecodeWith(path, file, image, [&](const PluginEntry& plugin, const char* hostPath) {
+    const int preview =
+        GetPictureFrom(plugin.getPreview, hostPath, progress, userData, true, image);
+    if (preview == kLoaderNone) return preview;
+    return GetPictureFrom(plugin.getPicture, hostPath, progress, userData, true, image);
+  });
 }
 
 int DecodePreviewWithPlugins(std::string_view path, ProgressCallback progress,
                              std::intptr_t userData, DibImage& image) {
   image = DibImage{};
-  if (progress == nullptr) {
-    progress = NoProgress;
-    userData = 0;
-  }
-  std::shared_lock lock(tableMutex);
-  for (std::size_t i = 0; i < table.count; ++i) {
-    const PluginEntry& plugin = table.slots[i];
-    if (!plugin.module.IsOpen()) continue;
-    auto opened = OpenForPlugin(path);
-    if (!opened) continue;
-    const char* hostPath = opened->hostPath.c_str();
-    if (plugin.isSupported(hostPath, opened->file.NativeHandle()) == 0) continue;
+  const auto decoded = WithOpenFile(path, [&](platform::File& file) {
+    return DecodePreviewWithPlugins(path, file, progress, userData, image);
+  });
+  if (!decoded) SetLoaderError(kLoaderNotThisFormat);
+  return decoded.value_or(0);
+}
 
-    int result = ZEL_SPI_BAD_DATA;
-    for (ZelSpiGetPictureFn call : {plugin.getPreview, plugin.getPicture}) {
-      PluginBlocks blocks;
-      result = RunOnWorker(
-          [&] { return call(hostPath, 0, 0, &blocks.header, &blocks.pixels, progress, userData); });
-      if (result == ZEL_SPI_OK && AdoptPluginPicture(blocks, image)) return 1;
-      if (result == ZEL_SPI_OK) result = ZEL_SPI_BAD_DATA;  // refused blocks count as a failure
-    }
-    SetLoaderError(DecodeResultCode(result));
-  }
-  SetLoaderError(kLoaderNotThisFormat);
-  return 0;
+int PluginPictureInfo(std::string_view path, platform::File& file, PictureInfoRecord& record) {
+  const std::optional<std::string> hostPath = HostPathFor(path);
+  if (!hostPath) return 0;
+  return OfferToPlugins(*hostPath, file, true,
+                        [&](const PluginEntry& plugin) {
+                          ZelSpiPictureInfo info{};
+                          const int result = plugin.getPictureInfo(hostPath->c_str(), 0, 0, &info);
+                          DibBlock text = DibBlock::Adopt(
+                              info.text, info.text != nullptr ? std::strlen(info.text) + 1 : 0);
+                          if (result != ZEL_SPI_OK) return false;
+                          record.left = info.left;
+                          record.top = info.top;
+                          record.width = info.width;
+                          record.height = info.height;
+                          record.xDensity = info.xDensity;
+                          record.yDensity = info.yDensity;
+                          record.bitDepth = info.bitDepth;
+                          record.text = std::move(text);
+                          return true;
+                        })
+             ? 1
+             : 0;
 }
 
 int PluginPictureInfo(std::string_view path, PictureInfoRecord& record) {
-  std::shared_lock lock(tableMutex);
-  for (std::size_t i = 0; i < table.count; ++i) {
-    const PluginEntry& plugin = table.slots[i];
-    if (!plugin.module.IsOpen()) break;
-    std::string hostPath;
-    {
-      auto opened = OpenForPlugin(path);
-      if (!opened) continue;
-      if (plugin.isSupported(opened->hostPath.c_str(), opened->file.NativeHandle()) == 0) continue;
-      hostPath = std::move(opened->hostPath);
-    }
-    ZelSpiPictureInfo info{};
-    const int result = plugin.getPictureInfo(hostPath.c_str(), 0, 0, &info);
-    DibBlock text =
-        DibBlock::Adopt(info.text, info.text != nullptr ? std::strlen(info.text) + 1 : 0);
-    if (result != ZEL_SPI_OK) continue;
-    record.left = info.left;
-    record.top = info.top;
-    record.width = info.width;
-    record.height = info.height;
-    record.xDensity = info.xDensity;
-    record.yDensity = info.yDensity;
-    record.bitDepth = info.bitDepth;
-    record.text = std::move(text);
-    return 1;
-  }
-  return 0;
+  return WithOpenFile(path,
+                      [&](platform::File& file) { return PluginPictureInfo(path, file, record); })
+      .value_or(0);
 }
 
 }  // namespace zel

@@ -79,21 +79,30 @@ std::size_t PluginSlotCount();
 // The library path of a slot's plug-in; empty for an empty slot or a slot beyond the table.
 std::string PluginPath(std::size_t slot);
 
+// Each routine below offers the file to the plug-ins in table order, asking each one's IsSupported
+// with the file open for reading and positioned at its start; the forms with a `file` use the
+// file the caller opened, the others open it once for all the plug-ins.
+
 // The job's path: each plug-in that accepts the file is asked for GetPicture on this thread.
-// 1 with `image` filled. Otherwise 0 with LoaderError 2; on the way a plug-in that cannot open the
-// file sets 3, one stopped by the progress function 1, one failing otherwise 255, and the next
-// plug-in is still asked. A picture whose header does not describe a sound DIB (see
-// zelresize/spi.h) counts as a failed decode.
+// 1 with `image` filled. Otherwise 0 with LoaderError 2; on the way a plug-in stopped by the
+// progress function sets 1, one failing otherwise 255, and the next plug-in is still asked. A
+// picture whose header does not describe a sound DIB (see zelresize/spi.h) counts as a failed
+// decode.
+int DecodeWithPlugins(std::string_view path, platform::File& file, ProgressCallback progress,
+                      std::intptr_t userData, DibImage& image);
 int DecodeWithPlugins(std::string_view path, ProgressCallback progress, std::intptr_t userData,
                       DibImage& image);
 
 // The preview paths: as DecodeWithPlugins, but each accepting plug-in is asked for GetPreview and,
 // when that fails, for GetPicture, each call made on a worker thread while this thread waits.
+int DecodePreviewWithPlugins(std::string_view path, platform::File& file, ProgressCallback progress,
+                             std::intptr_t userData, DibImage& image);
 int DecodePreviewWithPlugins(std::string_view path, ProgressCallback progress,
                              std::intptr_t userData, DibImage& image);
 
 // Asks the plug-ins that accept the file for its size: 1 with `record` filled (text block taken
 // over from the plug-in), else 0. Sets no LoaderError.
+int PluginPictureInfo(std::string_view path, platform::File& file, PictureInfoRecord& record);
 int PluginPictureInfo(std::string_view path, PictureInfoRecord& record);
 
 }  // namespace zel

@@ -1,8 +1,7 @@
 #include "imageout/jpeg_writer.h"
 
-#include "imagein/jpeg_codec.h"
+#include "codec/jpeg_codec.h"
 #include "imageout/bmp_writer.h"
-#include "imageout/picture_layout.h"
 #include "platform/host.h"
 
 namespace zel {
@@ -117,17 +116,17 @@ WriteResult CompressJpegRows(std::string_view path, const JpegWriteOptions& opti
 WriteResult WriteJpegFile(std::string_view path, const JpegWriteOptions& options,
                           ProgressCallback progress, std::intptr_t userData,
                           DibImage& privateCopy) {
-  PictureLayout layout;
-  if (!MeasurePicture(privateCopy, layout)) return WriteResult::kUnsupportedPicture;
-  const BitmapInfoHeader& info = privateCopy.info();
+  const std::optional<DibLayout> layout = LayoutOf(privateCopy);
+  if (!layout) return WriteResult::kUnsupportedPicture;
+  const BitmapInfoHeader& info = privateCopy.Info();
   if (info.biBitCount != 24 && info.biBitCount != 8) return WriteResult::kUnsupportedPicture;
   if (info.biHeight > 0) ReverseRowOrder(privateCopy);  // the codec wants the top line first
 
   PictureInfoRecord picture;
   picture.width = info.biWidth;
-  picture.height = static_cast<std::int32_t>(layout.rows);
+  picture.height = static_cast<std::int32_t>(layout->rows);
   picture.bitDepth = static_cast<std::int16_t>(info.biBitCount);
-  return CompressJpegRows(path, options, {privateCopy.pixels.data(), layout.imageBytes}, picture,
+  return CompressJpegRows(path, options, {privateCopy.pixels.data(), layout->imageBytes}, picture,
                           progress, userData);
 }
 

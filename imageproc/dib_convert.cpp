@@ -7,7 +7,7 @@
 #include <new>
 #include <vector>
 
-#include "imageproc/dib_layout.h"
+#include "platform/byte_order.h"
 
 namespace zel {
 namespace {
@@ -38,7 +38,7 @@ class RowConverter {
  public:
   // False when the image's depth or compression is not one this converter reads.
   bool Init(const DibImage& image) {
-    const BitmapInfoHeader& h = image.info();
+    const BitmapInfoHeader& h = image.Info();
     bits_ = h.biBitCount;
     width_ = static_cast<std::uint32_t>(h.biWidth);
     if (h.biSize < sizeof(BitmapInfoHeader) || h.biSize > image.header.size()) return false;
@@ -63,7 +63,7 @@ class RowConverter {
         std::uint32_t entries = h.biClrUsed != 0 ? std::min(h.biClrUsed, full) : full;
         entries = std::min<std::uint64_t>(entries, (image.header.size() - h.biSize) / 4);
         palette_.fill(RgbQuad{0, 0, 0, 0});
-        std::memcpy(palette_.data(), image.colorTable(), entries * sizeof(RgbQuad));
+        std::memcpy(palette_.data(), image.ColorTable(), entries * sizeof(RgbQuad));
         return true;
       }
       case 16:
@@ -109,9 +109,7 @@ class RowConverter {
         std::memcpy(out + 3 * x, p, 3);
         continue;
       }
-      const std::uint32_t pixel =
-          bytes == 2 ? p[0] | p[1] << 8
-                     : p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+      const std::uint32_t pixel = bytes == 2 ? platform::LoadLe16(p) : platform::LoadLe32(p);
       out[3 * x] = blue_(pixel);
       out[3 * x + 1] = green_(pixel);
       out[3 * x + 2] = red_(pixel);
@@ -129,8 +127,8 @@ class RowConverter {
 // The header every 24-bit image made here carries.
 DibImage MakeUpward24(std::int32_t width, std::int32_t height) {
   DibImage image = MakeDib(width, height, 24, 0);
-  if (!image.empty()) {
-    image.info().biSizeImage = static_cast<std::uint32_t>(image.pixels.size());
+  if (!image.IsEmpty()) {
+    image.Info().biSizeImage = static_cast<std::uint32_t>(image.pixels.size());
   }
   return image;
 }
@@ -153,29 +151,29 @@ void ForEachCovered(std::uint64_t d, std::uint64_t srcCount, std::uint64_t destC
 }  // namespace
 
 int ConvertDibTo24(DibImage& image) {
-  if (!detail::DibBlocksConsistent(image)) return 0;
-  if (image.info().biBitCount == 24 && image.info().biCompression == kUncompressed) return 1;
+  if (!LayoutOf(image)) return 0;
+  if (image.Info().biBitCount == 24 && image.Info().biCompression == kUncompressed) return 1;
   RowConverter converter;
   if (!converter.Init(image)) return 0;
-  const std::uint32_t height = image.absHeight();
-  DibImage converted = MakeUpward24(image.width(), static_cast<std::int32_t>(height));
-  if (converted.empty()) return 0;
+  const std::uint32_t height = image.AbsHeight();
+  DibImage converted = MakeUpward24(image.Width(), static_cast<std::int32_t>(height));
+  if (converted.IsEmpty()) return 0;
   for (std::uint32_t y = 0; y < height; ++y) {
-    converter.Convert(image.lineFromTop(y), converted.lineFromTop(y));
+    converter.Convert(image.LineFromTop(y), converted.LineFromTop(y));
   }
   image = std::move(converted);
   return 1;
 }
 
 int ScaleDibTo24(DibImage& image, std::int32_t width, std::int32_t height) {
-  if (width < 1 || height < 1 || !detail::DibBlocksConsistent(image)) return 0;
+  if (width < 1 || height < 1 || !LayoutOf(image)) return 0;
   RowConverter converter;
   if (!converter.Init(image)) return 0;
   DibImage scaled = MakeUpward24(width, height);
-  if (scaled.empty()) return 0;
+  if (scaled.IsEmpty()) return 0;
 
-  const std::uint32_t srcWidth = static_cast<std::uint32_t>(image.width());
-  const std::uint32_t srcHeight = image.absHeight();
+  const std::uint32_t srcWidth = static_cast<std::uint32_t>(image.Width());
+  const std::uint32_t srcHeight = image.AbsHeight();
   std::vector<std::uint8_t> line;
   std::vector<std::uint64_t> sums;
   try {
@@ -194,7 +192,7 @@ int ScaleDibTo24(DibImage& image, std::int32_t width, std::int32_t height) {
     std::fill(sums.begin(), sums.end(), 0);
     ForEachCovered(d, srcHeight, destHeight, [&](std::uint32_t y, std::uint64_t wy) {
       if (convertedLine != y) {
-        converter.Convert(image.lineFromTop(y), line.data());
+        converter.Convert(image.LineFromTop(y), line.data());
         convertedLine = y;
       }
       for (std::uint64_t j = 0; j < destWidth; ++j) {
@@ -210,7 +208,7 @@ int ScaleDibTo24(DibImage& image, std::int32_t width, std::int32_t height) {
         sums[3 * j + 2] += r * wy;
       }
     });
-    std::uint8_t* out = scaled.lineFromTop(static_cast<std::uint32_t>(d));
+    std::uint8_t* out = scaled.LineFromTop(static_cast<std::uint32_t>(d));
     for (std::size_t k = 0; k < sums.size(); ++k) {
       out[k] = static_cast<std::uint8_t>((sums[k] + divisor / 2) / divisor);
     }
@@ -221,15 +219,15 @@ int ScaleDibTo24(DibImage& image, std::int32_t width, std::int32_t height) {
 
 int DuplicateDib(const DibImage& source, DibImage& copy) {
   copy = DibImage{};
-  if (!detail::DibBlocksConsistent(source)) return 0;
-  const std::uint64_t bytes = source.absHeight() * source.rowBytes();
+  if (!LayoutOf(source)) return 0;
+  const std::uint64_t bytes = source.AbsHeight() * source.RowBytes();
   DibImage made;
   made.header = DibBlock::Allocate(sizeof(BitmapInfoHeader));
   made.pixels = DibBlock::Allocate(bytes);
-  if (made.empty()) return 0;
+  if (made.IsEmpty()) return 0;
   std::memcpy(made.header.data(), source.header.data(), sizeof(BitmapInfoHeader));
   // Only the header itself is copied; a longer header would claim bytes the copy lacks.
-  made.info().biSize = sizeof(BitmapInfoHeader);
+  made.Info().biSize = sizeof(BitmapInfoHeader);
   std::memcpy(made.pixels.data(), source.pixels.data(), bytes);
   copy = std::move(made);
   return 1;

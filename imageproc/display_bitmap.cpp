@@ -11,18 +11,18 @@ namespace zel {
 DisplayBitmap DibToBitmap(DibImage&& image) {
   DibImage picture = std::move(image);
   DisplayBitmap bitmap;
-  if (picture.empty() || !ConvertDibTo24(picture)) return bitmap;
-  const std::size_t bytesPerLine = picture.rowBytes();
-  const std::uint32_t height = picture.absHeight();
+  if (picture.IsEmpty() || !ConvertDibTo24(picture)) return bitmap;
+  const std::size_t bytesPerLine = picture.RowBytes();
+  const std::uint32_t height = picture.AbsHeight();
   try {
     bitmap.pixels_.resize(bytesPerLine * height);
   } catch (const std::bad_alloc&) {
     return bitmap;
   }
   for (std::uint32_t y = 0; y < height; ++y) {
-    std::memcpy(bitmap.pixels_.data() + y * bytesPerLine, picture.lineFromTop(y), bytesPerLine);
+    std::memcpy(bitmap.pixels_.data() + y * bytesPerLine, picture.LineFromTop(y), bytesPerLine);
   }
-  bitmap.width_ = picture.width();
+  bitmap.width_ = picture.Width();
   bitmap.height_ = static_cast<std::int32_t>(height);
   bitmap.bytesPerLine_ = bytesPerLine;
   return bitmap;

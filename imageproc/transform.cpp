@@ -5,8 +5,6 @@
 #include <new>
 #include <vector>
 
-#include "imageproc/dib_layout.h"
-
 namespace zel {
 namespace {
 
@@ -36,15 +34,15 @@ void CopyBand(const std::uint8_t* source, std::uint64_t oldRowBytes, std::uint32
 }
 
 int Rotate(DibImage& image, bool clockwise, ProgressCallback progress, std::intptr_t userData) {
-  if (!detail::DibBlocksConsistent(image)) return 0;
-  BitmapInfoHeader& h = image.info();
+  if (!LayoutOf(image)) return 0;
+  BitmapInfoHeader& h = image.Info();
   const unsigned bpp = h.biBitCount;
   const unsigned pixelBytes = bpp / 8;
   if (pixelBytes != 2 && pixelBytes != 3) return 0;
 
   const std::uint32_t width = static_cast<std::uint32_t>(h.biWidth);
-  const std::uint32_t height = image.absHeight();
-  const std::uint64_t oldRowBytes = image.rowBytes();
+  const std::uint32_t height = image.AbsHeight();
+  const std::uint64_t oldRowBytes = image.RowBytes();
   const std::uint64_t newRowBytes = DibRowBytes(height, bpp);
   const std::uint64_t newBytes = newRowBytes * width;
   if (newBytes > kMaxDibBytes || width > INT32_MAX) return 0;
@@ -52,7 +50,7 @@ int Rotate(DibImage& image, bool clockwise, ProgressCallback progress, std::intp
   if (rotated.empty()) return 0;
 
   // Lowest line of the picture, and the way up, in memory rows.
-  const bool downward = image.isTopDown();
+  const bool downward = image.IsTopDown();
   const int n = static_cast<int>(width);
   Report(progress, 0, n, userData);
   const std::uint8_t* source = image.pixels.data();
@@ -94,18 +92,18 @@ int Rotate(DibImage& image, bool clockwise, ProgressCallback progress, std::intp
 
 int FlipDibVertical(DibImage& image) {
   if (image.header.size() < sizeof(BitmapInfoHeader)) return 0;
-  BitmapInfoHeader& h = image.info();
+  BitmapInfoHeader& h = image.Info();
   if (h.biHeight == INT32_MIN) return 0;
   h.biHeight = -h.biHeight;
   return 1;
 }
 
 int MirrorDibHorizontal(DibImage& image, ProgressCallback progress, std::intptr_t userData) {
-  if (!detail::DibBlocksConsistent(image)) return 0;
-  const BitmapInfoHeader& h = image.info();
+  if (!LayoutOf(image)) return 0;
+  const BitmapInfoHeader& h = image.Info();
   const unsigned pixelBytes = h.biBitCount / 8u;
   if (pixelBytes == 0) return 0;
-  const std::uint64_t rowSize = image.rowBytes();
+  const std::uint64_t rowSize = image.RowBytes();
   const std::uint64_t dataBytes = static_cast<std::uint64_t>(h.biWidth) * h.biBitCount / 8;
   const std::uint64_t pixels = dataBytes / pixelBytes;
   std::vector<std::uint8_t> temp;
@@ -115,7 +113,7 @@ int MirrorDibHorizontal(DibImage& image, ProgressCallback progress, std::intptr_
     return 0;
   }
 
-  const int rows = static_cast<int>(image.absHeight());
+  const int rows = static_cast<int>(image.AbsHeight());
   Report(progress, 0, rows, userData);
   for (int i = 0; i < rows; ++i) {
     if (Report(progress, i, rows, userData) == 1) break;

@@ -23,23 +23,23 @@ namespace {
 bool ResizeToTarget(const JobSettings& settings, const DibImage& picture, DibImage& output,
                     ProgressCallback progress, std::intptr_t userData) {
   output = DibImage{};
-  const std::uint32_t width = static_cast<std::uint32_t>(picture.width());
-  const std::uint32_t height = picture.absHeight();
+  const std::uint32_t width = static_cast<std::uint32_t>(picture.Width());
+  const std::uint32_t height = picture.AbsHeight();
   const TargetSize target = ComputeTargetSize(settings, width, height);
   if (!UsableTargetSize(target)) return false;
   output = MakeDib(static_cast<std::int32_t>(target.width),
                    static_cast<std::int32_t>(target.height), 24, 0);
-  if (output.empty()) return false;
-  output.info().biSizeImage = static_cast<std::uint32_t>(output.pixels.size());
+  if (output.IsEmpty()) return false;
+  output.Info().biSizeImage = static_cast<std::uint32_t>(output.pixels.size());
 
   if (target.width == width && target.height == height) {
-    const std::size_t rowBytes = output.rowBytes();
+    const std::size_t rowBytes = output.RowBytes();
     for (std::uint32_t y = 0; y < height; ++y) {
-      std::memcpy(output.lineFromTop(y), picture.lineFromTop(y), rowBytes);
+      std::memcpy(output.LineFromTop(y), picture.LineFromTop(y), rowBytes);
     }
     return true;
   }
-  ResampleDib(picture.info(), picture.pixels.data(), output.info(), output.pixels.data(),
+  ResampleDib(picture.Info(), picture.pixels.data(), output.Info(), output.pixels.data(),
               settings.resizeMethod, progress, userData);
   return true;
 }

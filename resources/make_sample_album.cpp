@@ -36,7 +36,7 @@ struct Rgb {
 DibImage DrawScene(Rgb sky, Rgb ground, Rgb sun) {
   DibImage image = zel::MakeDib(kWidth, -kHeight, 24, 0);
   for (int y = 0; y < kHeight; ++y) {
-    std::uint8_t* line = image.lineFromTop(y);
+    std::uint8_t* line = image.LineFromTop(y);
     for (int x = 0; x < kWidth; ++x) {
       const double t = static_cast<double>(y) / (kHeight - 1);
       Rgb c = y < kHeight * 2 / 3
@@ -69,7 +69,7 @@ bool WritePng(const std::string& hostPath, const DibImage& image) {
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < kHeight; ++y) {
-      const std::uint8_t* line = image.lineFromTop(y);
+      const std::uint8_t* line = image.LineFromTop(y);
       for (int x = 0; x < kWidth; ++x) {
         row[3 * x] = line[3 * x + 2];
         row[3 * x + 1] = line[3 * x + 1];

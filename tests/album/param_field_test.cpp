@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "album/byte_stream.h"
 #include "album/record_schema.h"
+#include "platform/byte_order.h"
+#include "platform/byte_stream.h"
 #include "tests/album/zel_bytes.h"
 #include "tests/testkit/temp_drive.h"
 
@@ -285,7 +286,8 @@ TEST(ParamFieldTest, StoreKeepsWholeParametersInOrder) {
   const Bytes second = Concat({Words({0x80000091u, 0})});
   const Bytes third = Concat({Words({0x86, 4, 0x01020304})});
   for (const Bytes& p : {first, second, third}) {
-    EXPECT_EQ(f.Read(*f.store, Bytes(p.begin() + 4, p.end()), {}, LoadWord(p.data())).first, 1);
+    EXPECT_EQ(
+        f.Read(*f.store, Bytes(p.begin() + 4, p.end()), {}, platform::LoadLe32(p.data())).first, 1);
   }
   const Bytes all = Concat({first, second, third});
   EXPECT_EQ(f.storeLength->GetInt(f.record), static_cast<std::int32_t>(all.size()));

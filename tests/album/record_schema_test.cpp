@@ -6,7 +6,8 @@
 
 #include <string>
 
-#include "album/byte_stream.h"
+#include "platform/byte_order.h"
+#include "platform/byte_stream.h"
 #include "platform/host.h"
 #include "tests/album/capture_notifier.h"
 #include "tests/album/zel_bytes.h"
@@ -136,7 +137,7 @@ TEST(RecordSchemaTest, CopyExemptParametersStayInTheirAlbum) {
   ParamImage image;
   from.schema.SaveToImage(image, from.record, save);
   EXPECT_FALSE(save.Failed());
-  EXPECT_EQ(LoadWord(image.bytes.data() + image.used), kImageTerminator);
+  EXPECT_EQ(platform::LoadLe32(image.bytes.data() + image.used), kImageTerminator);
   EXPECT_EQ(image.bytes.size(), image.used + 4);
 
   HeaderLike to;

@@ -67,8 +67,8 @@ class ThumbnailCacheTest : public ::testing::Test {
   // Writes a BMP picture whose left half is red and right half blue; its program path.
   std::string WritePicture(std::string_view name, std::int32_t width, std::int32_t height) {
     DibImage picture = MakeDib(width, height, 24, 0);
-    for (std::uint32_t y = 0; y < picture.absHeight(); ++y) {
-      std::uint8_t* line = picture.lineFromTop(y);
+    for (std::uint32_t y = 0; y < picture.AbsHeight(); ++y) {
+      std::uint8_t* line = picture.LineFromTop(y);
       for (std::int32_t x = 0; x < width; ++x) {
         const Rgb c = x < width / 2 ? kRed : kBlue;
         line[3 * x] = c.blue;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "album/byte_stream.h"
+#include "platform/byte_stream.h"
 #include "platform/host.h"
 #include "tests/album/capture_notifier.h"
 #include "tests/album/zel_bytes.h"

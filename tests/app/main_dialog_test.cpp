@@ -37,8 +37,8 @@ namespace {
 void WritePicture(const testkit::TempDrive& drive, std::string_view name, int width, int height,
                   std::uint32_t bgr) {
   DibImage picture = MakeDib(width, height, 24, 0);
-  for (std::uint32_t y = 0; y < picture.absHeight(); ++y) {
-    std::uint8_t* line = picture.lineFromTop(y);
+  for (std::uint32_t y = 0; y < picture.AbsHeight(); ++y) {
+    std::uint8_t* line = picture.LineFromTop(y);
     for (int x = 0; x < width; ++x) {
       line[3 * x] = bgr & 0xFF;
       line[3 * x + 1] = (bgr >> 8) & 0xFF;

@@ -38,16 +38,16 @@ DibImage FromBmp(const std::string& bytes) {
   BitmapInfoHeader h;
   std::memcpy(&h, &bytes[14], 40);
   DibImage image = MakeDib(h.biWidth, h.biHeight, h.biBitCount, 0);
-  if (image.empty() || offset + image.pixels.size() > bytes.size()) return {};
+  if (image.IsEmpty() || offset + image.pixels.size() > bytes.size()) return {};
   std::memcpy(image.pixels.data(), &bytes[offset], image.pixels.size());
   return image;
 }
 
 bool SamePixels(const DibImage& a, const DibImage& b) {
-  if (a.width() != b.width() || a.absHeight() != b.absHeight()) return false;
-  const std::size_t data = 3 * static_cast<std::size_t>(a.width());
-  for (std::uint32_t y = 0; y < a.absHeight(); ++y) {
-    if (std::memcmp(a.lineFromTop(y), b.lineFromTop(y), data) != 0) return false;
+  if (a.Width() != b.Width() || a.AbsHeight() != b.AbsHeight()) return false;
+  const std::size_t data = 3 * static_cast<std::size_t>(a.Width());
+  for (std::uint32_t y = 0; y < a.AbsHeight(); ++y) {
+    if (std::memcmp(a.LineFromTop(y), b.LineFromTop(y), data) != 0) return false;
   }
   return true;
 }
@@ -83,7 +83,7 @@ TEST_F(PictureCommandTest, ResizesWithTheChosenMethodExactlyAsTheEngine) {
              "13", "--no-keep-aspect", "--method", method});
     ASSERT_EQ(run.status, 0) << run.err;
     DibImage expected = MakeDib(4, 13, 24, 0);
-    ResampleDib(source_.info(), source_.pixels.data(), expected.info(), expected.pixels.data(),
+    ResampleDib(source_.Info(), source_.pixels.data(), expected.Info(), expected.pixels.data(),
                 code, NoProgress, 0);
     EXPECT_TRUE(SamePixels(Written("out.bmp"), expected)) << method;
   }
@@ -123,8 +123,8 @@ TEST_F(PictureCommandTest, ReadsPngThroughThePlugInBesideTheProgram) {
   const test::CliRun run = Cli({"picture", "C:\\sunset.png", "C:\\small.bmp"});
   ASSERT_EQ(run.status, 0) << run.err;
   const DibImage written = Written("small.bmp");
-  EXPECT_EQ(written.width(), 80);
-  EXPECT_EQ(written.absHeight(), 60u);
+  EXPECT_EQ(written.Width(), 80);
+  EXPECT_EQ(written.AbsHeight(), 60u);
 }
 
 TEST_F(PictureCommandTest, FailuresAndUsageErrors) {

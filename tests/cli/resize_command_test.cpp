@@ -47,7 +47,7 @@ class ResizeCommandTest : public ::testing::Test {
 
 std::int32_t WidthOf(const std::string& path) {
   DibImage image;
-  return LoadDibFile(path, nullptr, 0, image) ? image.width() : 0;
+  return LoadDibFile(path, nullptr, 0, image) ? image.Width() : 0;
 }
 
 TEST_F(ResizeCommandTest, ResizesNextToTheAlbumAndReportsTheMissingPicture) {

@@ -4,22 +4,23 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "imagein/loader_error.h"
+#include "platform/byte_order.h"
+#include "platform/byte_stream.h"
 #include "tests/testkit/temp_drive.h"
 
 namespace zel {
 namespace {
 
 void Put16(std::string& s, std::size_t at, std::uint32_t v) {
-  s[at] = static_cast<char>(v);
-  s[at + 1] = static_cast<char>(v >> 8);
+  platform::StoreLe16(reinterpret_cast<std::uint8_t*>(&s[at]), static_cast<std::uint16_t>(v));
 }
 void Put32(std::string& s, std::size_t at, std::uint32_t v) {
-  Put16(s, at, v);
-  Put16(s, at + 2, v >> 16);
+  platform::StoreLe32(reinterpret_cast<std::uint8_t*>(&s[at]), v);
 }
 
 struct BmpLayout {
@@ -73,11 +74,24 @@ std::string BlockText(const DibBlock& block, std::size_t from = 0, std::size_t c
 
 class BmpReaderTest : public ::testing::Test {
  protected:
-  // Writes the file and reads it back; the LoaderError is cleared first.
+  // Writes the file and reads it back; the LoaderError is cleared first. The same bytes read
+  // from memory must give the same answer, code and picture.
   int Read(const std::string& bytes, DibImage& image) {
+    MemoryByteSource memory(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    DibImage fromMemory;
+    ClearLoaderError();
+    const int memoryResult = ReadBmpFile(memory, fromMemory);
+    const int memoryCode = GetLoaderError();
+
     EXPECT_TRUE(drive_.WriteFile("p.bmp", bytes));
     ClearLoaderError();
-    return ReadBmpFile(drive_.ProgramPath("p.bmp"), image);
+    const int result = ReadBmpFile(drive_.ProgramPath("p.bmp"), image);
+    EXPECT_EQ(memoryResult, result);
+    EXPECT_EQ(memoryCode, GetLoaderError());
+    EXPECT_EQ(BlockText(fromMemory.header), BlockText(image.header));
+    EXPECT_EQ(BlockText(fromMemory.pixels), BlockText(image.pixels));
+    return result;
   }
   testkit::TempDrive drive_{'B'};
 };
@@ -89,12 +103,12 @@ TEST_F(BmpReaderTest, CopiesA24BitFileAsItIs) {
   ASSERT_EQ(Read(MakeBmp(layout), image), 1);
   EXPECT_EQ(GetLoaderError(), kLoaderNone);
   ASSERT_EQ(image.header.size(), 40u);
-  EXPECT_EQ(image.info().biSize, 40u);
-  EXPECT_EQ(image.info().biWidth, 3);
-  EXPECT_EQ(image.info().biHeight, 2);
-  EXPECT_EQ(image.info().biBitCount, 24);
-  EXPECT_EQ(image.info().biXPelsPerMeter, 2835);
-  EXPECT_EQ(image.info().biYPelsPerMeter, 1417);
+  EXPECT_EQ(image.Info().biSize, 40u);
+  EXPECT_EQ(image.Info().biWidth, 3);
+  EXPECT_EQ(image.Info().biHeight, 2);
+  EXPECT_EQ(image.Info().biBitCount, 24);
+  EXPECT_EQ(image.Info().biXPelsPerMeter, 2835);
+  EXPECT_EQ(image.Info().biYPelsPerMeter, 1417);
   ASSERT_EQ(image.pixels.size(), 24u);  // two rows of 12: 9 pixel bytes, 3 fill bytes
   EXPECT_EQ(BlockText(image.pixels), layout.pixels);
 }
@@ -110,7 +124,7 @@ TEST_F(BmpReaderTest, TakesTheFullColourTableWhateverTheColourCountSays) {
   DibImage image;
   ASSERT_EQ(Read(MakeBmp(layout), image), 1);
   ASSERT_EQ(image.header.size(), 40u + 1024u);
-  EXPECT_EQ(image.info().biClrUsed, 2u);
+  EXPECT_EQ(image.Info().biClrUsed, 2u);
   // The table is whatever follows the info header; past the end of the file it is zero.
   EXPECT_EQ(BlockText(image.header, 40, 12), layout.table + layout.pixels);
   EXPECT_EQ(BlockText(image.header, 52), std::string(1024 - 12, '\0'));
@@ -142,8 +156,8 @@ TEST_F(BmpReaderTest, KeepsDepthRowOrderAndRowPadding) {
     DibImage image;
     ASSERT_EQ(Read(MakeBmp(layout), image), 1);
     EXPECT_EQ(image.header.size(), c.headerBytes);
-    EXPECT_EQ(image.info().biHeight, c.height);
-    EXPECT_EQ(image.rowBytes(), c.rowBytes);
+    EXPECT_EQ(image.Info().biHeight, c.height);
+    EXPECT_EQ(image.RowBytes(), c.rowBytes);
     EXPECT_EQ(BlockText(image.pixels), layout.pixels);
   }
 }
@@ -186,7 +200,7 @@ TEST_F(BmpReaderTest, PlainBitFieldMasksAreTakenAsUncompressed) {
     DibImage image;
     EXPECT_EQ(Read(MakeBmp(layout), image), c.result);
     if (c.result == 1) {
-      EXPECT_EQ(image.info().biCompression, 0u);
+      EXPECT_EQ(image.Info().biCompression, 0u);
       EXPECT_EQ(image.header.size(), 40u);
       EXPECT_EQ(BlockText(image.pixels), layout.pixels);
     } else {
@@ -207,10 +221,10 @@ TEST_F(BmpReaderTest, LongerInfoHeadersKeepTheirFirstFortyBytesAndTheirTable) {
   DibImage image;
   ASSERT_EQ(Read(MakeBmp(layout), image), 1);
   ASSERT_EQ(image.header.size(), 48u);
-  EXPECT_EQ(image.info().biSize, 40u);  // the block holds no more than 40 bytes of header
-  EXPECT_EQ(image.info().biWidth, 2);
+  EXPECT_EQ(image.Info().biSize, 40u);  // the block holds no more than 40 bytes of header
+  EXPECT_EQ(image.Info().biWidth, 2);
   EXPECT_EQ(BlockText(image.header, 40), layout.table);
-  EXPECT_EQ(image.colorTable()[1].red, 6);
+  EXPECT_EQ(image.ColorTable()[1].red, 6);
 }
 
 TEST_F(BmpReaderTest, RefusesWhatItCannotTakeWithACodeAndNothingAllocated) {
@@ -263,7 +277,7 @@ TEST_F(BmpReaderTest, AMissingFileCannotBeOpened) {
   EXPECT_EQ(GetLoaderError(), kLoaderCannotOpen);
   EXPECT_EQ(ReadBmpFile(drive_.ProgramPath(), image), 0);  // a folder
   EXPECT_EQ(GetLoaderError(), kLoaderCannotOpen);
-  EXPECT_TRUE(image.empty());
+  EXPECT_TRUE(image.IsEmpty());
 }
 
 TEST_F(BmpReaderTest, InfoReadsTheHeadersOnly) {

@@ -18,19 +18,19 @@ TEST(DibImage, RowsArePaddedToFourBytes) {
 }
 
 TEST(DibImage, MakeDibRefusesImpossibleSizes) {
-  EXPECT_TRUE(MakeDib(0, 10, 24, 0).empty());
-  EXPECT_TRUE(MakeDib(10, 0, 24, 0).empty());
-  EXPECT_TRUE(MakeDib(10, INT32_MIN, 24, 0).empty());
-  EXPECT_TRUE(MakeDib(100000, 100000, 24, 0).empty());  // past the pixel-block limit
+  EXPECT_TRUE(MakeDib(0, 10, 24, 0).IsEmpty());
+  EXPECT_TRUE(MakeDib(10, 0, 24, 0).IsEmpty());
+  EXPECT_TRUE(MakeDib(10, INT32_MIN, 24, 0).IsEmpty());
+  EXPECT_TRUE(MakeDib(100000, 100000, 24, 0).IsEmpty());  // past the pixel-block limit
 }
 
 TEST(DibImage, LineFromTopFollowsTheRowOrder) {
   for (int sign : {1, -1}) {
     DibImage image = MakeDib(2, 3 * sign, 24, 0);
-    ASSERT_FALSE(image.empty());
-    EXPECT_EQ(image.rowBytes(), 8u);
+    ASSERT_FALSE(image.IsEmpty());
+    EXPECT_EQ(image.RowBytes(), 8u);
     const std::uint32_t firstStoredRowShows = sign > 0 ? 2 : 0;
-    EXPECT_EQ(image.lineFromTop(firstStoredRowShows), image.pixels.data());
+    EXPECT_EQ(image.LineFromTop(firstStoredRowShows), image.pixels.data());
   }
 }
 

@@ -6,12 +6,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "imagein/loader_error.h"
+#include "platform/byte_stream.h"
 #include "tests/imagein/jpeg_fixture.h"
 #include "tests/testkit/temp_drive.h"
 
@@ -24,6 +27,10 @@ using testing::JpegKind;
 
 // Decoded samples of flat areas stay within a few steps of what was encoded.
 constexpr int kTolerance = 4;
+
+std::span<const std::uint8_t> AsBytes(const std::string& bytes) {
+  return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
+}
 
 std::uint8_t Pattern(int x, int y, int c) {
   return static_cast<std::uint8_t>((x * 7 + y * 13 + c * 61 + (x * y) % 17) & 0xFF);
@@ -50,7 +57,7 @@ TEST_F(JpegReaderTest, ColourComesOutDownwardBlueFirst) {
   ASSERT_EQ(ReadJpegFile(path, nullptr, 0, 1, 0, image), 1);
   EXPECT_EQ(GetLoaderError(), kLoaderNone);
   ASSERT_EQ(image.header.size(), 40u);
-  const BitmapInfoHeader& h = image.info();
+  const BitmapInfoHeader& h = image.Info();
   EXPECT_EQ(h.biSize, 40u);
   EXPECT_EQ(h.biWidth, 100);
   EXPECT_EQ(h.biHeight, -50);
@@ -58,7 +65,7 @@ TEST_F(JpegReaderTest, ColourComesOutDownwardBlueFirst) {
   EXPECT_EQ(h.biBitCount, 24);
   EXPECT_EQ(h.biCompression, 0u);
   EXPECT_EQ(h.biSizeImage, 0u);
-  EXPECT_EQ(image.rowBytes(), 300u);
+  EXPECT_EQ(image.RowBytes(), 300u);
   ASSERT_EQ(image.pixels.size(), 300u * 50u);
   const std::uint8_t* first = image.pixels.data();  // top line, first pixel: red
   EXPECT_NEAR(first[0], 0, kTolerance);
@@ -72,12 +79,12 @@ TEST_F(JpegReaderTest, GreyComesOutAsEightBitsWithAGreyTable) {
   const std::string path = Put("g.jpg", FlatJpeg(10, 10, JpegKind::Grey, 90));
   DibImage image;
   ASSERT_EQ(ReadJpegFile(path, nullptr, 0, 1, 0, image), 1);
-  EXPECT_EQ(image.info().biBitCount, 8);
-  EXPECT_EQ(image.info().biHeight, -10);
+  EXPECT_EQ(image.Info().biBitCount, 8);
+  EXPECT_EQ(image.Info().biHeight, -10);
   ASSERT_EQ(image.header.size(), 40u + 1024u);
-  EXPECT_EQ(image.rowBytes(), 12u);
+  EXPECT_EQ(image.RowBytes(), 12u);
   ASSERT_EQ(image.pixels.size(), 120u);
-  const RgbQuad entry = image.colorTable()[200];
+  const RgbQuad entry = image.ColorTable()[200];
   EXPECT_EQ(entry.blue, 200);
   EXPECT_EQ(entry.green, 200);
   EXPECT_EQ(entry.red, 200);
@@ -129,7 +136,7 @@ TEST_F(JpegReaderTest, APictureBeyondThePixelBlockLimitIsRefusedBeforeDecoding) 
   ClearLoaderError();
   EXPECT_EQ(ReadJpegFile(path, nullptr, 0, 1, 0, image), 0);
   EXPECT_EQ(GetLoaderError(), kLoaderNotThisFormat);
-  EXPECT_TRUE(image.empty());
+  EXPECT_TRUE(image.IsEmpty());
 }
 
 TEST_F(JpegReaderTest, HostileProgressiveStreamsFailInsteadOfExhaustingTheMachine) {
@@ -166,7 +173,7 @@ TEST_F(JpegReaderTest, AStreamThatFailsWhileDecodingGivesDecoderFailure) {
   const std::string broken = testing::WithoutQuantTables(FlatJpeg(16, 16, JpegKind::Colour, 1));
   const std::string path = Put("broken.jpg", broken);
   PictureInfoRecord record;
-  ASSERT_EQ(ReadJpegHeader(path, 1, record, 0), 1);  // the header alone reads
+  ASSERT_EQ(ReadJpegInfo(path, record), 1);  // the header alone reads
   DibImage image;
   ClearLoaderError();
   EXPECT_EQ(ReadJpegFile(path, nullptr, 0, 1, 0, image), 0);
@@ -193,8 +200,8 @@ TEST_F(JpegReaderTest, PreviewsDecodeAtTheScaleTheLimitCalls) {
     const std::string path = Put("s.jpg", FlatJpeg(c.width, c.height, JpegKind::Grey, 128));
     DibImage image;
     ASSERT_EQ(ReadJpegPreview(path, nullptr, 0, 0, 300, image), 1);
-    EXPECT_EQ(image.info().biWidth, c.outWidth);
-    EXPECT_EQ(image.info().biHeight, -c.outHeight);
+    EXPECT_EQ(image.Info().biWidth, c.outWidth);
+    EXPECT_EQ(image.Info().biHeight, -c.outHeight);
   }
   EXPECT_EQ(JpegPreviewDenominator(2400, 10, 300), 8);
   EXPECT_EQ(JpegPreviewDenominator(2401, 10, 300), 8);  // 1/8 is as small as it gets
@@ -269,8 +276,8 @@ TEST_F(JpegReaderTest, PmpFilesCarryTheirStreamAtTheOffsetOfTheirHead) {
 
   DibImage preview;
   ASSERT_EQ(ReadPmpPreview(pmpPath, nullptr, 0, 10, preview), 1);
-  EXPECT_EQ(preview.info().biWidth, 10);  // 40 wide at 1/4
-  EXPECT_EQ(preview.info().biHeight, -6);
+  EXPECT_EQ(preview.Info().biWidth, 10);  // 40 wide at 1/4
+  EXPECT_EQ(preview.Info().biHeight, -6);
 
   PictureInfoRecord record;
   record.text = DibBlock::Allocate(4);
@@ -300,7 +307,7 @@ TEST_F(JpegReaderTest, PmpFilesWithAWrongHeadAreRefused) {
     ClearLoaderError();
     EXPECT_EQ(ReadPmpFile(path, nullptr, 0, image), 0);
     EXPECT_EQ(GetLoaderError(), c.code);
-    EXPECT_TRUE(image.empty());
+    EXPECT_TRUE(image.IsEmpty());
     EXPECT_EQ(ReadPmpPreview(path, nullptr, 0, 100, image), 0);
     EXPECT_EQ(GetLoaderError(), c.code);
     PictureInfoRecord record;
@@ -325,22 +332,50 @@ TEST_F(JpegReaderTest, InfoGivesTheSizeAndDepthWithoutTouchingTheLoaderError) {
   EXPECT_EQ(record.bitDepth, 8);
 
   // A CMYK picture is refused although its header was read and the record filled.
-  EXPECT_EQ(ReadJpegHeader(Put("k.jpg", FlatJpeg(9, 7, JpegKind::Cmyk, 5)), 1, record, 0), 0);
+  const std::string cmyk = FlatJpeg(9, 7, JpegKind::Cmyk, 5);
+  MemoryByteSource source(AsBytes(cmyk));
+  EXPECT_EQ(ReadJpegHeader(source, 1, record, 0), 0);
   EXPECT_EQ(record.width, 9);
   EXPECT_EQ(record.bitDepth, 32);
-  EXPECT_EQ(ReadJpegInfo(drive_.ProgramPath("k.jpg"), record), 0);
+  EXPECT_EQ(ReadJpegInfo(Put("k.jpg", cmyk), record), 0);
   EXPECT_EQ(ReadJpegInfo(drive_.ProgramPath("absent.jpg"), record), 0);
   EXPECT_EQ(GetLoaderError(), kLoaderDecoderFailure);
 }
 
-TEST_F(JpegReaderTest, DecodeRefusesABlockOfAnotherSize) {
-  const std::string path = Put("d.jpg", FlatJpeg(10, 10, JpegKind::Colour, 5));
-  std::vector<std::uint8_t> small(32 * 9);  // one row short
-  EXPECT_EQ(DecodeJpegRows(path, 1, small, 0, nullptr, 0), kJpegCodecError);
-  std::vector<std::uint8_t> exact(32 * 10);
-  EXPECT_EQ(DecodeJpegRows(path, 1, exact, 0, nullptr, 0), kJpegDecoded);
-  EXPECT_EQ(DecodeJpegRows(drive_.ProgramPath("absent.jpg"), 1, exact, 0, nullptr, 0),
-            kJpegCannotOpen);
+// Counts the bytes a reader takes from memory.
+class CountingSource : public MemoryByteSource {
+ public:
+  using MemoryByteSource::MemoryByteSource;
+  std::int64_t Read(void* buffer, std::size_t size) override {
+    const std::int64_t got = MemoryByteSource::Read(buffer, size);
+    if (got > 0) taken += static_cast<std::uint64_t>(got);
+    return got;
+  }
+  std::uint64_t taken = 0;
+};
+
+TEST_F(JpegReaderTest, TheHeaderAndTheRowsComeFromOnePassOverTheFile) {
+  const std::string jpeg = EncodeJpeg(640, 480, JpegKind::Colour, Pattern);
+  const std::string pmp = PmpFile(384, jpeg);
+  struct Case {
+    const char* what;
+    const std::string& bytes;
+    std::function<int(ByteSource&, DibImage&)> read;
+  } cases[] = {
+      {"file", jpeg,
+       [](ByteSource& s, DibImage& i) { return ReadJpegFile(s, nullptr, 0, 1, 0, i); }},
+      {"preview", jpeg,
+       [](ByteSource& s, DibImage& i) { return ReadJpegPreview(s, nullptr, 0, 0, 100, i); }},
+      {"pmp", pmp, [](ByteSource& s, DibImage& i) { return ReadPmpFile(s, nullptr, 0, i); }},
+      {"pmp preview", pmp,
+       [](ByteSource& s, DibImage& i) { return ReadPmpPreview(s, nullptr, 0, 100, i); }},
+  };
+  for (const Case& c : cases) {
+    CountingSource source(AsBytes(c.bytes));
+    DibImage image;
+    ASSERT_EQ(c.read(source, image), 1) << c.what;
+    EXPECT_LE(source.taken, c.bytes.size()) << c.what;
+  }
 }
 
 // ---- Against the codec's own command-line decoder ----------------------------------------------
@@ -402,14 +437,14 @@ TEST_F(JpegReaderTest, PixelsEqualWhatTheCodecsOwnDecoderGives) {
 
     DibImage image;
     ASSERT_EQ(ReadJpegFile(path, nullptr, 0, c.denominator, 0, image), 1);
-    ASSERT_EQ(image.info().biWidth, expected.width);
-    ASSERT_EQ(image.info().biHeight, -expected.height);
-    ASSERT_EQ(image.info().biBitCount, 8 * expected.channels);
+    ASSERT_EQ(image.Info().biWidth, expected.width);
+    ASSERT_EQ(image.Info().biHeight, -expected.height);
+    ASSERT_EQ(image.Info().biBitCount, 8 * expected.channels);
     ASSERT_EQ(expected.samples.size(),
               static_cast<std::size_t>(expected.width * expected.height * expected.channels));
     int differing = 0;
     for (int y = 0; y < expected.height; ++y) {
-      const std::uint8_t* row = image.lineFromTop(static_cast<std::uint32_t>(y));
+      const std::uint8_t* row = image.LineFromTop(static_cast<std::uint32_t>(y));
       for (int x = 0; x < expected.width; ++x) {
         for (int ch = 0; ch < expected.channels; ++ch) {
           // The file holds red first; the picture holds blue first.

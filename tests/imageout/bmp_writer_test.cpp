@@ -47,7 +47,7 @@ TEST_F(BmpWriterTest, WritesTheSeventyEightByteFileOfAThreeByTwoPicture) {
   for (int row = 0; row < 2; ++row) {  // the fill bytes of a picture are zero
     std::memset(picture.pixels.data() + row * 12 + 9, 0, 3);
   }
-  picture.info().biXPelsPerMeter = 2835;
+  picture.Info().biXPelsPerMeter = 2835;
   const std::string before = PixelText(picture);
   ASSERT_EQ(WritePictureFile(kBmp, Path("a.bmp"), nullptr, 0, picture), kWritten);
 
@@ -59,14 +59,14 @@ TEST_F(BmpWriterTest, WritesTheSeventyEightByteFileOfAThreeByTwoPicture) {
 
   // The downward twin: the same picture with its rows stored the other way round.
   DibImage twin = MakeDib(3, -2, 24, 0);
-  twin.info().biXPelsPerMeter = 2835;
+  twin.Info().biXPelsPerMeter = 2835;
   std::memcpy(twin.pixels.data(), picture.pixels.data() + 12, 12);
   std::memcpy(twin.pixels.data() + 12, picture.pixels.data(), 12);
   const std::string twinBefore = PixelText(twin);
   ASSERT_EQ(WritePictureFile(kBmp, Path("b.bmp"), nullptr, 0, twin), kWritten);
   EXPECT_EQ(Written("b.bmp"), expected);
   EXPECT_EQ(PixelText(twin), twinBefore);  // the caller's rows were not reordered
-  EXPECT_EQ(twin.info().biHeight, -2);
+  EXPECT_EQ(twin.Info().biHeight, -2);
 }
 
 TEST_F(BmpWriterTest, PixelOffsetAndColourTableFollowTheDepth) {
@@ -77,10 +77,10 @@ TEST_F(BmpWriterTest, PixelOffsetAndColourTableFollowTheDepth) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bits);
     DibImage picture = Numbered(5, 3, c.bits);
-    picture.info().biClrUsed = 2;  // the whole table is written whatever this says
+    picture.Info().biClrUsed = 2;  // the whole table is written whatever this says
     const std::uint32_t entries = StandardColorEntries(c.bits);
     for (std::uint32_t i = 0; i < entries; ++i) {
-      picture.colorTable()[i] = RgbQuad{static_cast<std::uint8_t>(i), 7, 9, 0};
+      picture.ColorTable()[i] = RgbQuad{static_cast<std::uint8_t>(i), 7, 9, 0};
     }
     ASSERT_EQ(WritePictureFile(kBmp, Path("d.bmp"), nullptr, 0, picture), kWritten);
     const std::string file = Written("d.bmp");
@@ -90,7 +90,7 @@ TEST_F(BmpWriterTest, PixelOffsetAndColourTableFollowTheDepth) {
     EXPECT_EQ(file.substr(10, 4), Le32(c.pixelOffset));
     EXPECT_EQ(file.substr(46, 4), Le32(2));  // biClrUsed as given
     EXPECT_EQ(file.substr(54, 4 * entries),
-              std::string(reinterpret_cast<const char*>(picture.colorTable()), 4 * entries));
+              std::string(reinterpret_cast<const char*>(picture.ColorTable()), 4 * entries));
     EXPECT_EQ(file.substr(c.pixelOffset), PixelText(picture));
 
     // What is written reads back as the same picture.
@@ -106,11 +106,11 @@ TEST_F(BmpWriterTest, AColourTableShorterThanTheDepthIsFilledWithZeros) {
   // A plug-in may hand over a header block with only the colours it uses.
   DibImage picture = Numbered(4, 1, 8);
   picture.header = DibBlock::Allocate(40 + 2 * 4);
-  picture.info() = BitmapInfoHeader{};
-  picture.info().biWidth = 4;
-  picture.info().biHeight = 1;
-  picture.info().biBitCount = 8;
-  picture.info().biClrUsed = 2;
+  picture.Info() = BitmapInfoHeader{};
+  picture.Info().biWidth = 4;
+  picture.Info().biHeight = 1;
+  picture.Info().biBitCount = 8;
+  picture.Info().biClrUsed = 2;
   std::memset(picture.header.data() + 40, 0xAB, 8);
   ASSERT_EQ(WritePictureFile(kBmp, Path("p.bmp"), nullptr, 0, picture), kWritten);
   const std::string file = Written("p.bmp");
@@ -132,7 +132,7 @@ TEST_F(BmpWriterTest, ReverseRowOrderSwapsRowsAroundTheMiddle) {
   for (int row = 0; row < 5; ++row) {
     EXPECT_EQ(picture.pixels.data()[row * 4], 4 - row) << row;
   }
-  EXPECT_EQ(picture.info().biHeight, 5);
+  EXPECT_EQ(picture.Info().biHeight, 5);
 }
 
 TEST_F(BmpWriterTest, RefusesPicturesItCannotWrite) {

@@ -22,7 +22,7 @@ constexpr int kTolerance = 6;
 DibImage RedOverBlue() {
   DibImage picture = MakeDib(16, 32, 24, 0);
   for (std::uint32_t y = 0; y < 32; ++y) {
-    std::uint8_t* row = picture.lineFromTop(y);
+    std::uint8_t* row = picture.LineFromTop(y);
     for (int x = 0; x < 16; ++x) {
       row[3 * x + 0] = y < 16 ? 0 : 255;  // blue
       row[3 * x + 2] = y < 16 ? 255 : 0;  // red
@@ -50,20 +50,20 @@ TEST_F(JpegWriterTest, APictureStoredEitherWayShowsTheRightWayUp) {
   DibImage upward = RedOverBlue();
   DibImage downward = MakeDib(16, -32, 24, 0);
   for (std::uint32_t y = 0; y < 32; ++y) {
-    std::memcpy(downward.lineFromTop(y), upward.lineFromTop(y), 48);
+    std::memcpy(downward.LineFromTop(y), upward.LineFromTop(y), 48);
   }
   for (DibImage* picture : {&upward, &downward}) {
-    SCOPED_TRACE(picture->info().biHeight);
+    SCOPED_TRACE(picture->Info().biHeight);
     const std::string before = PixelText(*picture);
     ASSERT_EQ(WritePictureFile(kJpeg, Path("u.jpg"), nullptr, 0, *picture, kFine), kWritten);
     EXPECT_EQ(PixelText(*picture), before);  // the caller's rows are untouched
 
     DibImage back;
     ASSERT_EQ(ReadJpegFile(Path("u.jpg"), nullptr, 0, 1, 0, back), 1);
-    ASSERT_EQ(back.info().biBitCount, 24);
-    ASSERT_EQ(back.info().biHeight, -32);
-    const std::uint8_t* top = back.lineFromTop(0);
-    const std::uint8_t* bottom = back.lineFromTop(31);
+    ASSERT_EQ(back.Info().biBitCount, 24);
+    ASSERT_EQ(back.Info().biHeight, -32);
+    const std::uint8_t* top = back.LineFromTop(0);
+    const std::uint8_t* bottom = back.LineFromTop(31);
     EXPECT_NEAR(top[0], 0, kTolerance);
     EXPECT_NEAR(top[2], 255, kTolerance);
     EXPECT_NEAR(bottom[0], 255, kTolerance);
@@ -74,17 +74,17 @@ TEST_F(JpegWriterTest, APictureStoredEitherWayShowsTheRightWayUp) {
 TEST_F(JpegWriterTest, EightBitPicturesAreWrittenInGreyByTheirIndexes) {
   DibImage picture = MakeDib(16, 16, 8, 256);
   for (int i = 0; i < 256; ++i) {  // a palette that is anything but grey
-    picture.colorTable()[i] = RgbQuad{0, 0, static_cast<std::uint8_t>(255 - i), 0};
+    picture.ColorTable()[i] = RgbQuad{0, 0, static_cast<std::uint8_t>(255 - i), 0};
   }
   for (std::uint32_t y = 0; y < 16; ++y) {
-    std::memset(picture.lineFromTop(y), y < 8 ? 40 : 200, 16);
+    std::memset(picture.LineFromTop(y), y < 8 ? 40 : 200, 16);
   }
   ASSERT_EQ(WritePictureFile(kJpeg, Path("g.jpg"), nullptr, 0, picture, kFine), kWritten);
   DibImage back;
   ASSERT_EQ(ReadJpegFile(Path("g.jpg"), nullptr, 0, 1, 0, back), 1);
-  ASSERT_EQ(back.info().biBitCount, 8);
-  EXPECT_NEAR(back.lineFromTop(0)[0], 40, kTolerance);
-  EXPECT_NEAR(back.lineFromTop(15)[0], 200, kTolerance);
+  ASSERT_EQ(back.Info().biBitCount, 8);
+  EXPECT_NEAR(back.LineFromTop(0)[0], 40, kTolerance);
+  EXPECT_NEAR(back.LineFromTop(15)[0], 200, kTolerance);
 }
 
 TEST_F(JpegWriterTest, OtherDepthsAreRefusedWithoutAFile) {

@@ -15,7 +15,7 @@ using testing::Pixel24;
 
 void ExpectStandard24Header(const DibImage& image, std::int32_t width, std::int32_t height) {
   ASSERT_EQ(image.header.size(), 40u);
-  const BitmapInfoHeader& h = image.info();
+  const BitmapInfoHeader& h = image.Info();
   EXPECT_EQ(h.biSize, 40u);
   EXPECT_EQ(h.biWidth, width);
   EXPECT_EQ(h.biHeight, height);
@@ -32,12 +32,12 @@ void ExpectStandard24Header(const DibImage& image, std::int32_t width, std::int3
 DibImage IndexedPicture(std::int32_t width, std::int32_t height) {
   DibImage image = MakeDib(width, height, 8, 256);
   for (int k = 0; k < 256; ++k) {
-    image.colorTable()[k] =
+    image.ColorTable()[k] =
         RgbQuad{static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(100 + k),
                 static_cast<std::uint8_t>(200 - k), 0};
   }
-  for (std::uint32_t y = 0; y < image.absHeight(); ++y) {
-    for (std::int32_t x = 0; x < width; ++x) image.lineFromTop(y)[x] = 3 * y + x;
+  for (std::uint32_t y = 0; y < image.AbsHeight(); ++y) {
+    for (std::int32_t x = 0; x < width; ++x) image.LineFromTop(y)[x] = 3 * y + x;
   }
   return image;
 }
@@ -53,7 +53,7 @@ TEST(ConvertDibTo24, LeavesTwentyFourBitPicturesAsTheyAre) {
   const std::uint8_t* pixels = image.pixels.data();
   EXPECT_EQ(ConvertDibTo24(image), 1);
   EXPECT_EQ(image.pixels.data(), pixels);
-  EXPECT_EQ(image.info().biHeight, -2);
+  EXPECT_EQ(image.Info().biHeight, -2);
 }
 
 TEST(ConvertDibTo24, ExpandsIndexesThroughTheColourTableAndStoresUpward) {
@@ -69,7 +69,7 @@ TEST(ConvertDibTo24, ExpandsIndexesThroughTheColourTableAndStoresUpward) {
 
 TEST(ConvertDibTo24, ReadsOneAndFourBitPixelsFromTheHighBitsFirst) {
   DibImage one = MakeDib(10, 1, 1, 2);
-  one.colorTable()[1] = RgbQuad{1, 2, 3, 0};
+  one.ColorTable()[1] = RgbQuad{1, 2, 3, 0};
   one.pixels.data()[0] = 0b10100000;
   one.pixels.data()[1] = 0b01000000;  // pixel 9
   ASSERT_EQ(ConvertDibTo24(one), 1);
@@ -79,7 +79,7 @@ TEST(ConvertDibTo24, ReadsOneAndFourBitPixelsFromTheHighBitsFirst) {
 
   DibImage four = MakeDib(3, 1, 4, 16);
   for (int k = 0; k < 16; ++k)
-    four.colorTable()[k] = RgbQuad{static_cast<std::uint8_t>(k), 0, 0, 0};
+    four.ColorTable()[k] = RgbQuad{static_cast<std::uint8_t>(k), 0, 0, 0};
   four.pixels.data()[0] = 0x7C;
   four.pixels.data()[1] = 0x50;
   ASSERT_EQ(ConvertDibTo24(four), 1);
@@ -90,7 +90,7 @@ TEST(ConvertDibTo24, ReadsOneAndFourBitPixelsFromTheHighBitsFirst) {
 
 TEST(ConvertDibTo24, IndexesPastAShortTableGiveBlack) {
   DibImage image = IndexedPicture(3, 1);
-  image.info().biClrUsed = 2;
+  image.Info().biClrUsed = 2;
   ASSERT_EQ(ConvertDibTo24(image), 1);
   EXPECT_EQ(Pixel24(image, 1, 0), TableColour(1));
   EXPECT_EQ(Pixel24(image, 2, 0), 0u);
@@ -124,7 +124,7 @@ TEST(ConvertDibTo24, SixteenAndThirtyTwoBitPixels) {
 
   // 5-6-5 masks after the header.
   DibImage masked = MakeDib(2, 1, 16, 3);
-  masked.info().biCompression = 3;
+  masked.Info().biCompression = 3;
   const std::uint32_t masks[] = {0xF800, 0x07E0, 0x001F};
   std::memcpy(masked.header.data() + 40, masks, sizeof masks);
   const std::uint16_t m[] = {0x07E0, 0xF81F};
@@ -136,17 +136,17 @@ TEST(ConvertDibTo24, SixteenAndThirtyTwoBitPixels) {
 
 TEST(ConvertDibTo24, RefusesWhatItCannotRead) {
   DibImage rle = IndexedPicture(3, 2);
-  rle.info().biCompression = 1;
+  rle.Info().biCompression = 1;
   EXPECT_EQ(ConvertDibTo24(rle), 0);
-  EXPECT_EQ(rle.info().biBitCount, 8);
+  EXPECT_EQ(rle.Info().biBitCount, 8);
 
   DibImage damaged = IndexedPicture(3, 2);
-  damaged.info().biWidth = 1000;
+  damaged.Info().biWidth = 1000;
   EXPECT_EQ(ConvertDibTo24(damaged), 0);
-  EXPECT_EQ(damaged.info().biBitCount, 8);
+  EXPECT_EQ(damaged.Info().biBitCount, 8);
 
   DibImage noMasks = MakeDib(2, 1, 32, 0);
-  noMasks.info().biCompression = 3;  // masks announced but the header block ends at 40 bytes
+  noMasks.Info().biCompression = 3;  // masks announced but the header block ends at 40 bytes
   EXPECT_EQ(ConvertDibTo24(noMasks), 0);
 }
 
@@ -200,7 +200,7 @@ TEST(ScaleDibTo24, ImpossibleSizesLeaveTheImageUnchanged) {
   EXPECT_EQ(ScaleDibTo24(image, 3, -1), 0);
   EXPECT_EQ(ScaleDibTo24(image, 100000, 100000), 0);  // past the pixel-block limit
   EXPECT_EQ(image.pixels.data(), pixels);
-  EXPECT_EQ(image.width(), 4);
+  EXPECT_EQ(image.Width(), 4);
 }
 
 TEST(DuplicateDib, MakesAnIndependentCopy) {
@@ -209,7 +209,7 @@ TEST(DuplicateDib, MakesAnIndependentCopy) {
   DibImage copy;
   ASSERT_EQ(DuplicateDib(source, copy), 1);
   EXPECT_EQ(copy.header.size(), 40u);
-  EXPECT_EQ(copy.info().biHeight, -2);
+  EXPECT_EQ(copy.Info().biHeight, -2);
   ASSERT_EQ(copy.pixels.size(), 2 * DibRowBytes(3, 24));
   EXPECT_EQ(std::memcmp(copy.pixels.data(), source.pixels.data(), copy.pixels.size()), 0);
   const std::uint32_t before = Pixel24(source, 1, 1);
@@ -217,7 +217,7 @@ TEST(DuplicateDib, MakesAnIndependentCopy) {
   EXPECT_EQ(Pixel24(source, 1, 1), before);
 
   DibImage damaged = testing::RandomPicture(rng, 3, 2);
-  damaged.info().biHeight = 30;
+  damaged.Info().biHeight = 30;
   DibImage none;
   EXPECT_EQ(DuplicateDib(damaged, none), 0);
   EXPECT_TRUE(none.header.empty());

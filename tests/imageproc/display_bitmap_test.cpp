@@ -14,10 +14,10 @@ TEST(DisplayBitmapTest, RowsRunFromTheTopLineInEveryRowOrderAndDepth) {
   for (const std::int32_t storedHeight : {2, -2}) {
     SCOPED_TRACE(storedHeight);
     DibImage picture = MakeDib(3, storedHeight, 8, 256);
-    picture.colorTable()[7] = RgbQuad{1, 2, 3, 0};
-    picture.colorTable()[9] = RgbQuad{4, 5, 6, 0};
-    std::memset(picture.lineFromTop(0), 7, 3);
-    std::memset(picture.lineFromTop(1), 9, 3);
+    picture.ColorTable()[7] = RgbQuad{1, 2, 3, 0};
+    picture.ColorTable()[9] = RgbQuad{4, 5, 6, 0};
+    std::memset(picture.LineFromTop(0), 7, 3);
+    std::memset(picture.LineFromTop(1), 9, 3);
 
     const DisplayBitmap bitmap = DibToBitmap(std::move(picture));
     ASSERT_FALSE(bitmap.IsNull());

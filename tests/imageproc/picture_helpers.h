@@ -23,21 +23,21 @@ inline DibImage RandomPicture(std::mt19937& rng, std::int32_t width, std::int32_
 
 // The same picture stored in the other row order.
 inline DibImage OtherRowOrder(const DibImage& image) {
-  DibImage twin = MakeDib(image.width(), -image.info().biHeight, image.info().biBitCount, 0);
-  for (std::uint32_t y = 0; y < image.absHeight(); ++y) {
-    std::memcpy(twin.lineFromTop(y), image.lineFromTop(y), image.rowBytes());
+  DibImage twin = MakeDib(image.Width(), -image.Info().biHeight, image.Info().biBitCount, 0);
+  for (std::uint32_t y = 0; y < image.AbsHeight(); ++y) {
+    std::memcpy(twin.LineFromTop(y), image.LineFromTop(y), image.RowBytes());
   }
   return twin;
 }
 
 // Three bytes of a 24-bit pixel, y counted from the top line.
 inline std::uint32_t Pixel24(const DibImage& image, std::uint32_t x, std::uint32_t y) {
-  const std::uint8_t* p = image.lineFromTop(y) + 3 * x;
+  const std::uint8_t* p = image.LineFromTop(y) + 3 * x;
   return p[0] | p[1] << 8 | p[2] << 16;
 }
 
 inline void SetPixel24(DibImage& image, std::uint32_t x, std::uint32_t y, std::uint32_t bgr) {
-  std::uint8_t* p = image.lineFromTop(y) + 3 * x;
+  std::uint8_t* p = image.LineFromTop(y) + 3 * x;
   p[0] = bgr & 0xFF;
   p[1] = (bgr >> 8) & 0xFF;
   p[2] = (bgr >> 16) & 0xFF;

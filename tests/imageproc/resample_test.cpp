@@ -35,7 +35,7 @@ std::vector<std::uint8_t> DestBuffer(std::int32_t width, std::int32_t height) {
 std::vector<std::uint8_t> Resample(const DibImage& source, std::int32_t width, std::int32_t height,
                                    int method) {
   std::vector<std::uint8_t> out = DestBuffer(width, height);
-  EXPECT_EQ(ResampleDib(source.info(), source.pixels.data(), Header24(width, height), out.data(),
+  EXPECT_EQ(ResampleDib(source.Info(), source.pixels.data(), Header24(width, height), out.data(),
                         method, NoProgress, 0),
             1);
   return out;
@@ -44,7 +44,7 @@ std::vector<std::uint8_t> Resample(const DibImage& source, std::int32_t width, s
 std::vector<std::uint8_t> Reference(const DibImage& source, std::int32_t width, std::int32_t height,
                                     int method) {
   std::vector<std::uint8_t> out = DestBuffer(width, height);
-  EXPECT_EQ(testing::ReferenceResample(source.info(), source.pixels.data(), Header24(width, height),
+  EXPECT_EQ(testing::ReferenceResample(source.Info(), source.pixels.data(), Header24(width, height),
                                        out.data(), method, NoProgress, 0),
             1);
   return out;
@@ -76,7 +76,7 @@ TEST(FetchClampedPixel, RepeatsTheEdgesAndCountsLinesFromTheBottom) {
     const bool downward = sign < 0;
     auto fetch = [&](int x, int y) {
       const BgrPixel p =
-          FetchClampedPixel(image.pixels.data(), x, y, image.rowBytes(), 2, 3, downward);
+          FetchClampedPixel(image.pixels.data(), x, y, image.RowBytes(), 2, 3, downward);
       return static_cast<std::uint32_t>(p.blue | p.green << 8 | p.red << 16);
     };
     // y = 0 is the lowest line, which is line 1 from the top.
@@ -96,7 +96,7 @@ TEST(ResampleDib, EqualSizesReproduceTheSourceForEveryMethod) {
       const auto out = Resample(source, 7, 5, method);
       for (std::int32_t row = 0; row < 5; ++row) {
         // Destination row 0 is the lowest line, the source's line 4 from the top.
-        const std::uint8_t* expected = source.lineFromTop(4 - row);
+        const std::uint8_t* expected = source.LineFromTop(4 - row);
         for (int k = 0; k < 21; ++k) {
           ASSERT_EQ(out[row * 24 + k], expected[k]) << "method " << method << " row " << row;
         }
@@ -183,7 +183,7 @@ TEST(ResampleDib, DownwardSourceGivesTheSameBytesAsItsUpwardTwin) {
   std::mt19937 rng(3);
   const DibImage upward = RandomPicture(rng, 9, 6);
   const DibImage downward = testing::OtherRowOrder(upward);
-  ASSERT_TRUE(downward.isTopDown());
+  ASSERT_TRUE(downward.IsTopDown());
   for (int method : kMethods) {
     for (auto [w, h] : {std::pair{4, 13}, std::pair{17, 3}, std::pair{9, 6}}) {
       EXPECT_EQ(Resample(upward, w, h, method), Resample(downward, w, h, method))
@@ -198,7 +198,7 @@ TEST(ResampleDib, ProgressComesInTwentyBucketsWithAFinalReport) {
   {
     ProgressLog log;
     auto out = DestBuffer(2, 40);
-    ASSERT_EQ(ResampleDib(source.info(), source.pixels.data(), Header24(2, 40), out.data(),
+    ASSERT_EQ(ResampleDib(source.Info(), source.pixels.data(), Header24(2, 40), out.data(),
                           kResampleCubic, ProgressLog::Record, log.data()),
               1);
     std::vector<Call> expected{{0, 40}};
@@ -209,7 +209,7 @@ TEST(ResampleDib, ProgressComesInTwentyBucketsWithAFinalReport) {
   {
     ProgressLog log;
     auto out = DestBuffer(2, 5);
-    ResampleDib(source.info(), source.pixels.data(), Header24(2, 5), out.data(), kResampleNearest,
+    ResampleDib(source.Info(), source.pixels.data(), Header24(2, 5), out.data(), kResampleNearest,
                 ProgressLog::Record, log.data());
     EXPECT_EQ(log.calls, (std::vector<Call>{{0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}}));
   }
@@ -220,7 +220,7 @@ TEST(ResampleDib, EmptyDestinationsOnlyReport) {
   const DibImage source = RandomPicture(rng, 3, 3);
   ProgressLog log;
   std::uint8_t untouched = kUntouched;
-  EXPECT_EQ(ResampleDib(source.info(), source.pixels.data(), Header24(4, 0), &untouched,
+  EXPECT_EQ(ResampleDib(source.Info(), source.pixels.data(), Header24(4, 0), &untouched,
                         kResampleBilinear, ProgressLog::Record, log.data()),
             1);
   EXPECT_EQ(log.calls, (std::vector<Call>{{0, 0}, {0, 0}}));
@@ -228,7 +228,7 @@ TEST(ResampleDib, EmptyDestinationsOnlyReport) {
 
   // Width 0: rows of no pixels, reported as usual.
   ProgressLog narrow;
-  EXPECT_EQ(ResampleDib(source.info(), source.pixels.data(), Header24(0, 3), &untouched,
+  EXPECT_EQ(ResampleDib(source.Info(), source.pixels.data(), Header24(0, 3), &untouched,
                         kResampleCubic, ProgressLog::Record, narrow.data()),
             1);
   EXPECT_EQ(narrow.calls, (std::vector<Call>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
@@ -251,7 +251,7 @@ TEST(ResampleDib, StopsOnlyOnExactlyOneAndStillReportsTheEnd) {
         detail::ResampleTuning tuning;
         tuning.threads = threads;
         EXPECT_EQ(
-            detail::ResampleDibTuned(source.info(), source.pixels.data(), Header24(3, 40),
+            detail::ResampleDibTuned(source.Info(), source.pixels.data(), Header24(3, 40),
                                      out.data(), method, ProgressLog::Record, log.data(), tuning),
             1);
         std::vector<Call> expected{{0, 40}};
@@ -268,7 +268,7 @@ TEST(ResampleDib, StopsOnlyOnExactlyOneAndStillReportsTheEnd) {
     ProgressLog goOn;
     goOn.answers.assign(30, 2);
     auto out2 = DestBuffer(3, 40);
-    ResampleDib(source.info(), source.pixels.data(), Header24(3, 40), out2.data(), method,
+    ResampleDib(source.Info(), source.pixels.data(), Header24(3, 40), out2.data(), method,
                 ProgressLog::Record, goOn.data());
     EXPECT_EQ(goOn.calls.size(), 21u);
     EXPECT_EQ(out2, full) << "an answer of 2 does not stop the run";
@@ -316,7 +316,7 @@ TEST(ResampleDib, NullCallbackActsAsNoProgress) {
   std::mt19937 rng(8);
   const DibImage source = RandomPicture(rng, 4, 4);
   auto out = DestBuffer(6, 30);
-  EXPECT_EQ(ResampleDib(source.info(), source.pixels.data(), Header24(6, 30), out.data(),
+  EXPECT_EQ(ResampleDib(source.Info(), source.pixels.data(), Header24(6, 30), out.data(),
                         kResampleCubic, nullptr, 0),
             1);
   EXPECT_EQ(out, Resample(source, 6, 30, kResampleCubic));
@@ -331,14 +331,14 @@ TEST(ResampleDib, LargePicturesComeOutTheSameOnSeveralThreads) {
   for (int method : kMethods) {
     ProgressLog shared, alone;
     auto out = DestBuffer(w, h);
-    ASSERT_EQ(ResampleDib(source.info(), source.pixels.data(), Header24(w, h), out.data(), method,
+    ASSERT_EQ(ResampleDib(source.Info(), source.pixels.data(), Header24(w, h), out.data(), method,
                           ProgressLog::Record, shared.data()),
               1);
     detail::ResampleTuning oneThread;
     oneThread.threads = 1;
     auto single = DestBuffer(w, h);
     ASSERT_EQ(
-        detail::ResampleDibTuned(source.info(), source.pixels.data(), Header24(w, h), single.data(),
+        detail::ResampleDibTuned(source.Info(), source.pixels.data(), Header24(w, h), single.data(),
                                  method, ProgressLog::Record, alone.data(), oneThread),
         1);
     EXPECT_EQ(out, single) << "method " << method;
@@ -374,7 +374,7 @@ TEST_P(EngineMatchesReference, OnHundredsOfRandomSizePairs) {
       tuning.threads = 1 + n % 3;
       if (n % 4 == 0) tuning.stripColumns = std::uniform_int_distribution<int>(1, 7)(rng);
       auto out = DestBuffer(dw, dh);
-      ASSERT_EQ(detail::ResampleDibTuned(source.info(), source.pixels.data(), Header24(dw, dh),
+      ASSERT_EQ(detail::ResampleDibTuned(source.Info(), source.pixels.data(), Header24(dw, dh),
                                          out.data(), method, NoProgress, 0, tuning),
                 1);
       ASSERT_EQ(out, expected) << sw << "x" << sh << " to " << dw << "x" << dh << " in strips of "

@@ -19,11 +19,11 @@ using Call = ProgressLog::Call;
 // A picture whose every pixel tells where it stands: (x, y from the top) coded in its bytes.
 DibImage Labelled(std::int32_t width, std::int32_t height, std::uint16_t bits = 24) {
   DibImage image = MakeDib(width, height, bits, bits == 8 ? 256 : 0);
-  const std::uint32_t h = image.absHeight();
+  const std::uint32_t h = image.AbsHeight();
   for (std::uint32_t y = 0; y < h; ++y) {
     for (std::int32_t x = 0; x < width; ++x) {
       const std::uint32_t label = 0x10 * (y + 1) + (x + 1);
-      std::uint8_t* p = image.lineFromTop(y) + x * (bits / 8);
+      std::uint8_t* p = image.LineFromTop(y) + x * (bits / 8);
       for (int b = 0; b < bits / 8; ++b) p[b] = static_cast<std::uint8_t>(label + 0x40 * b);
     }
   }
@@ -32,7 +32,7 @@ DibImage Labelled(std::int32_t width, std::int32_t height, std::uint16_t bits = 
 
 // The label of the pixel at (x, y from the top), whatever the depth.
 std::uint32_t Label(const DibImage& image, std::uint32_t x, std::uint32_t y) {
-  return image.lineFromTop(y)[x * (image.info().biBitCount / 8)];
+  return image.LineFromTop(y)[x * (image.Info().biBitCount / 8)];
 }
 
 std::uint32_t LabelOf(std::uint32_t x, std::uint32_t y) { return 0x10 * (y + 1) + (x + 1); }
@@ -97,10 +97,10 @@ TEST(ApplyTransformCode, EveryCodeOnAThreeByTwoPicture) {
         DibImage image = Labelled(3, 2 * sign, bits);
         EXPECT_EQ(ApplyTransformCode(image, c.code), 1) << c.code;
         const std::int32_t w = c.swapsSides ? 2 : 3, h = c.swapsSides ? 3 : 2;
-        ASSERT_EQ(image.width(), w) << "code " << c.code;
-        ASSERT_EQ(image.absHeight(), static_cast<std::uint32_t>(h)) << "code " << c.code;
+        ASSERT_EQ(image.Width(), w) << "code " << c.code;
+        ASSERT_EQ(image.AbsHeight(), static_cast<std::uint32_t>(h)) << "code " << c.code;
         if (c.code == 1 || c.code == 3) {
-          EXPECT_GT(image.info().biHeight, 0) << "turned pictures are stored upward";
+          EXPECT_GT(image.Info().biHeight, 0) << "turned pictures are stored upward";
         }
         for (int y = 0; y < h; ++y) {
           for (int x = 0; x < w; ++x) {
@@ -129,8 +129,8 @@ TEST(ApplyTransformCode, OnePixelLooksTheSameUnderEveryCode) {
   for (int code = 0; code < 8; ++code) {
     DibImage image = Labelled(1, 1);
     ApplyTransformCode(image, code);
-    EXPECT_EQ(image.width(), 1);
-    EXPECT_EQ(image.info().biHeight, heightAfter[code]) << "code " << code;
+    EXPECT_EQ(image.Width(), 1);
+    EXPECT_EQ(image.Info().biHeight, heightAfter[code]) << "code " << code;
     EXPECT_EQ(Pixel24(image, 0, 0), Pixel24(Labelled(1, 1), 0, 0)) << "code " << code;
   }
 }
@@ -139,7 +139,7 @@ TEST(ApplyTransformCode, InversePairsRestoreThePicture) {
   std::mt19937 rng(11);
   const DibImage original = testing::RandomPicture(rng, 5, 3);
   auto samePicture = [&](const DibImage& image) {
-    if (image.width() != 5 || image.absHeight() != 3) return false;
+    if (image.Width() != 5 || image.AbsHeight() != 3) return false;
     for (std::uint32_t y = 0; y < 3; ++y) {
       for (std::uint32_t x = 0; x < 5; ++x) {
         if (Pixel24(image, x, y) != Pixel24(original, x, y)) return false;
@@ -170,14 +170,14 @@ TEST(ApplyTransformCode, TurnsOfWidePicturesFollowTheFormulas) {
         const unsigned bytes = bits / 8;
         auto same = [&](const DibImage& turned, std::uint32_t x, std::uint32_t y, std::uint32_t ox,
                         std::uint32_t oy) {
-          return std::memcmp(turned.lineFromTop(y) + x * bytes,
-                             original.lineFromTop(oy) + ox * bytes, bytes) == 0;
+          return std::memcmp(turned.LineFromTop(y) + x * bytes,
+                             original.LineFromTop(oy) + ox * bytes, bytes) == 0;
         };
         for (bool clockwise : {true, false}) {
           DibImage turned = testing::OtherRowOrder(testing::OtherRowOrder(original));
           ASSERT_EQ(clockwise ? RotateDibClockwise(turned) : RotateDibCounterClockwise(turned), 1);
-          ASSERT_EQ(turned.width(), h);
-          ASSERT_EQ(turned.info().biHeight, w);
+          ASSERT_EQ(turned.Width(), h);
+          ASSERT_EQ(turned.Info().biHeight, w);
           for (int y = 0; y < w; ++y) {
             for (int x = 0; x < h; ++x) {
               const bool ok =
@@ -198,7 +198,7 @@ TEST(FlipDibVertical, ChangesOnlyTheSignOfTheHeight) {
   const std::uint8_t* pixels = image.pixels.data();
   const std::vector<std::uint8_t> before(pixels, pixels + image.pixels.size());
   EXPECT_EQ(FlipDibVertical(image), 1);
-  EXPECT_EQ(image.info().biHeight, -2);
+  EXPECT_EQ(image.Info().biHeight, -2);
   EXPECT_EQ(image.pixels.data(), pixels);
   EXPECT_EQ(std::vector<std::uint8_t>(pixels, pixels + image.pixels.size()), before);
 }
@@ -215,7 +215,7 @@ TEST(Transforms, EightBitPicturesMirrorTheirIndexesButDoNotTurn) {
   EXPECT_EQ(
       std::vector<std::uint8_t>(image.pixels.data(), image.pixels.data() + image.pixels.size()),
       before);
-  EXPECT_EQ(image.width(), 5);
+  EXPECT_EQ(image.Width(), 5);
 
   EXPECT_EQ(MirrorDibHorizontal(image), 1);
   for (std::uint32_t y = 0; y < 2; ++y) {
@@ -227,8 +227,8 @@ TEST(Transforms, EightBitPicturesMirrorTheirIndexesButDoNotTurn) {
   for (int code : {4, 6}) {
     DibImage eight = Labelled(5, 2, 8);
     EXPECT_EQ(ApplyTransformCode(eight, code), 0);
-    EXPECT_EQ(eight.info().biHeight, -2);
-    EXPECT_EQ(eight.width(), 5);
+    EXPECT_EQ(eight.Info().biHeight, -2);
+    EXPECT_EQ(eight.Width(), 5);
   }
 }
 
@@ -238,16 +238,16 @@ TEST(Transforms, UnsupportedDepthsAndDamagedImagesAreLeftAlone) {
   EXPECT_EQ(MirrorDibHorizontal(four, ProgressLog::Record, log.data()), 0);
   DibImage wide = Labelled(3, 2, 32);
   EXPECT_EQ(RotateDibClockwise(wide, ProgressLog::Record, log.data()), 0);
-  EXPECT_EQ(wide.width(), 3);
+  EXPECT_EQ(wide.Width(), 3);
   EXPECT_TRUE(log.calls.empty());
 
   // A header that claims more rows than the pixel block holds.
   DibImage damaged = Labelled(3, 2);
-  damaged.info().biHeight = 40;
+  damaged.Info().biHeight = 40;
   EXPECT_EQ(RotateDibClockwise(damaged), 0);
   EXPECT_EQ(MirrorDibHorizontal(damaged), 0);
-  EXPECT_EQ(damaged.info().biHeight, 40);
-  EXPECT_EQ(damaged.width(), 3);
+  EXPECT_EQ(damaged.Info().biHeight, 40);
+  EXPECT_EQ(damaged.Width(), 3);
 }
 
 TEST(Transforms, ProgressAndStop) {
@@ -264,8 +264,8 @@ TEST(Transforms, ProgressAndStop) {
     DibImage image = Labelled(3, 2);
     EXPECT_EQ(RotateDibCounterClockwise(image, ProgressLog::Record, log.data()), 1);
     EXPECT_EQ(log.calls, (std::vector<Call>{{0, 3}, {0, 3}, {1, 3}, {3, 3}}));
-    EXPECT_EQ(image.width(), 2);
-    EXPECT_EQ(image.info().biHeight, 3);
+    EXPECT_EQ(image.Width(), 2);
+    EXPECT_EQ(image.Info().biHeight, 3);
     EXPECT_EQ(Label(image, 0, 0), LabelOf(2, 0));
     EXPECT_EQ(Label(image, 1, 0), LabelOf(2, 1));
     for (std::uint32_t y = 1; y < 3; ++y) {
@@ -282,7 +282,7 @@ TEST(Transforms, ProgressAndStop) {
     ASSERT_EQ(log.calls.size(), 43u);
     EXPECT_EQ(log.calls[41], (Call{40, 70}));
     EXPECT_EQ(log.calls[42], (Call{70, 70}));
-    EXPECT_EQ(image.width(), 2);
+    EXPECT_EQ(image.Width(), 2);
     for (std::uint32_t i = 0; i < 70; ++i) {
       // New row i from the top holds old column i.
       const std::uint32_t expected = i < 40 ? LabelOf(i, 1) : 0;

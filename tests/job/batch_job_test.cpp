@@ -71,9 +71,9 @@ std::string Counter(int i, int n) {
 // A 24-bit BMP of the given size with a pattern that shows orientation.
 void WriteBmp(const std::string& path, int width, int height) {
   DibImage image = MakeDib(width, height, 24, 0);
-  ASSERT_FALSE(image.empty());
+  ASSERT_FALSE(image.IsEmpty());
   for (int y = 0; y < height; ++y) {
-    std::uint8_t* line = image.lineFromTop(y);
+    std::uint8_t* line = image.LineFromTop(y);
     for (int x = 0; x < width; ++x) {
       line[3 * x] = static_cast<std::uint8_t>(x);
       line[3 * x + 1] = static_cast<std::uint8_t>(y);
@@ -91,7 +91,7 @@ struct Size {
 Size PictureSize(const std::string& path) {
   DibImage image;
   if (!LoadDibFile(path, nullptr, 0, image)) return {0, 0};
-  return {image.width(), static_cast<std::int32_t>(image.absHeight())};
+  return {image.Width(), static_cast<std::int32_t>(image.AbsHeight())};
 }
 
 class BatchJobTest : public ::testing::Test {
@@ -171,10 +171,10 @@ TEST_F(BatchJobTest, SameSizeIsCopiedWithoutResampling) {
   DibImage source, copy;
   ASSERT_EQ(ReadBmpFile("C:\\src\\a.bmp", source), 1);
   ASSERT_EQ(ReadBmpFile("C:\\out\\OutGrp00000.bmp", copy), 1);
-  EXPECT_EQ(copy.info().biBitCount, 24);
-  EXPECT_GT(copy.info().biHeight, 0);
+  EXPECT_EQ(copy.Info().biBitCount, 24);
+  EXPECT_GT(copy.Info().biHeight, 0);
   for (std::uint32_t y = 0; y < 5; ++y) {
-    EXPECT_EQ(0, std::memcmp(source.lineFromTop(y), copy.lineFromTop(y), 7 * 3)) << y;
+    EXPECT_EQ(0, std::memcmp(source.LineFromTop(y), copy.LineFromTop(y), 7 * 3)) << y;
   }
   // The resampler would have set up the bar during the resize step.
   for (const auto& [status, total] : ui.barRanges) {

@@ -215,9 +215,9 @@ TEST_F(ImagePluginsTest, PngPicturesMatchLibpngsOwnReading) {
 
     DibImage image;
     ASSERT_EQ(LoadDibFile(path, nullptr, 0, image), 1) << GetLoaderError();
-    ASSERT_EQ(image.width(), width);
-    ASSERT_EQ(image.absHeight(), static_cast<std::uint32_t>(height));
-    EXPECT_EQ(image.info().biBitCount, c.outBits);
+    ASSERT_EQ(image.Width(), width);
+    ASSERT_EQ(image.AbsHeight(), static_cast<std::uint32_t>(height));
+    EXPECT_EQ(image.Info().biBitCount, c.outBits);
     int wrong = 0;
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {
@@ -243,8 +243,8 @@ TEST_F(ImagePluginsTest, PngPreviewIsTheWholePicture) {
       Write("picture.png", EncodePng({"rgb", PNG_COLOR_TYPE_RGB, 8, false, false, 24}, 30, 20));
   DibImage image;
   ASSERT_EQ(LoadDibPreview(path, nullptr, 0, image, 10), 1);
-  EXPECT_EQ(image.width(), 30);
-  EXPECT_EQ(image.absHeight(), 20u);
+  EXPECT_EQ(image.Width(), 30);
+  EXPECT_EQ(image.AbsHeight(), 20u);
 }
 
 TEST_F(ImagePluginsTest, DamagedPngsAreRefusedCleanly) {
@@ -263,7 +263,7 @@ TEST_F(ImagePluginsTest, DamagedPngsAreRefusedCleanly) {
     DibImage image;
     EXPECT_EQ(LoadDibFile(path, nullptr, 0, image), 0);
     EXPECT_EQ(GetLoaderError(), kLoaderNotThisFormat);
-    EXPECT_TRUE(image.empty());
+    EXPECT_TRUE(image.IsEmpty());
     EXPECT_EQ(LoadDibPreview(path, nullptr, 0, image, 100), 0);
   }
 }
@@ -492,9 +492,9 @@ TEST_F(ImagePluginsTest, GifFirstFramesMatchGiflibsOwnReading) {
     const std::string path = Write("picture.gif", file);
     DibImage image;
     ASSERT_EQ(LoadDibFile(path, nullptr, 0, image), 1) << GetLoaderError();
-    ASSERT_EQ(image.width(), c.screenWidth);
-    ASSERT_EQ(image.absHeight(), static_cast<std::uint32_t>(c.screenHeight));
-    EXPECT_EQ(image.info().biBitCount, 8);
+    ASSERT_EQ(image.Width(), c.screenWidth);
+    ASSERT_EQ(image.AbsHeight(), static_cast<std::uint32_t>(c.screenHeight));
+    EXPECT_EQ(image.Info().biBitCount, 8);
     int wrong = 0;
     for (int y = 0; y < c.screenHeight; ++y) {
       for (int x = 0; x < c.screenWidth; ++x) {
@@ -521,7 +521,7 @@ TEST_F(ImagePluginsTest, DamagedGifsAreRefusedCleanly) {
     DibImage image;
     EXPECT_EQ(LoadDibFile(path, nullptr, 0, image), 0);
     EXPECT_EQ(GetLoaderError(), kLoaderNotThisFormat);
-    EXPECT_TRUE(image.empty());
+    EXPECT_TRUE(image.IsEmpty());
   }
 }
 

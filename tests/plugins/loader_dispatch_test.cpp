@@ -51,13 +51,13 @@ struct Outcome {
 Outcome Job(const std::string& path, ProgressCallback progress = nullptr) {
   DibImage image;
   const int result = LoadDibFile(path, progress, 0, image);
-  return {result, GetLoaderError(), result ? image.width() : 0};
+  return {result, GetLoaderError(), result ? image.Width() : 0};
 }
 
 Outcome Preview(const std::string& path, ProgressCallback progress = nullptr) {
   DibImage image;
   const int result = LoadDibPreview(path, progress, 0, image, kPreviewLimit);
-  return {result, GetLoaderError(), result ? image.width() : 0};
+  return {result, GetLoaderError(), result ? image.Width() : 0};
 }
 
 std::optional<int> InfoWidth(const std::string& path) {
@@ -158,7 +158,7 @@ TEST_F(LoaderDispatchTest, ABmpThatAPluginAcceptsIsDecodedByThePlugin) {
   {
     DibImage image;
     ASSERT_EQ(LoadDibFile(path, nullptr, 0, image), 1);
-    EXPECT_EQ(image.width(), 3);
+    EXPECT_EQ(image.Width(), 3);
     EXPECT_EQ(plugintest::PixelAt(image, 2, 1), (plugintest::Bgr{10, 20, 30}));
     EXPECT_EQ(InfoWidth(path), 3);
   }

@@ -98,7 +98,7 @@ TEST_F(PluginHostTest, JobPathRunsOnTheCallingThreadWithTheFileOpen) {
   ClearLoaderError();
   ASSERT_EQ(DecodeWithPlugins(FakePicture(), nullptr, 0, image), 1);
   EXPECT_EQ(GetLoaderError(), kLoaderNone);
-  EXPECT_EQ(image.width(), 2);
+  EXPECT_EQ(image.Width(), 2);
   EXPECT_EQ(plugintest::PixelAt(image, 1, 1), (plugintest::Bgr{1, 2, 3}));
   EXPECT_EQ(probe.Calls("GetPicture"), 1);
   EXPECT_EQ(probe.Calls("GetPreview"), 0);
@@ -125,7 +125,7 @@ TEST_F(PluginHostTest, AStoppedPluginSetsOneAndTheNextIsStillAsked) {
   ClearLoaderError();
   DibImage image;
   EXPECT_EQ(DecodeWithPlugins(FakePicture(), RecordLoaderError, 0, image), 0);
-  EXPECT_TRUE(image.empty());
+  EXPECT_TRUE(image.IsEmpty());
   EXPECT_EQ(probe1.Calls("GetPicture"), 1);
   EXPECT_EQ(probe2.Calls("GetPicture"), 1);
   EXPECT_EQ(seenErrors, (std::vector<int>{kLoaderNone, kLoaderCancelled}));
@@ -151,11 +151,11 @@ TEST_F(PluginHostTest, FailuresEndWithTwoInEveryPath) {
     ClearLoaderError();
     EXPECT_EQ(DecodeWithPlugins(d.ProgramPath(file), nullptr, 0, image), 0);
     EXPECT_EQ(GetLoaderError(), kLoaderNotThisFormat);
-    EXPECT_TRUE(image.empty());
+    EXPECT_TRUE(image.IsEmpty());
     ClearLoaderError();
     EXPECT_EQ(DecodePreviewWithPlugins(d.ProgramPath(file), nullptr, 0, image), 0);
     EXPECT_EQ(GetLoaderError(), kLoaderNotThisFormat);
-    EXPECT_TRUE(image.empty());
+    EXPECT_TRUE(image.IsEmpty());
     EXPECT_EQ(probe.Calls("GetPicture"), c.picturesAsked ? 2 : 0);
     EXPECT_EQ(probe.Calls("GetPreview"), c.picturesAsked ? 1 : 0);
     UnloadPlugins();
@@ -167,13 +167,13 @@ TEST_F(PluginHostTest, AShortColourTableIsCompletedAndTheHeaderMadePlain) {
   ASSERT_EQ(vupGRPLoadSusiePlagin(drive.ProgramPath("plugins")), 1);
   DibImage image;
   ASSERT_EQ(DecodeWithPlugins(FakePicture(), nullptr, 0, image), 1);
-  EXPECT_EQ(image.info().biSize, 40u);
-  EXPECT_EQ(image.info().biClrUsed, 2u);
+  EXPECT_EQ(image.Info().biSize, 40u);
+  EXPECT_EQ(image.Info().biClrUsed, 2u);
   ASSERT_EQ(image.header.size(), 40u + 256 * 4);
   EXPECT_EQ(plugintest::PixelAt(image, 1, 0), (plugintest::Bgr{51, 2, 3}));
   EXPECT_EQ(plugintest::PixelAt(image, 0, 1), (plugintest::Bgr{9, 8, 7}));
   for (int i = 2; i < 256; ++i) {
-    const RgbQuad& entry = image.colorTable()[i];
+    const RgbQuad& entry = image.ColorTable()[i];
     EXPECT_EQ(entry.blue | entry.green | entry.red | entry.reserved, 0) << i;
   }
 }
@@ -193,7 +193,7 @@ TEST_F(PluginHostTest, PreviewPathUsesGetPreviewOnAWorkerThread) {
   FakeProbe probe(plugin);
   DibImage image;
   ASSERT_EQ(DecodePreviewWithPlugins(FakePicture(), nullptr, 0, image), 1);
-  EXPECT_EQ(image.width(), 1);
+  EXPECT_EQ(image.Width(), 1);
   EXPECT_EQ(plugintest::PixelAt(image, 0, 0), (plugintest::Bgr{1, 4, 5}));
   EXPECT_EQ(probe.Calls("GetPreview"), 1);
   EXPECT_EQ(probe.Calls("GetPicture"), 0);
@@ -206,7 +206,7 @@ TEST_F(PluginHostTest, PreviewPathFallsBackToGetPicture) {
   FakeProbe probe(plugin);
   DibImage image;
   ASSERT_EQ(DecodePreviewWithPlugins(FakePicture(), nullptr, 0, image), 1);
-  EXPECT_EQ(image.width(), 2);
+  EXPECT_EQ(image.Width(), 2);
   EXPECT_EQ(plugintest::PixelAt(image, 0, 1), (plugintest::Bgr{41, 2, 3}));
   EXPECT_EQ(probe.Calls("GetPreview"), 1);
   EXPECT_EQ(probe.Calls("GetPicture"), 1);

@@ -131,8 +131,8 @@ std::vector<std::uint8_t> MakeJpeg(int width, int height) {
 }
 
 Bgr PixelAt(const DibImage& image, int x, int y) {
-  const std::uint8_t* line = image.lineFromTop(static_cast<std::uint32_t>(y));
-  const int bits = image.info().biBitCount;
+  const std::uint8_t* line = image.LineFromTop(static_cast<std::uint32_t>(y));
+  const int bits = image.Info().biBitCount;
   if (bits == 24) return {line[x * 3], line[x * 3 + 1], line[x * 3 + 2]};
   std::uint8_t index = 0;
   if (bits == 8) {
@@ -144,7 +144,7 @@ Bgr PixelAt(const DibImage& image, int x, int y) {
   } else {
     throw std::runtime_error("PixelAt: depth not handled by the tests");
   }
-  const RgbQuad& c = image.colorTable()[index];
+  const RgbQuad& c = image.ColorTable()[index];
   return {c.blue, c.green, c.red};
 }
 

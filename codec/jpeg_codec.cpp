@@ -1,4 +1,4 @@
-#include "imagein/jpeg_codec.h"
+#include "codec/jpeg_codec.h"
 
 namespace zel::jpeg {
 namespace {

@@ -1,8 +1,10 @@
-#include "album/byte_stream.h"
+#include "platform/byte_stream.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
+
+#include "platform/byte_order.h"
 
 namespace zel {
 
@@ -15,7 +17,7 @@ bool ReadExact(ByteSource& source, void* buffer, std::size_t size) {
 std::optional<std::uint32_t> ReadWord(ByteSource& source) {
   std::uint8_t b[4];
   if (!ReadExact(source, b, 4)) return std::nullopt;
-  return LoadWord(b);
+  return platform::LoadLe32(b);
 }
 
 bool HasRemaining(ByteSource& source, std::uint64_t count) {
@@ -25,20 +27,8 @@ bool HasRemaining(ByteSource& source, std::uint64_t count) {
 
 int WriteWord(ByteSink& sink, std::uint32_t word) {
   std::uint8_t b[4];
-  StoreWord(b, word);
+  platform::StoreLe32(b, word);
   return sink.Write(b, 4);
-}
-
-std::uint32_t LoadWord(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-         std::uint32_t{p[3]} << 24;
-}
-
-void StoreWord(std::uint8_t* p, std::uint32_t word) {
-  p[0] = static_cast<std::uint8_t>(word);
-  p[1] = static_cast<std::uint8_t>(word >> 8);
-  p[2] = static_cast<std::uint8_t>(word >> 16);
-  p[3] = static_cast<std::uint8_t>(word >> 24);
 }
 
 std::int64_t FileByteSource::Read(void* buffer, std::size_t size) {
@@ -48,6 +38,11 @@ std::int64_t FileByteSource::Read(void* buffer, std::size_t size) {
 int FileByteSource::Skip(std::uint64_t count) {
   if (count > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return 0;
   return file_.Seek(static_cast<std::int64_t>(count), platform::SeekFrom::Current) >= 0 ? 1 : 0;
+}
+
+int FileByteSource::Seek(std::uint64_t position) {
+  if (position > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return 0;
+  return file_.Seek(static_cast<std::int64_t>(position), platform::SeekFrom::Begin) >= 0 ? 1 : 0;
 }
 
 std::optional<std::uint64_t> FileByteSource::Remaining() {
@@ -70,6 +65,11 @@ int MemoryByteSource::Skip(std::uint64_t count) {
   pos_ = count > std::numeric_limits<std::uint64_t>::max() - pos_
              ? std::numeric_limits<std::uint64_t>::max()
              : pos_ + count;
+  return 1;
+}
+
+int MemoryByteSource::Seek(std::uint64_t position) {
+  pos_ = position;
   return 1;
 }
 

@@ -1,8 +1,8 @@
-// Where stored parameters are read from and written to: an open file or memory.
+// Where stored data is read from and written to: an open file or memory.
 //
-// The field readers take a ByteSource so that they can be driven from a file (the album loader)
-// or from bytes in memory (tests, fuzzing) alike. A source knows how many bytes remain, so that
-// a length read from the data is checked against what is really there before anything is
+// The readers of albums and pictures take a ByteSource so that they can be driven from a file or
+// from bytes in memory (tests, fuzzing) alike. A source knows how many bytes remain, so that a
+// length read from the data is checked against what is really there before anything is
 // allocated for it.
 #pragma once
 
@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/host.h"
@@ -24,6 +26,9 @@ class ByteSource {
   // Moves the position forward by `count` bytes (it may pass the end, after which reads give 0).
   // 1, or 0 when the position cannot be moved.
   virtual int Skip(std::uint64_t count) = 0;
+  // Moves the position to `position` bytes from the start (it may lie past the end). 1, or 0
+  // when the position cannot be moved.
+  virtual int Seek(std::uint64_t position) = 0;
   // Bytes between the position and the end; nullopt when unknown.
   virtual std::optional<std::uint64_t> Remaining() = 0;
 };
@@ -44,15 +49,12 @@ std::optional<std::uint32_t> ReadWord(ByteSource& source);
 bool HasRemaining(ByteSource& source, std::uint64_t count);
 int WriteWord(ByteSink& sink, std::uint32_t word);
 
-// Little-endian words in memory.
-std::uint32_t LoadWord(const std::uint8_t* p);
-void StoreWord(std::uint8_t* p, std::uint32_t word);
-
 class FileByteSource : public ByteSource {
  public:
   explicit FileByteSource(platform::File& file) : file_(file) {}
   std::int64_t Read(void* buffer, std::size_t size) override;
   int Skip(std::uint64_t count) override;
+  int Seek(std::uint64_t position) override;
   std::optional<std::uint64_t> Remaining() override;
 
  private:
@@ -87,6 +89,7 @@ class MemoryByteSource : public ByteSource {
   explicit MemoryByteSource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
   std::int64_t Read(void* buffer, std::size_t size) override;
   int Skip(std::uint64_t count) override;
+  int Seek(std::uint64_t position) override;
   std::optional<std::uint64_t> Remaining() override;
   std::uint64_t Position() const { return pos_; }
 
@@ -94,6 +97,17 @@ class MemoryByteSource : public ByteSource {
   std::span<const std::uint8_t> bytes_;
   std::uint64_t pos_ = 0;
 };
+
+// Calls `read` with a source over the file at `path` (a program path), opened for reading, and
+// answers what it answers; nullopt when the file cannot be opened.
+template <typename Read>
+auto WithFileSource(std::string_view path, Read&& read)
+    -> std::optional<decltype(read(std::declval<ByteSource&>()))> {
+  platform::File file = platform::File::Open(path, platform::OpenMode::Read);
+  if (!file.IsOpen()) return std::nullopt;
+  FileByteSource source(file);
+  return read(source);
+}
 
 // Appends to a byte vector; `failAfter` bytes may be written before every write fails (for
 // tests of a full disk), unlimited by default.
