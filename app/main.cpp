@@ -100,8 +100,10 @@ int main(int argc, char** argv) {
                    [] { QCoreApplication::exit(0); });
 
   QTimer quitSignalPoll;
-  QObject::connect(&quitSignalPoll, &QTimer::timeout, &dialog, [&dialog] {
-    if (zel::app::QuitSignalReceived()) dialog.RequestQuit();
+  // A quit already requested is asked again: a dialog that was still being built when it came
+  // (a folder listing pumps events) is closed once it shows.
+  QObject::connect(&quitSignalPoll, &QTimer::timeout, &dialog, [&app, &dialog] {
+    if (zel::app::QuitSignalReceived() || app.state.quitRequested) dialog.RequestQuit();
   });
   quitSignalPoll.start(kQuitSignalPollMs);
   // The session ends: quit as a signal would, after a running job.

@@ -23,7 +23,10 @@
 #include "app/painter_canvas.h"
 #include "app/program_text.h"
 #include "app/resize_method_dialog.h"
+#include "browser/directory_picker.h"
+#include "browser/listing_pump.h"
 #include "job/batch_job.h"
+#include "job/output_path.h"
 #include "platform/host.h"
 #include "platform/path_routines.h"
 #include "platform/program_path.h"
@@ -35,6 +38,7 @@ namespace {
 enum ControlId : int {
   kAlbumFileName = 1004,
   kAlbumTitle = 1045,
+  kOpen = 1007,
   kItems = 1032,
   kWidth = 1011,
   kHeight = 1013,
@@ -44,6 +48,7 @@ enum ControlId : int {
   kOutputFormat = 1016,
   kJpegSettingsButton = 1017,
   kOutputDirectory = 1027,
+  kChooseOutputDirectory = 1028,
   kBaseFileName = 1030,
   kStartNumber = 1031,
   kOutputAlbumFileName = 1034,
@@ -129,14 +134,23 @@ MainDialog::MainDialog(JobSettings& settings, AppState& state, ZelPictureDocumen
   connect(items_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &MainDialog::SelectionChanged);
   connect(Control<QPushButton>(*this, kExecute), &QPushButton::clicked, this, &MainDialog::Execute);
+  connect(Control<QPushButton>(*this, kOpen), &QPushButton::clicked, this,
+          &MainDialog::OpenChosenAlbum);
+  connect(Control<QPushButton>(*this, kChooseOutputDirectory), &QPushButton::clicked, this,
+          &MainDialog::ChooseOutputDirectory);
   connect(Control<QPushButton>(*this, kResizeMethodButton), &QPushButton::clicked, this,
           [this] { ShowResizeMethodDialog(settings_, this); });
   connect(Control<QPushButton>(*this, kJpegSettingsButton), &QPushButton::clicked, this,
           &MainDialog::ShowJpegSettings);
   connect(Control<QPushButton>(*this, kQuit), &QPushButton::clicked, this, &QWidget::close);
 
+  // The browser's dialogs open over this window; their folder listings stop when a quit is
+  // pending, so that the program can end.
+  browser::SetQuitPendingQuery([&state] { return state.quitRequested.load(); });
   ShowSettings();
 }
+
+MainDialog::~MainDialog() { browser::SetQuitPendingQuery(nullptr); }
 
 int MainDialog::ShowSettings() {
   ShowText(*albumFileName_, std::string_view(state_.albumPath)
@@ -199,7 +213,7 @@ void MainDialog::OpenAlbumFile(std::string_view path, bool resetOutputDirectory)
   if (resetOutputDirectory || settings_.outputDirectory.empty()) {
     settings_.outputDirectory = platform::DirectoryOfPath(state_.albumPath);
   }
-  settings_.outputAlbumFileName = "RS_" + std::string(album_.GetFileNamePart());
+  settings_.outputAlbumFileName = DefaultOutputAlbumName(album_.GetFileNamePart());
   platform::CutTo(settings_.outputAlbumFileName, platform::kMaxPath - 1);
   settings_.outputAlbumTitle = "Resize:" + std::string(album_.GetTitle());
   ShowText(*albumTitle_, album_.GetTitle());
@@ -220,7 +234,15 @@ QRect MainDialog::ThumbnailRect() const {
 
 void MainDialog::RequestQuit() {
   state_.quitRequested = true;
-  if (!jobRunning_) close();
+  if (jobRunning_) return;
+  // A dialog open over this window goes with it, as it would with its owner.
+  for (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this;) {
+    modal->close();
+    QWidget* next = QApplication::activeModalWidget();
+    if (next == modal) break;  // it refused to close
+    modal = next;
+  }
+  close();
 }
 
 void MainDialog::Execute() {
@@ -288,6 +310,19 @@ void MainDialog::dropEvent(QDropEvent* event) {
   // Only the first file counts; a file outside every drive has no program path and is ignored.
   if (auto path = platform::ProgramPathOf(urls.first().toLocalFile().toStdString())) {
     OpenDroppedFile(*path);
+  }
+}
+
+void MainDialog::OpenChosenAlbum() {
+  if (browser::ShowOpenAlbumDialog(this, openAlbum_)) OpenAlbumFile(openAlbum_.path, true);
+}
+
+void MainDialog::ChooseOutputDirectory() {
+  CollectSettings();
+  if (auto chosen = browser::ShowDirectoryPicker(this, settings_.outputDirectory)) {
+    settings_.outputDirectory = std::move(*chosen);
+    ShowSettings();
+    update();
   }
 }
 

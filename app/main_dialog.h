@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "album/zel_document.h"
+#include "browser/open_album_dialog.h"
 #include "job/job_settings.h"
 
 class QCheckBox;
@@ -30,6 +31,7 @@ class MainDialog : public QDialog {
 
   MainDialog(JobSettings& settings, AppState& state, ZelPictureDocument& album,
              QWidget* parent = nullptr);
+  ~MainDialog() override;
 
   int ShowSettings();
   int CollectSettings();
@@ -45,7 +47,8 @@ class MainDialog : public QDialog {
   // Where the thumbnail square lies, in pixels of the dialog.
   QRect ThumbnailRect() const;
   bool JobRunning() const { return jobRunning_; }
-  // The program is asked to quit: at once when idle, after the job when one runs.
+  // The program is asked to quit: at once when idle (a dialog open over this window is closed
+  // first), after the job when one runs.
   void RequestQuit();
 
  signals:
@@ -64,6 +67,8 @@ class MainDialog : public QDialog {
   void reject() override;  // Esc: nothing
 
  private:
+  void OpenChosenAlbum();
+  void ChooseOutputDirectory();
   void ShowJpegSettings();
   void FollowXWhenKeepingAspect();
   void SelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
@@ -72,6 +77,8 @@ class MainDialog : public QDialog {
   AppState& state_;
   ZelPictureDocument& album_;
   bool jobRunning_ = false;
+  // The open-album dialog's folder, preview setting and place, kept from one opening to the next.
+  browser::OpenAlbumState openAlbum_;
 
   QLineEdit* albumFileName_;
   QLineEdit* albumTitle_;

@@ -26,10 +26,12 @@
 #include "app/progress_window.h"
 #include "imageout/bmp_writer.h"
 #include "platform/host.h"
+#include "tests/browser/dialog_script.h"
 #include "tests/testkit/temp_drive.h"
 
 using namespace zel;
 using namespace zel::app;
+using zel::browser::test::WithModal;
 
 namespace {
 
@@ -85,17 +87,16 @@ void DropFiles(QWidget& target, const QStringList& hostPaths) {
   QCoreApplication::sendEvent(&target, &drop);
 }
 
-// Runs `answer` on the modal dialog that `open` shows, once it is up.
-void AnswerModal(const std::function<void()>& open, const std::function<void(QWidget&)>& answer) {
-  bool answered = false;
-  QTimer::singleShot(0, [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    QVERIFY(modal);
-    answer(*modal);
-    answered = true;
-  });
-  open();
-  QVERIFY(answered);
+// The row named `name` of the open-album dialog's list, focused and selected.
+void FocusAlbum(QDialog& dialog, const QString& name) {
+  auto* list = Control<QTreeWidget>(dialog, 1051);
+  const auto rows = list->findItems(name, Qt::MatchExactly);
+  QVERIFY2(rows.size() == 1, qPrintable(name));
+  list->setCurrentItem(rows.front());
+}
+
+void ClickIn(QDialog& dialog, int id) {
+  QTest::mouseClick(Control<QPushButton>(dialog, id), Qt::LeftButton);
 }
 
 }  // namespace
@@ -158,20 +159,28 @@ class MainDialogTest : public QObject {
     QCOMPARE(Get<QTreeWidget>(1032).topLevelItemCount(), 0);
     QVERIFY(!Get<QPushButton>(1006).isEnabled());
 
-    AnswerModal([&] { Click(1014); },
-                [](QWidget& resizeMethod) {
-                  QCOMPARE(Control<QComboBox>(resizeMethod, 1035)->currentText(),
-                           QStringLiteral("キュービックコンボリューション法"));
-                  QTest::keyClick(&resizeMethod, Qt::Key_Escape);
-                });
-    AnswerModal([&] { Click(1017); },
-                [](QWidget& jpeg) {
-                  QCOMPARE(Control<QLineEdit>(jpeg, 1036)->text(), QStringLiteral("80"));
-                  QCOMPARE(Control<QLineEdit>(jpeg, 1037)->text(), QStringLiteral("80"));
-                  QCOMPARE(Control<QSlider>(jpeg, 1038)->value(), 80);
-                  QCOMPARE(Control<QSlider>(jpeg, 1039)->value(), 80);
-                  QTest::keyClick(&jpeg, Qt::Key_Escape);
-                });
+    bool shown = false;
+    WithModal(
+        [&](QDialog& resizeMethod) {
+          QCOMPARE(Control<QComboBox>(resizeMethod, 1035)->currentText(),
+                   QStringLiteral("キュービックコンボリューション法"));
+          QTest::keyClick(&resizeMethod, Qt::Key_Escape);
+          shown = true;
+        },
+        [&] { Click(1014); });
+    QVERIFY(shown);
+    shown = false;
+    WithModal(
+        [&](QDialog& jpeg) {
+          QCOMPARE(Control<QLineEdit>(jpeg, 1036)->text(), QStringLiteral("80"));
+          QCOMPARE(Control<QLineEdit>(jpeg, 1037)->text(), QStringLiteral("80"));
+          QCOMPARE(Control<QSlider>(jpeg, 1038)->value(), 80);
+          QCOMPARE(Control<QSlider>(jpeg, 1039)->value(), 80);
+          QTest::keyClick(&jpeg, Qt::Key_Escape);
+          shown = true;
+        },
+        [&] { Click(1017); });
+    QVERIFY(shown);
   }
 
   void yFollowsXWhilePercentAndAspectAreChosen() {
@@ -235,12 +244,30 @@ class MainDialogTest : public QObject {
   }
 
   void openResetsTheOutputFolderAndADropKeepsIt() {
-    const std::string albumPath = MakeAlbum(*drive_, 1);
+    MakeAlbum(*drive_, 1);
     drive_->MakeDir("other");
     Field(1027).setText(QStringLiteral("C:\\other\\"));
     dialog_->CollectSettings();
-    dialog_->OpenAlbumFile(albumPath, true);  // what 開く does with the chosen album
+    // 閉じる opens nothing; the next opening starts in the folder the last one left.
+    const auto chooseTrip = [&](int button) {
+      WithModal(
+          [&](QDialog& open) {
+            FocusAlbum(open, QStringLiteral("trip.zel"));
+            ClickIn(open, button);
+          },
+          [&] { Click(1007); });
+    };
+    platform::SetCurrentDirectory("C:\\photos");
+    chooseTrip(2);
+    QCOMPARE(Field(1004).text(), QString());
+    QCOMPARE(Field(1027).text(), QStringLiteral("C:\\other\\"));
+    platform::SetCurrentDirectory("C:\\other");
+    chooseTrip(1078);
+    QCOMPARE(Field(1004).text(), QStringLiteral("trip.zel"));
+    QCOMPARE(Field(1045).text(), QStringLiteral("Summer"));
+    QCOMPARE(Get<QTreeWidget>(1032).topLevelItemCount(), 1);
     QCOMPARE(Field(1027).text(), QStringLiteral("C:\\photos\\"));
+    QCOMPARE(Field(1034).text(), QStringLiteral("RS_trip.zel"));
 
     Field(1027).setText(QStringLiteral("C:\\other\\"));
     dialog_->CollectSettings();
@@ -254,6 +281,68 @@ class MainDialogTest : public QObject {
     settings_.outputDirectory.clear();
     DropFiles(*dialog_, {HostPath("photos\\trip.zel")});
     QCOMPARE(Field(1027).text(), QStringLiteral("C:\\photos\\"));
+  }
+
+  void aGfiIndexGivesAZelAlbumName() {
+    MakeAlbum(*drive_, 1);
+    drive_->WriteFile("photos\\index.gfi",
+                      "--- GFI File Ver1.0 ---\r\n<MAIN>\r\nTitle=Trip\r\nNum=1\r\nGet=1\r\n"
+                      "<F=1>\r\nFileN=p0.bmp\r\n");
+    dialog_->OpenAlbumFile(drive_->ProgramPath("photos\\index.gfi"), true);
+    QCOMPARE(album_->Count(), 1u);
+    QCOMPARE(Field(1034).text(), QStringLiteral("RS_index.zel"));
+    QCOMPARE(Field(1044).text(), QStringLiteral("Resize:Trip"));
+  }
+
+  // The picker starts at the output folder as typed; 選択 shows its choice, ｷｬﾝｾﾙ changes nothing.
+  void chooseSetsTheOutputFolder_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("選択") << "C:\\work\\out" << 1 << "C:\\work\\"
+                          << "C:\\work\\";
+    QTest::newRow("ｷｬﾝｾﾙ") << "C:\\work\\out" << 2 << "C:\\work\\out"
+                           << "C:\\work\\out\\";
+  }
+
+  void chooseSetsTheOutputFolder() {
+    QFETCH(QString, typed);
+    QFETCH(int, button);
+    QFETCH(QString, shown);
+    QFETCH(QString, stored);
+    drive_->MakeDir("work\\out");
+    Field(1027).setText(typed);
+    QString startedAt;
+    WithModal(
+        [&](QDialog& picker) {
+          startedAt = Control<QLineEdit>(picker, 1047)->text();
+          ClickIn(picker, 1052);  // Updir
+          ClickIn(picker, button);
+        },
+        [&] { Click(1028); });
+    QCOMPARE(startedAt, QStringLiteral("C:\\work\\out\\"));
+    QCOMPARE(Field(1027).text(), shown);
+    QCOMPARE(QString::fromStdString(settings_.outputDirectory), stored);
+  }
+
+  // A pending quit ends a long folder listing of the open-album dialog, and closes the dialog.
+  void aQuitEndsTheOpenAlbumDialog() {
+    for (int i = 0; i < 300; ++i) drive_->WriteFile("many\\" + std::to_string(i) + ".zel", "");
+    platform::SetCurrentDirectory("C:\\many");
+    QSignalSpy closed(dialog_.get(), &MainDialog::Closed);
+    state_.quitRequested = true;
+    int rows = -1;
+    WithModal(
+        [&](QDialog& open) {
+          rows = Control<QTreeWidget>(open, 1051)->topLevelItemCount();
+          dialog_->RequestQuit();
+          QVERIFY(!open.isVisible());
+        },
+        [&] { Click(1007); });
+    QVERIFY(rows >= 0 && rows <= 101);
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(album_->Count(), 0u);
   }
 
   void anEmptyOutputFolderBecomesTheDriveRoot() {
@@ -329,7 +418,14 @@ class MainDialogTest : public QObject {
     QCOMPARE(QColor(shown.pixel(square.center())), QColor(0x80, 0x80, 0x80));
   }
 
+  void aJobStoppedDuringTheThirdPictureListsTwo_data() {
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("中止") << false;
+    QTest::newRow("close box") << true;
+  }
+
   void aJobStoppedDuringTheThirdPictureListsTwo() {
+    QFETCH(bool, closeBox);
     dialog_->OpenAlbumFile(MakeAlbum(*drive_, 5, 0, 400), true);
     QString lastStatus;
     bool stopped = false;
@@ -341,8 +437,12 @@ class MainDialogTest : public QObject {
       lastStatus = window->Status();
       if (!stopped && lastStatus.startsWith(QStringLiteral("（3/5）"))) {
         stopped = true;
-        QTest::mouseClick(Control<QPushButton>(*window, 2), Qt::LeftButton);
-        QVERIFY(window->isVisible());  // the job closes it, not the button
+        if (closeBox) {
+          QVERIFY(!window->close());
+        } else {
+          QTest::mouseClick(Control<QPushButton>(*window, 2), Qt::LeftButton);
+        }
+        QVERIFY(window->isVisible());  // the job closes it, not the button or the close box
       }
     });
     watch.start(0);
