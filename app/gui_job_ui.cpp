@@ -1,8 +1,8 @@
 #include "app/gui_job_ui.h"
 
 #include <QCoreApplication>
-#include <QMessageBox>
 
+#include "app/message_box.h"
 #include "app/program_text.h"
 #include "job/job_progress.h"
 
@@ -13,9 +13,8 @@ GuiJobUi::GuiJobUi(QWidget* owner, AppState& state) : owner_(owner), state_(stat
 GuiJobUi::~GuiJobUi() { CloseProgress(); }
 
 bool GuiJobUi::AskYesNo(std::string_view text, std::string_view caption) {
-  QMessageBox box(QMessageBox::NoIcon, FromProgramText(caption), FromProgramText(text),
-                  QMessageBox::Yes | QMessageBox::No, owner_);
-  return box.exec() == QMessageBox::Yes;
+  return ShowMessageBox(owner_, caption, text, QMessageBox::Yes | QMessageBox::No) ==
+         QMessageBox::Yes;
 }
 
 void GuiJobUi::OpenProgress(std::string_view text) {
@@ -50,9 +49,7 @@ bool GuiJobUi::PumpMessages() {
 }
 
 void GuiJobUi::ShowError(std::string_view caption, std::string_view text) {
-  QMessageBox box(QMessageBox::NoIcon, FromProgramText(caption), FromProgramText(text),
-                  QMessageBox::Ok);
-  box.exec();
+  ShowMessageBox(owner_, caption, text, QMessageBox::Ok);
 }
 
 }  // namespace zel::app

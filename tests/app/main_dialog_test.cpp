@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -16,6 +17,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QtTest>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -459,6 +461,34 @@ class MainDialogTest : public QObject {
     QCOMPARE(written.GetTitle(), std::string_view("Resize:Summer"));
     QVERIFY(drive_->Exists("photos\\OutGrp00001.jpg"));
     QVERIFY(!drive_->Exists("photos\\OutGrp00002.jpg"));
+  }
+
+  // The job's boxes come up over the disabled main dialog and take their answer there.
+  void theJobsBoxesCanBeAnswered() {
+    dialog_->OpenAlbumFile(MakeAlbum(*drive_, 2, 0, 40), true);
+    Click(1000);
+    QVERIFY(drive_->Exists("photos\\OutGrp00001.jpg"));
+    std::filesystem::remove(drive_->HostPath("photos\\RS_trip.zel"));
+
+    const auto answer = [&](const QString& caption, QMessageBox::StandardButton button) {
+      QString asked;
+      WithModal(
+          [&](QDialog& box) {
+            asked = box.windowTitle();
+            QVERIFY(box.isEnabled());
+            QVERIFY(!dialog_->isEnabled());
+            QTest::mouseClick(qobject_cast<QMessageBox*>(&box)->button(button), Qt::LeftButton);
+          },
+          [&] { Click(1000); });
+      QCOMPARE(asked, caption);
+      QVERIFY(dialog_->isEnabled());
+    };
+    answer(QStringLiteral("ExistSameFile Alert"), QMessageBox::No);
+    QVERIFY(!drive_->Exists("photos\\RS_trip.zel"));  // No leaves everything as it was
+
+    Field(1031).setText(QStringLiteral("99999"));  // the second picture would pass 99999
+    answer(QStringLiteral("JobRefused Alert"), QMessageBox::Ok);
+    QVERIFY(!drive_->Exists("photos\\OutGrp99999.jpg"));
   }
 
   void aQuitDuringAJobEndsTheProgramAfterIt() {
