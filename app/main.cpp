@@ -1,21 +1,19 @@
 // zelresize: the desktop program. Settings and state, the decoder plug-ins, the current album and
 // the main dialog; the program ends when the main dialog is closed.
-#include <CLI/CLI.hpp>
 #include <QApplication>
 #include <QFileInfo>
 #include <QSessionManager>
 #include <QTimer>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "album/zel_document.h"
 #include "app/app_look.h"
 #include "app/main_dialog.h"
 #include "app/message_box_notifier.h"
 #include "app/quit_signals.h"
+#include "cli/program_options.h"
 #include "imagein/plugin_host.h"
 #include "job/job_settings.h"
 #include "platform/host.h"
@@ -61,28 +59,11 @@ int main(int argc, char** argv) {
   zel::app::InstallQuitSignalHandlers();
   // The command line is read before any window exists, so --help and --version need no display.
   CLI::App cli{"ZelResize: batch-resizes the pictures of an album.", "zelresize"};
-  cli.set_version_flag("--version", std::string(ZEL_VERSION));
+  zel::cli::ProgramOptions options(cli);
   std::string albumPath;
   cli.add_option("album", albumPath,
                  "An album (.zel) to open, as if it were dropped on the window");
-  std::vector<std::string> drives;
-  cli.add_option("--drive", drives, "Map a drive letter to a host folder, as C=/path (repeatable)");
-  try {
-    cli.parse(argc, argv);
-  } catch (const CLI::Success& e) {
-    return cli.exit(e);
-  } catch (const CLI::ParseError& e) {
-    cli.exit(e);
-    return 2;
-  }
-  zel::platform::MapDrivesFromEnvironment();
-  for (const std::string& mapping : drives) {
-    if (!zel::platform::MapDrivesFromText(mapping)) {
-      std::fprintf(stderr, "zelresize: --drive %s: expected a letter, '=' and an absolute folder\n",
-                   mapping.c_str());
-      return 2;
-    }
-  }
+  if (auto status = options.Parse(argc, argv)) return *status;
 
   QApplication application(argc, argv);
   zel::app::SetUpLook(application);

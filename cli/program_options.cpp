@@ -1,0 +1,36 @@
+#include "cli/program_options.h"
+
+#include <iostream>
+
+#include "cli/command.h"
+#include "platform/host.h"
+
+namespace zel::cli {
+
+ProgramOptions::ProgramOptions(CLI::App& app) : app_(app) {
+  app_.set_version_flag("--version", std::string(ZEL_VERSION));
+  app_.add_option("--drive", drives_,
+                  "Map a drive letter to a host folder, as C=/path (repeatable)");
+}
+
+std::optional<int> ProgramOptions::Parse(int argc, char** argv) {
+  try {
+    app_.parse(argc, argv);
+  } catch (const CLI::Success& e) {
+    return app_.exit(e);
+  } catch (const CLI::ParseError& e) {
+    app_.exit(e);
+    return kExitUsage;
+  }
+  platform::MapDrivesFromEnvironment();
+  for (const std::string& mapping : drives_) {
+    if (!platform::MapDrivesFromText(mapping)) {
+      std::cerr << app_.get_name() << ": --drive " << mapping
+                << ": expected a letter, '=' and an absolute folder\n";
+      return kExitUsage;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace zel::cli

@@ -1,0 +1,28 @@
+// What the command lines of both programs, zelresize and zelresize-cli, have in common: --help,
+// --version, --drive X=DIR (repeatable, after the drives of ZELRESIZE_DRIVES), and exit status 2
+// for a usage error. Read before anything else, so it needs no display.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zel::cli {
+
+class ProgramOptions {
+ public:
+  // Adds --version and --drive to `app`, whose --help is CLI11's own.
+  explicit ProgramOptions(CLI::App& app);
+
+  // Parses the command line, then maps the drives. nullopt when the program goes on; otherwise
+  // the status to exit with: 0 after --help or --version, 2 for a usage error or a malformed
+  // --drive, told on stderr.
+  std::optional<int> Parse(int argc, char** argv);
+
+ private:
+  CLI::App& app_;
+  std::vector<std::string> drives_;
+};
+
+}  // namespace zel::cli
