@@ -420,6 +420,47 @@ class MainDialogTest : public QObject {
     QCOMPARE(QColor(shown.pixel(square.center())), QColor(0x80, 0x80, 0x80));
   }
 
+  // The square of the selected item as it shows: the picture fitted and turned by its code, a
+  // red-grey placeholder for a picture that cannot be read, an album's cover for an album item.
+  void theThumbnailShowsWhatTheItemIs_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QColor>("middle");
+    QTest::addColumn<QColor>("top");  // 5 pixels down, above a landscape thumbnail
+    const QColor green(0, 0xC0, 0);
+    const QColor placeholder(200, 100, 100);
+    const QColor background = QApplication::palette().color(QPalette::Window);
+    QTest::newRow("400 x 300") << "photos\\wide.bmp" << 0 << green << background;
+    QTest::newRow("300 x 400, code 1") << "photos\\tall.bmp" << 1 << green << background;
+    QTest::newRow("missing picture") << "photos\\gone.bmp" << 0 << placeholder << placeholder;
+    QTest::newRow(".ZEL item") << "photos\\INNER.ZEL" << 0 << green << background;
+  }
+
+  void theThumbnailShowsWhatTheItemIs() {
+    QFETCH(QString, item);
+    QFETCH(int, code);
+    QFETCH(QColor, middle);
+    QFETCH(QColor, top);
+    drive_->MakeDir("photos");
+    WritePicture(*drive_, "photos\\wide.bmp", 400, 300, 0x00C000);
+    WritePicture(*drive_, "photos\\tall.bmp", 300, 400, 0x00C000);
+    ZelPictureDocument inner;
+    inner.AddItem(drive_->ProgramPath("photos\\wide.bmp"));
+    inner.SetCoverIndex(0);
+    QCOMPARE(inner.Save(drive_->ProgramPath("photos\\INNER.ZEL")), AlbumResult::kDone);
+    ZelPictureDocument source;
+    source.AddItem(drive_->ProgramPath(item.toStdString()));
+    source.Fields().transformCode->SetInt(*source.ItemRecord(0), code);
+    source.SetCoverIndex(0);
+    QCOMPARE(source.Save(drive_->ProgramPath("photos\\one.zel")), AlbumResult::kDone);
+
+    dialog_->OpenAlbumFile(drive_->ProgramPath("photos\\one.zel"), true);
+    const QRect square = dialog_->ThumbnailRect();
+    const QImage shown = dialog_->grab().toImage();
+    QCOMPARE(QColor(shown.pixel(square.center())), middle);
+    QCOMPARE(QColor(shown.pixel(square.topLeft() + QPoint(65, 5))), top);
+  }
+
   void aJobStoppedDuringTheThirdPictureListsTwo_data() {
     QTest::addColumn<bool>("closeBox");
     QTest::newRow("中止") << false;
