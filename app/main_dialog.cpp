@@ -234,15 +234,15 @@ QRect MainDialog::ThumbnailRect() const {
 
 void MainDialog::RequestQuit() {
   state_.quitRequested = true;
-  if (jobRunning_) return;
-  // A dialog open over this window goes with it, as it would with its owner.
+  // A dialog open over this window goes with it, as it would with its owner. A question of the
+  // job is answered No: the job ends without writing.
   for (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this;) {
     modal->close();
     QWidget* next = QApplication::activeModalWidget();
     if (next == modal) break;  // it refused to close
     modal = next;
   }
-  close();
+  if (!jobRunning_) close();
 }
 
 void MainDialog::Execute() {

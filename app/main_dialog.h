@@ -47,8 +47,8 @@ class MainDialog : public QDialog {
   // Where the thumbnail square lies, in pixels of the dialog.
   QRect ThumbnailRect() const;
   bool JobRunning() const { return jobRunning_; }
-  // The program is asked to quit: at once when idle (a dialog open over this window is closed
-  // first), after the job when one runs.
+  // The program is asked to quit: at once when idle, after the job when one runs. A dialog open
+  // over this window is closed first; a question of the job is answered No.
   void RequestQuit();
 
  signals:

@@ -554,6 +554,24 @@ class MainDialogTest : public QObject {
     QVERIFY(!drive_->Exists("photos\\OutGrp00002.jpg"));
   }
 
+  void aQuitDuringTheOverwriteQuestionWritesNothing() {
+    dialog_->OpenAlbumFile(MakeAlbum(*drive_, 1, 0, 40), true);
+    Click(1000);
+    std::filesystem::remove(drive_->HostPath("photos\\RS_trip.zel"));
+    QSignalSpy closed(dialog_.get(), &MainDialog::Closed);
+    bool asked = false;
+    WithModal(
+        [&](QDialog& question) {
+          asked = true;
+          dialog_->RequestQuit();  // SIGTERM, or the session ending
+          QVERIFY(!question.isVisible());
+        },
+        [&] { Click(1000); });
+    QVERIFY(asked);
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!drive_->Exists("photos\\RS_trip.zel"));
+  }
+
   void tabMovesTheFocusAndEnterOrEscCloseNothing() {
     QSignalSpy closed(dialog_.get(), &MainDialog::Closed);
     Field(1027).setText(QStringLiteral("C:\\out"));  // an Execute would collect it
