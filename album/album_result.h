@@ -13,7 +13,7 @@ enum class AlbumResult {
   kNotAnAlbum,   // neither a GFI index file nor a Zel file (magic or header marker)
   kCut,          // the file ends before its end marker
   kDamaged,      // a parameter was refused (its message went to the notifier) or has no record
-  kOutOfMemory,  // an item could not be added
+  kOutOfMemory,  // memory ran out (a load then leaves the album empty)
   kWriteFailed,  // a write failed; an album that was there is left whole
 };
 

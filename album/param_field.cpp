@@ -155,7 +155,11 @@ const std::string* TextParamField::GetText(const Record& record, std::string* de
 }
 
 int TextParamField::SetText(Record& record, std::string_view text) {
-  return PutInSlot(record, StringValue(text));
+  try {
+    return PutInSlot(record, StringValue(text));
+  } catch (const std::bad_alloc&) {
+    return 0;  // the old text stays
+  }
 }
 
 int TextParamField::LoadFromImage(std::span<const std::uint8_t> parameter, Record& record) {
@@ -228,6 +232,14 @@ std::string Candidate(std::uint32_t flag, std::string_view stored, std::string_v
 }  // namespace
 
 int PathParamField::TakePath(Record& record, std::string_view candidate) {
+  try {
+    return TakeResolvedPath(record, candidate);
+  } catch (const std::bad_alloc&) {
+    return 0;  // the old path stays
+  }
+}
+
+int PathParamField::TakeResolvedPath(Record& record, std::string_view candidate) {
   SlotValue* slot = SlotIn(record);
   if (!slot) return 0;
   std::string full;

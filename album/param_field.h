@@ -173,6 +173,7 @@ class PathParamField : public TextParamField {
  private:
   // Resolves a path taken in by a read and stores it with its offset.
   int TakePath(Record& record, std::string_view candidate);
+  int TakeResolvedPath(Record& record, std::string_view candidate);
 
   IntParamField* fileNameOffset_ = nullptr;
 };

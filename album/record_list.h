@@ -7,9 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <new>
 #include <utility>
-#include <vector>
 
 #include "album/record.h"
 
@@ -51,7 +51,9 @@ class RecordList {
   std::uint32_t Count() const { return static_cast<std::uint32_t>(records_.size()); }
 
  private:
-  std::vector<Record> records_;
+  // A deque grows in small blocks: a list of a million records never needs a second copy of
+  // itself to grow, and records do not move when it does.
+  std::deque<Record> records_;
 };
 
 }  // namespace zel

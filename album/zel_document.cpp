@@ -1,5 +1,6 @@
 #include "album/zel_document.h"
 
+#include <new>
 #include <string>
 
 #include "album/zel_format.h"
@@ -71,9 +72,14 @@ ZelDocument::~ZelDocument() {
 // ---- Items ----------------------------------------------------------------------------------
 
 std::uint32_t ZelDocument::AppendItemRecord() {
-  const std::uint32_t index = items_.Add(itemSchema_.NewRecord());
-  if (index == kNoItem) return kNoItem;
-  itemSchema_.InitRecord(*items_.At(index));
+  std::uint32_t index = kNoItem;
+  try {
+    index = items_.Add(itemSchema_.NewRecord());
+    if (index != kNoItem) itemSchema_.InitRecord(*items_.At(index));
+  } catch (const std::bad_alloc&) {
+    DropNewItem(index);
+    return kNoItem;
+  }
   return index;
 }
 
@@ -85,11 +91,17 @@ void ZelDocument::DropNewItem(std::uint32_t index) {
 }
 
 std::uint32_t ZelDocument::AddItem(std::string_view path) {
-  auto full = ResolvePath(path);
-  if (!full) return kNoItem;
-  const std::uint32_t index = AppendItemRecord();
-  if (index == kNoItem) return kNoItem;
-  StorePath(itemPath_, *items_.At(index), std::move(*full));
+  std::uint32_t index = kNoItem;
+  try {
+    auto full = ResolvePath(path);
+    if (!full) return kNoItem;
+    index = AppendItemRecord();
+    if (index == kNoItem) return kNoItem;
+    StorePath(itemPath_, *items_.At(index), std::move(*full));
+  } catch (const std::bad_alloc&) {
+    DropNewItem(index);
+    return kNoItem;
+  }
   return index;
 }
 
@@ -169,11 +181,16 @@ std::uint32_t ZelDocument::ImportItem(const ZelDocument& other, std::uint32_t in
   if (FindItemByPath(*path) != kNoItem) return kNoItem;
 
   AlbumOperation operation(notifier_);
-  ParamImage image;
-  other.itemSchema_.SaveToImage(image, *other.items_.At(index), operation);
-  const std::uint32_t added = AppendItemRecord();
-  if (added == kNoItem) return kNoItem;
-  if (!operation.Failed()) itemSchema_.LoadFromImage(image.bytes, *items_.At(added), operation);
+  std::uint32_t added = kNoItem;
+  try {
+    ParamImage image;
+    other.itemSchema_.SaveToImage(image, *other.items_.At(index), operation);
+    added = AppendItemRecord();
+    if (added == kNoItem) return kNoItem;
+    if (!operation.Failed()) itemSchema_.LoadFromImage(image.bytes, *items_.At(added), operation);
+  } catch (const std::bad_alloc&) {
+    operation.MarkFailed();
+  }
   if (operation.Failed()) {
     // No half-copied item stays behind; the cover index is not this item's business.
     DropNewItem(added);
@@ -183,6 +200,14 @@ std::uint32_t ZelDocument::ImportItem(const ZelDocument& other, std::uint32_t in
 }
 
 int ZelDocument::CopyHeader(const ZelDocument& other) {
+  try {
+    return CopyHeaderFrom(other);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
+
+int ZelDocument::CopyHeaderFrom(const ZelDocument& other) {
   // The album's own path belongs to this album: it survives the emptying and is not copied.
   std::string ownPath(GetFileName());
   Clear();

@@ -48,7 +48,8 @@ class ZelDocument {
   // index.
   virtual int SwapItems(std::uint32_t a, std::uint32_t b);
   // Replaces the album by a GFI index file or a Zel file; kDone when it was read completely. The
-  // album keeps what was read whatever the result. (Defined with the file formats.)
+  // album keeps what was read whatever the result, except when memory ran out
+  // (kOutOfMemory): it is then emptied. (Defined with the file formats.)
   virtual AlbumResult Load(std::string_view fileName);
   // Writes the album as a Zel file, to `fileName` (which becomes the album's file name) or, when
   // none is given, to the current file name; kDone when written without error. A save that
@@ -128,6 +129,10 @@ class ZelDocument {
   void DropNewItem(std::uint32_t index);
 
  private:
+  // Load, Save and CopyHeader without the out-of-memory boundary.
+  int CopyHeaderFrom(const ZelDocument& other);
+  AlbumResult LoadFile(std::string_view fileName);
+  AlbumResult SaveFile(std::optional<std::string_view> fileName);
   // Where the file-name part of the album's path begins; nullopt when its offset does not fit.
   std::optional<std::size_t> FileNameStart() const;
 

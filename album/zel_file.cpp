@@ -5,6 +5,7 @@
 // are kept by the record's store and written back in its place.
 #include <array>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -57,6 +58,16 @@ void WriteAlbum(const ZelDocument& document, ByteSink& sink, AlbumOperation& ope
 }  // namespace
 
 AlbumResult ZelDocument::Save(std::optional<std::string_view> fileName) {
+  // Running out of memory is one more way for a save to fail: an album file that was there
+  // stays as it was.
+  try {
+    return SaveFile(fileName);
+  } catch (const std::bad_alloc&) {
+    return AlbumResult::kOutOfMemory;
+  }
+}
+
+AlbumResult ZelDocument::SaveFile(std::optional<std::string_view> fileName) {
   // A name that cannot be taken must not send the album to the old one.
   if (fileName && !SetFileName(*fileName)) return AlbumResult::kBadName;
   const std::string target(GetFileName());
@@ -80,13 +91,30 @@ AlbumResult ZelDocument::Save(std::optional<std::string_view> fileName) {
   }
 
   AlbumOperation operation(Notifier());
-  FileByteSink sink(out.file());
-  WriteAlbum(*this, sink, operation);
+  try {
+    FileByteSink sink(out.file());
+    WriteAlbum(*this, sink, operation);
+    if (!sink.Flush()) operation.MarkFailed();
+  } catch (const std::bad_alloc&) {
+    return AlbumResult::kOutOfMemory;  // the temporary file goes with `out`
+  }
   if (!operation.Failed() && !out.Commit()) operation.MarkFailed();
   return operation.Failed() ? AlbumResult::kWriteFailed : AlbumResult::kDone;
 }
 
 AlbumResult ZelDocument::Load(std::string_view fileName) {
+  // An album too large for the memory there is fails like any other; what was read is given
+  // back at once, so that the program can go on.
+  AlbumResult result = AlbumResult::kOutOfMemory;
+  try {
+    result = LoadFile(fileName);
+  } catch (const std::bad_alloc&) {
+  }
+  if (result == AlbumResult::kOutOfMemory) Clear();
+  return result;
+}
+
+AlbumResult ZelDocument::LoadFile(std::string_view fileName) {
   if (ImportGfiFile(*this, fileName)) return AlbumResult::kDone;
 
   Clear();
@@ -116,8 +144,13 @@ AlbumResult ZelDocument::Load(std::string_view fileName) {
     ZelDocument& document;
     const std::string& realName;
     ~HeaderEnd() {
-      document.SetSavedAsPath(document.GetFileName());
-      document.SetFileName(realName);
+      // Run while memory is running out too, when nothing may leave a destructor; the load
+      // then empties the album anyway.
+      try {
+        document.SetSavedAsPath(document.GetFileName());
+        document.SetFileName(realName);
+      } catch (const std::bad_alloc&) {
+      }
     }
   };
 

@@ -49,25 +49,45 @@ std::optional<std::uint32_t> ReadWord(ByteSource& source);
 bool HasRemaining(ByteSource& source, std::uint64_t count);
 int WriteWord(ByteSink& sink, std::uint32_t word);
 
+// Reads an open file through a buffer, from the position the file had when the source was
+// made: an album is read a word at a time, and a million items must not cost millions of system
+// calls. The file's size is taken once, so the remainder is known without asking the system.
 class FileByteSource : public ByteSource {
  public:
-  explicit FileByteSource(platform::File& file) : file_(file) {}
+  explicit FileByteSource(platform::File& file);
   std::int64_t Read(void* buffer, std::size_t size) override;
   int Skip(std::uint64_t count) override;
   int Seek(std::uint64_t position) override;
   std::optional<std::uint64_t> Remaining() override;
 
  private:
+  // Refills the buffer from the file; false on an error.
+  bool Refill();
+
+  std::uint64_t Position() const { return bufferStart_ + next_; }
+
   platform::File& file_;
+  std::optional<std::uint64_t> size_;
+  std::uint64_t bufferStart_ = 0;  // where in the file buffer_ begins
+  std::vector<std::uint8_t> buffer_;
+  std::size_t next_ = 0;  // in buffer_, of the next byte handed out
+  bool failed_ = false;
 };
 
+// Writes to an open file through a buffer. Flush() must be called, and its result looked at,
+// before the file is closed: bytes still in the buffer are not written by the destructor.
 class FileByteSink : public ByteSink {
  public:
-  explicit FileByteSink(platform::File& file) : file_(file) {}
-  int Write(const void* data, std::size_t size) override { return file_.Write(data, size); }
+  // Takes its buffer at once (std::bad_alloc when it cannot): a write fails only for the file.
+  explicit FileByteSink(platform::File& file);
+  int Write(const void* data, std::size_t size) override;
+  // 1 when every byte written so far reached the file.
+  [[nodiscard]] int Flush();
 
  private:
   platform::File& file_;
+  std::vector<std::uint8_t> buffer_;
+  bool failed_ = false;
 };
 
 // Counts the bytes written to it and keeps none: the size of what a writer writes.
