@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "platform/host.h"
@@ -15,10 +16,12 @@ namespace zel::fuzz {
 class FuzzFile {
  public:
   // `letter` is mapped to a fresh folder named after `tag` below the system's temporary folder.
+  // The name is random: the test command replays many inputs at once, each in a process of its
+  // own.
   FuzzFile(char letter, const char* tag) : letter_(letter) {
     folder_ = std::filesystem::temp_directory_path() /
-              (std::string("zel-fuzz-") + tag + "-" +
-               std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+              (std::string("zel-fuzz-") + tag + "-" + std::to_string(std::random_device{}()) +
+               std::to_string(std::random_device{}()));
     std::filesystem::create_directories(folder_);
     platform::MapDrive(letter_, folder_.string());
   }
