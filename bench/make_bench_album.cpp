@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
   album.SetTitle("Benchmark");
   for (int i = 0; i < count; ++i) {
     zel::DibImage image = zel::MakeDib(width, -height, 24, 0);
-    if (image.empty()) return 1;
+    if (image.IsEmpty()) return 1;
     const double phase = i * 0.7;
     for (int y = 0; y < height; ++y) {
       std::uint8_t* line = image.LineFromTop(y);

@@ -28,7 +28,7 @@ constexpr const char* kMethodNames[] = {"nearest", "bilinear", "cubic"};
 const zel::DibImage& Source(int workload) {
   static zel::DibImage pictures[2];
   zel::DibImage& picture = pictures[workload];
-  if (picture.empty()) {
+  if (picture.IsEmpty()) {
     const Workload& w = kWorkloads[workload];
     picture = zel::MakeDib(w.sourceWidth, -w.sourceHeight, 24, 0);
     std::mt19937 rng(7);
