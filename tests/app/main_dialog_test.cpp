@@ -477,6 +477,7 @@ class MainDialogTest : public QObject {
       auto* window = dialog_->findChild<ProgressWindow*>();
       if (!window) return;
       QVERIFY(!dialog_->isEnabled());
+      QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
       lastStatus = window->Status();
       if (!stopped && lastStatus.startsWith(QStringLiteral("（3/5）"))) {
         stopped = true;
