@@ -1,11 +1,9 @@
 // zelresize: the desktop program. Settings and state, the decoder plug-ins, the current album and
 // the main dialog; the program ends when the main dialog is closed.
 #include <QApplication>
-#include <QFileInfo>
 #include <QSessionManager>
 #include <QTimer>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "album/zel_document.h"
@@ -16,7 +14,6 @@
 #include "cli/program_options.h"
 #include "imagein/plugin_host.h"
 #include "job/job_settings.h"
-#include "platform/host.h"
 
 namespace {
 
@@ -41,15 +38,6 @@ int ShutdownApp(Application& app) {
 // How often the event loop looks for a quit signal: soon enough for a person, rare enough to
 // cost nothing.
 constexpr int kQuitSignalPollMs = 200;
-
-// The album named on the command line as a program path: "C:\\..." as it is, a host path (what
-// file managers pass) through the drive table.
-std::optional<std::string> AlbumArgument(const std::string& argument) {
-  const bool programPath = argument.size() >= 2 && argument[1] == ':';
-  if (programPath) return argument;
-  return zel::platform::ProgramPathOf(
-      QFileInfo(QString::fromLocal8Bit(argument)).absoluteFilePath().toStdString());
-}
 
 }  // namespace
 
@@ -92,9 +80,7 @@ int main(int argc, char** argv) {
                    [&dialog](QSessionManager&) { dialog.RequestQuit(); });
 
   dialog.show();
-  if (!albumPath.empty()) {
-    if (auto path = AlbumArgument(albumPath)) dialog.OpenDroppedFile(*path);
-  }
+  if (!albumPath.empty()) dialog.OpenArgument(albumPath);
   const int exitCode = application.exec();
   ShutdownApp(app);
   return exitCode;

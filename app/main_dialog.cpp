@@ -227,6 +227,11 @@ void MainDialog::OpenDroppedFile(std::string_view path) {
   }
 }
 
+void MainDialog::OpenArgument(std::string_view argument) {
+  // A name that has no CP932 form keeps a '?' and is then reported as not found.
+  OpenDroppedFile(platform::Utf8ToCp932Lossy(argument));
+}
+
 QRect MainDialog::ThumbnailRect() const {
   return QRect(MapDialogPoint(*this, kThumbnailX, kThumbnailY),
                QSize(kThumbnailEdge, kThumbnailEdge));

@@ -43,6 +43,9 @@ class MainDialog : public QDialog {
   // What a dropped file or the program's argument does: a .zel file (any letter case) opens with
   // the output folder kept when set; anything else is ignored.
   void OpenDroppedFile(std::string_view path);
+  // What the program's argument does: the album it names in UTF-8 (a program path "C:\...", a
+  // host path, or a path relative to the current folder) opens as a dropped file.
+  void OpenArgument(std::string_view argument);
 
   // Where the thumbnail square lies, in pixels of the dialog.
   QRect ThumbnailRect() const;

@@ -9,8 +9,10 @@ namespace zel::cli {
 
 ProgramOptions::ProgramOptions(CLI::App& app) : app_(app) {
   app_.set_version_flag("--version", std::string(ZEL_VERSION));
+  // One mapping each time: a vector option would otherwise take the album after it as well.
   app_.add_option("--drive", drives_,
-                  "Map a drive letter to a host folder, as C=/path (repeatable)");
+                  "Map a drive letter to a host folder, as C=/path (repeatable)")
+      ->allow_extra_args(false);
 }
 
 std::optional<int> ProgramOptions::Parse(int argc, char** argv) {

@@ -245,6 +245,31 @@ class MainDialogTest : public QObject {
     QCOMPARE(Field(1044).text(), QStringLiteral("Resize:Summer"));
   }
 
+  // The program's argument as a file manager or a shell gives it, in UTF-8.
+  void theArgumentOpensTheAlbumItNames_data() {
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("program path") << QStringLiteral("C:\\写真\\trip.zel") << "trip.zel";
+    QTest::newRow("host path") << QStringLiteral("{root}/写真/trip.zel") << "trip.zel";
+    QTest::newRow("relative") << QStringLiteral("写真/TRIP.ZEL") << "trip.zel";
+    QTest::newRow("not an album") << QStringLiteral("写真/p0.bmp") << "";
+    QTest::newRow("no such album") << QStringLiteral("写真/none.zel") << "";
+  }
+
+  void theArgumentOpensTheAlbumItNames() {
+    QFETCH(QString, argument);
+    QFETCH(QString, name);
+    MakeAlbum(*drive_, 1);
+    const std::string photos = "\x8e\xca\x90\x5e";  // 写真
+    drive_->WriteFile(photos + "\\trip.zel", *drive_->ReadFile("photos\\trip.zel"));
+    drive_->WriteFile(photos + "\\p0.bmp", *drive_->ReadFile("photos\\p0.bmp"));
+    testkit::CurrentFolder current(*drive_, "");
+    argument.replace(QStringLiteral("{root}"), QString::fromStdString(drive_->Root()));
+    dialog_->OpenArgument(argument.toStdString());
+    QCOMPARE(Field(1004).text(), name);
+    QCOMPARE(album_->Count(), name == QStringLiteral("trip.zel") ? 1u : 0u);
+  }
+
   void openResetsTheOutputFolderAndADropKeepsIt() {
     MakeAlbum(*drive_, 1);
     drive_->MakeDir("other");

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The zelresize executable from outside: --help and --version without any display, and a quit
-# signal ending the running program with exit code 0.
+# The zelresize executable from outside: --help and --version without any display, an album with
+# a drive mapping before it, and a quit signal ending the running program with exit code 0.
 #   program_test.sh ZELRESIZE SAMPLE_ALBUM
 set -euo pipefail
 program=$1
@@ -11,7 +11,8 @@ grep -q "album" <<<"$help" || { echo "--help does not mention the album argument
 version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" --version)
 [[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || { echo "--version printed '$version'"; exit 1; }
 
-QT_QPA_PLATFORM=offscreen "$program" "$album" &
+# A --drive before the album takes its one mapping only.
+QT_QPA_PLATFORM=offscreen "$program" --drive "Q=$(dirname "$album")" "$album" &
 pid=$!
 sleep 2
 kill -TERM "$pid"
