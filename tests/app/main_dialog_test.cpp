@@ -484,6 +484,9 @@ class MainDialogTest : public QObject {
     const QImage shown = dialog_->grab().toImage();
     QCOMPARE(QColor(shown.pixel(square.center())), middle);
     QCOMPARE(QColor(shown.pixel(square.topLeft() + QPoint(65, 5))), top);
+    // What a repaint shows was read once: a missing picture that turns up later is not retried.
+    WritePicture(*drive_, "photos\\gone.bmp", 400, 300, 0x0000C0);
+    QCOMPARE(QColor(dialog_->grab().toImage().pixel(square.center())), middle);
   }
 
   void aJobStoppedDuringTheThirdPictureListsTwo_data() {
