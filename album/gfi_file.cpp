@@ -19,18 +19,21 @@ constexpr std::size_t kLineBytes = 256;
 
 // Reads a GFI file line by line: each line is read afresh from its position, up to kLineBytes
 // bytes, and ends at its first CR (or where the bytes read end). The next line starts two bytes
-// after it, past the CR LF.
+// after it, past the CR LF. Nothing past the size the file had when the reader began is read,
+// so a file that keeps growing still comes to an end.
 class LineReader {
  public:
-  explicit LineReader(platform::File& file) : file_(file) {}
+  explicit LineReader(platform::File& file) : file_(file), size_(file.Size().value_or(0)) {}
 
-  // False at the end of the file.
+  // False at the end of the file or on a read error.
   bool Next() {
-    if (file_.Seek(static_cast<std::int64_t>(position_), platform::SeekFrom::Begin) < 0) {
+    if (position_ >= size_ ||
+        file_.Seek(static_cast<std::int64_t>(position_), platform::SeekFrom::Begin) < 0) {
       return false;
     }
     std::array<char, kLineBytes> bytes{};
-    const std::int64_t read = file_.Read(bytes.data(), bytes.size());
+    const std::int64_t read =
+        file_.Read(bytes.data(), std::min<std::uint64_t>(bytes.size(), size_ - position_));
     if (read <= 0) return false;
     const std::string_view got(bytes.data(), static_cast<std::size_t>(read));
     const std::size_t cr = got.find('\r');
@@ -85,6 +88,7 @@ class LineReader {
 
  private:
   platform::File& file_;
+  std::uint64_t size_;
   std::uint64_t position_ = 0;
   std::string line_;
 };
@@ -132,6 +136,12 @@ bool ReadHeader(LineReader& reader, GfiHeader& header) {
   }
 }
 
+// Ends an import that failed: the album is emptied, as far as it lets itself be, and 0 answered.
+int Fail(ZelDocument& document) {
+  static_cast<void>(document.Clear());
+  return 0;
+}
+
 }  // namespace
 
 std::optional<std::string> AlbumFolderOf(std::string_view fileName) {
@@ -152,12 +162,11 @@ int ImportGfiFile(ZelDocument& document, std::string_view fileName) {
     case Preamble::kNotGfi:
       return 0;
     case Preamble::kBadMagic:
-      document.Clear();
-      return 0;
+      return Fail(document);
   }
   const std::optional<std::string> folder = AlbumFolderOf(fileName);
 
-  document.Clear();
+  if (!document.Clear()) return 0;
   GfiHeader header;
   if (!ReadHeader(reader, header) || header.count == 0) return 0;
   if (header.title) document.SetTitle(*header.title);
@@ -169,32 +178,29 @@ int ImportGfiFile(ZelDocument& document, std::string_view fileName) {
     std::uint32_t item = ZelDocument::kNoItem;
     if (reader.StartsWith("<F")) {
       item = document.AppendItemRecord();
-      if (item == ZelDocument::kNoItem) {
-        document.Clear();
-        return 0;
-      }
+      if (item == ZelDocument::kNoItem) return Fail(document);
       const std::optional<std::int32_t> number = reader.Number();
       if (number && *number == header.cover) {
         document.SetCoverIndex(static_cast<std::int32_t>(item));
       }
     }
-    if (!reader.Next()) {
-      document.Clear();
-      return 0;
-    }
+    if (!reader.Next()) return Fail(document);
     // The lines of the section, up to the next "<" line; the end of the file ends the album.
     while (!reader.StartsWith("<")) {
       if (item != ZelDocument::kNoItem) {
         if (reader.StartsWith("C")) {
-          if (auto caption = reader.Text()) document.SetItemCaption(item, *caption);
+          const std::optional<std::string> caption = reader.Text();
+          if (caption && !document.SetItemCaption(item, *caption)) return Fail(document);
         } else if (reader.IsPathLine() && folder) {
-          if (auto path = reader.Path(*folder)) document.SetItemPath(item, *path);
+          // A path too long for a path buffer leaves the item without one, like an item that
+          // names none: that picture is then missing, and the other items still load.
+          if (auto path = reader.Path(*folder)) {
+            static_cast<void>(document.SetItemPath(item, *path));
+          }
         }
       }
-      if (!reader.Next()) {
-        document.SetFileName(fileName);
-        return 1;
-      }
+      // The file was opened by this name, so the album takes it.
+      if (!reader.Next()) return document.SetFileName(fileName) ? 1 : Fail(document);
     }
   }
 }

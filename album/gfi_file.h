@@ -29,11 +29,11 @@ class ZelDocument;
 //     first "<" line other than "<M";
 //   - cleared when the first "-" line is not the GFI magic, the file ends in the header, Nu is
 //     missing or 0, the file ends right after a "<F" line, or an item cannot be added.
-int ImportGfiFile(ZelDocument& document, std::string_view fileName);
+[[nodiscard]] int ImportGfiFile(ZelDocument& document, std::string_view fileName);
 
 // The full path of the cover picture of the GFI index file `fileName` (the first path line of
 // the block whose number is G) in `coverPath`; 1 when found, else 0 and `coverPath` unchanged.
-int ReadGfiCoverPath(std::string_view fileName, std::string& coverPath);
+[[nodiscard]] int ReadGfiCoverPath(std::string_view fileName, std::string& coverPath);
 
 // The folder of a file as the album readers use it: the file's full path cut after its last
 // '\', ending with '\'. nullopt when the name has no full path.

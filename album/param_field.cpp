@@ -125,7 +125,8 @@ int ParamField::WriteToFile(ByteSink& sink, const Record& record, std::string_vi
 int ParamField::StoredSize(const Record& record, std::string_view relativeBase) const {
   // What a write would write, counted: the size in a file always matches its content.
   CountingByteSink counter;
-  WriteToFile(counter, record, relativeBase);
+  // Counting cannot fail; a value that cannot be written counts what a write would get to.
+  static_cast<void>(WriteToFile(counter, record, relativeBase));
   return static_cast<int>(counter.Count());
 }
 
@@ -242,17 +243,12 @@ int PathParamField::TakePath(Record& record, std::string_view candidate) {
 int PathParamField::TakeResolvedPath(Record& record, std::string_view candidate) {
   SlotValue* slot = SlotIn(record);
   if (!slot) return 0;
-  std::string full;
-  // An empty path (a picture path never set) comes back empty: there is nothing to resolve.
-  if (!candidate.empty()) {
-    auto resolved = platform::FullPath(candidate);
-    if (!resolved || resolved->size() + 1 > kMaxPathBytes) return 0;
-    full = std::move(*resolved);
-  }
+  std::optional<std::string> resolved = AlbumPath(candidate);
+  if (!resolved) return 0;
+  std::string full = std::move(*resolved);
   const auto offset = static_cast<std::int32_t>(platform::FileNameOffset(full));
-  PutInSlot(record, std::move(full));
-  if (fileNameOffset_) fileNameOffset_->SetInt(record, offset);
-  return 1;
+  if (!PutInSlot(record, std::move(full))) return 0;
+  return !fileNameOffset_ || fileNameOffset_->SetInt(record, offset);
 }
 
 int PathParamField::LoadFromImage(std::span<const std::uint8_t> parameter, Record& record) {
@@ -303,6 +299,18 @@ int PathParamField::WriteToFile(ByteSink& sink, const Record& record,
   const std::string stored = FileForm(*s, relativeBase, &flag);
   return WriteParamHead(sink, Flags(), static_cast<std::uint32_t>(stored.size() + 5)) &
          WriteWord(sink, flag) & sink.Write(stored.c_str(), stored.size() + 1);
+}
+
+std::optional<std::string> AlbumPath(std::string_view name) {
+  // An empty path (a picture path never set) comes back empty: there is nothing to resolve.
+  if (name.empty()) return std::string();
+  if (platform::IsNetworkPath(name)) {
+    if (name.size() + 1 > kMaxPathBytes) return std::nullopt;
+    return std::string(name);
+  }
+  std::optional<std::string> full = platform::FullPath(name);
+  if (!full || full->size() + 1 > kMaxPathBytes) return std::nullopt;
+  return full;
 }
 
 int CountCommonSeparators(std::string_view path, std::string_view base) {
@@ -360,8 +368,7 @@ int ExtraParamStore::LoadFromImage(std::span<const std::uint8_t> parameter, Reco
   } catch (const std::bad_alloc&) {
     return 0;
   }
-  length_->SetInt(record, static_cast<std::int32_t>(current + whole));
-  return 1;
+  return length_->SetInt(record, static_cast<std::int32_t>(current + whole));
 }
 
 int ExtraParamStore::ReadFromFile(ByteSource& source, Record& record, std::uint32_t keyword,
@@ -394,8 +401,10 @@ int ExtraParamStore::ReadFromFile(ByteSource& source, Record& record, std::uint3
   }
   platform::StoreLe32(block.data() + at, keyword);
   platform::StoreLe32(block.data() + at + 4, *length);
-  if (!ReadExact(source, block.data() + at + 8, *length)) return undo();
-  length_->SetInt(record, static_cast<std::int32_t>(current + whole));
+  if (!ReadExact(source, block.data() + at + 8, *length) ||
+      !length_->SetInt(record, static_cast<std::int32_t>(current + whole))) {
+    return undo();
+  }
   return 1;
 }
 
@@ -425,8 +434,7 @@ int HandleParamField::Release(Record& record) { return SlotIn(record) ? 1 : 0; }
 
 int DibPairParamField::Release(Record& record) {
   if (!PutInSlot(record, std::int32_t{0})) return 0;  // frees the header block it held
-  if (partner_) partner_->SetHandle(record, Block{});
-  return 1;
+  return !partner_ || partner_->SetHandle(record, Block{});
 }
 
 int DibPairParamField::SetMarker(Record& record) { return PutInSlot(record, std::int32_t{1}); }

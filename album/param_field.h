@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -83,7 +84,7 @@ class ParamField {
   // Bytes the slot takes in the schema's record size: one slot for every kind, none for the base.
   int SlotSize() const { return Kind() == FieldKind::kNone ? 0 : kSlotBytes; }
   // Frees what the slot owns and puts the kind's empty value in it.
-  virtual int Release(Record& record);
+  [[nodiscard]] virtual int Release(Record& record);
   // The block in the slot; null when the slot holds none or the kind has no block.
   virtual const Block* GetHandle(const Record& record) const;
   // The string in the slot, owned by the record and valid until the field's value changes; null
@@ -94,25 +95,25 @@ class ParamField {
   // The integer in the slot (0 for another kind); `out`, when given, receives it.
   virtual std::int32_t GetInt(const Record& record, std::int32_t* out = nullptr) const;
   // Puts a block in the slot, freeing the old one; an empty block leaves the slot holding 0.
-  virtual int SetHandle(Record& record, Block value);
-  virtual int SetText(Record& record, std::string_view text);
-  virtual int SetInt(Record& record, std::int32_t value);
+  [[nodiscard]] virtual int SetHandle(Record& record, Block value);
+  [[nodiscard]] virtual int SetText(Record& record, std::string_view text);
+  [[nodiscard]] virtual int SetInt(Record& record, std::int32_t value);
   // Takes the value from one stored parameter of a parameter image. `parameter` starts at the
   // parameter's keyword and runs to the end of the image.
-  virtual int LoadFromImage(std::span<const std::uint8_t> parameter, Record& record);
+  [[nodiscard]] virtual int LoadFromImage(std::span<const std::uint8_t> parameter, Record& record);
   // Appends the field's stored parameter to the image at `image.used` and advances it.
-  virtual int SaveToImage(ParamImage& image, const Record& record) const;
+  [[nodiscard]] virtual int SaveToImage(ParamImage& image, const Record& record) const;
   // Reads the length and the data of a parameter whose keyword (all 32 bits) the caller has
   // just read. `relativeBase` is the folder that the file's relative paths start from: a
   // directory path ending with '\', or empty when the file has none.
-  virtual int ReadFromFile(ByteSource& source, Record& record, std::uint32_t keyword,
-                           std::string_view relativeBase);
+  [[nodiscard]] virtual int ReadFromFile(ByteSource& source, Record& record, std::uint32_t keyword,
+                                         std::string_view relativeBase);
   // Writes the whole stored parameter: keyword, length, data. A path that lies within
   // `relativeBase` is written relative to it.
-  virtual int WriteToFile(ByteSink& sink, const Record& record,
-                          std::string_view relativeBase) const;
+  [[nodiscard]] virtual int WriteToFile(ByteSink& sink, const Record& record,
+                                        std::string_view relativeBase) const;
   // Puts the kind's initial value in the slot.
-  virtual int InitValue(Record& record);
+  [[nodiscard]] virtual int InitValue(Record& record);
   // Bytes that WriteToFile writes for this record and base; 0 when it writes nothing.
   int StoredSize(const Record& record, std::string_view relativeBase) const;
 
@@ -120,7 +121,7 @@ class ParamField {
   SlotValue* SlotIn(Record& record) const { return record.Slot(slotOffset_); }
   const SlotValue* SlotIn(const Record& record) const { return record.Slot(slotOffset_); }
   // Puts `value` in the field's slot; 0 when the record has no such slot.
-  int PutInSlot(Record& record, SlotValue value) const;
+  [[nodiscard]] int PutInSlot(Record& record, SlotValue value) const;
 
  private:
   std::int32_t slotOffset_ = -1;
@@ -132,10 +133,10 @@ class IntParamField : public ParamField {
  public:
   using ParamField::ParamField;
   FieldKind Kind() const override { return FieldKind::kInteger; }
-  int Release(Record& record) override;
+  [[nodiscard]] int Release(Record& record) override;
   std::int32_t GetInt(const Record& record, std::int32_t* out = nullptr) const override;
-  int SetInt(Record& record, std::int32_t value) override;
-  int InitValue(Record& record) override;
+  [[nodiscard]] int SetInt(Record& record, std::int32_t value) override;
+  [[nodiscard]] int InitValue(Record& record) override;
 };
 
 // An owned string; an empty string is not stored in files.
@@ -143,15 +144,16 @@ class TextParamField : public ParamField {
  public:
   using ParamField::ParamField;
   FieldKind Kind() const override { return FieldKind::kText; }
-  int Release(Record& record) override;
+  [[nodiscard]] int Release(Record& record) override;
   const std::string* GetText(const Record& record,
                              std::string* destination = nullptr) const override;
-  int SetText(Record& record, std::string_view text) override;
-  int LoadFromImage(std::span<const std::uint8_t> parameter, Record&) override;
-  int SaveToImage(ParamImage&, const Record&) const override;
-  int ReadFromFile(ByteSource&, Record&, std::uint32_t keyword, std::string_view base) override;
-  int WriteToFile(ByteSink&, const Record&, std::string_view base) const override;
-  int InitValue(Record& record) override;
+  [[nodiscard]] int SetText(Record& record, std::string_view text) override;
+  [[nodiscard]] int LoadFromImage(std::span<const std::uint8_t> parameter, Record&) override;
+  [[nodiscard]] int SaveToImage(ParamImage&, const Record&) const override;
+  [[nodiscard]] int ReadFromFile(ByteSource&, Record&, std::uint32_t keyword,
+                                 std::string_view base) override;
+  [[nodiscard]] int WriteToFile(ByteSink&, const Record&, std::string_view base) const override;
+  [[nodiscard]] int InitValue(Record& record) override;
 };
 
 // An owned full path. Files store it relative to their relative base when the two begin alike up
@@ -162,18 +164,19 @@ class TextParamField : public ParamField {
 class PathParamField : public TextParamField {
  public:
   using TextParamField::TextParamField;
-  int LoadFromImage(std::span<const std::uint8_t> parameter, Record&) override;
-  int SaveToImage(ParamImage&, const Record&) const override;
-  int ReadFromFile(ByteSource&, Record&, std::uint32_t keyword, std::string_view base) override;
-  int WriteToFile(ByteSink&, const Record&, std::string_view base) const override;
+  [[nodiscard]] int LoadFromImage(std::span<const std::uint8_t> parameter, Record&) override;
+  [[nodiscard]] int SaveToImage(ParamImage&, const Record&) const override;
+  [[nodiscard]] int ReadFromFile(ByteSource&, Record&, std::uint32_t keyword,
+                                 std::string_view base) override;
+  [[nodiscard]] int WriteToFile(ByteSink&, const Record&, std::string_view base) const override;
 
   // The integer field of the same record that receives the file-name offset.
   void SetFileNameOffsetField(IntParamField* companion) { fileNameOffset_ = companion; }
 
  private:
   // Resolves a path taken in by a read and stores it with its offset.
-  int TakePath(Record& record, std::string_view candidate);
-  int TakeResolvedPath(Record& record, std::string_view candidate);
+  [[nodiscard]] int TakePath(Record& record, std::string_view candidate);
+  [[nodiscard]] int TakeResolvedPath(Record& record, std::string_view candidate);
 
   IntParamField* fileNameOffset_ = nullptr;
 };
@@ -184,8 +187,8 @@ class BlockParamField : public ParamField {
   using ParamField::ParamField;
   FieldKind Kind() const override { return FieldKind::kBlock; }
   const Block* GetHandle(const Record& record) const override;
-  int SetHandle(Record& record, Block value) override;
-  int InitValue(Record& record) override;
+  [[nodiscard]] int SetHandle(Record& record, Block value) override;
+  [[nodiscard]] int InitValue(Record& record) override;
 };
 
 // Keeps, in the order read, every stored parameter that no field of its schema claims, and
@@ -193,12 +196,13 @@ class BlockParamField : public ParamField {
 class ExtraParamStore : public BlockParamField {
  public:
   using BlockParamField::BlockParamField;
-  int Release(Record& record) override;
-  int LoadFromImage(std::span<const std::uint8_t> parameter, Record&) override;
-  int SaveToImage(ParamImage&, const Record&) const override;
+  [[nodiscard]] int Release(Record& record) override;
+  [[nodiscard]] int LoadFromImage(std::span<const std::uint8_t> parameter, Record&) override;
+  [[nodiscard]] int SaveToImage(ParamImage&, const Record&) const override;
   // Appends the parameter whole, under the keyword it was read with.
-  int ReadFromFile(ByteSource&, Record&, std::uint32_t keyword, std::string_view base) override;
-  int WriteToFile(ByteSink&, const Record&, std::string_view base) const override;
+  [[nodiscard]] int ReadFromFile(ByteSource&, Record&, std::uint32_t keyword,
+                                 std::string_view base) override;
+  [[nodiscard]] int WriteToFile(ByteSink&, const Record&, std::string_view base) const override;
 
   void SetLengthField(IntParamField* companion) { length_ = companion; }
 
@@ -217,7 +221,7 @@ class ExtraParamStore : public BlockParamField {
 class HandleParamField : public BlockParamField {
  public:
   using BlockParamField::BlockParamField;
-  int Release(Record& record) override;
+  [[nodiscard]] int Release(Record& record) override;
 };
 
 // A DIB header block whose pixel block lives in a partner handle field; or 0; or the marker 1
@@ -225,11 +229,11 @@ class HandleParamField : public BlockParamField {
 class DibPairParamField : public HandleParamField {
  public:
   using HandleParamField::HandleParamField;
-  int Release(Record& record) override;
+  [[nodiscard]] int Release(Record& record) override;
 
   void SetPartner(HandleParamField* partner) { partner_ = partner; }
   // Puts the marker 1 in the slot (freeing a block it held); 0 when the record lacks the slot.
-  int SetMarker(Record& record);
+  [[nodiscard]] int SetMarker(Record& record);
   bool HoldsMarker(const Record& record) const;
   // True when the slot holds a block or the marker.
   bool HoldsValue(const Record& record) const;
@@ -237,6 +241,12 @@ class DibPairParamField : public HandleParamField {
  private:
   HandleParamField* partner_ = nullptr;
 };
+
+// The path an album keeps for `name`: its full path of at most 259 bytes, "" for "". A path to
+// a network share ("\\server\share\x.jpg"), which no drive of this host reaches, is still a
+// path: it is kept as written, so that the album gives it back byte for byte and only that
+// picture is missing. nullopt when the name has no full path of at most 259 bytes.
+[[nodiscard]] std::optional<std::string> AlbumPath(std::string_view name);
 
 // The number of separators among the leading bytes that `path` and `base` share, comparing at
 // most base's length, byte for byte and case-sensitively; 0 when base is empty. The second byte

@@ -20,7 +20,7 @@ class RecordList {
   static constexpr std::uint32_t kNoIndex = 0xFFFFFFFFu;
 
   // Appends the record; its index, or kNoIndex when memory runs out (the list is unchanged).
-  std::uint32_t Add(Record record) {
+  [[nodiscard]] std::uint32_t Add(Record record) {
     if (records_.size() >= kNoIndex) return kNoIndex;
     try {
       records_.push_back(std::move(record));
@@ -31,14 +31,14 @@ class RecordList {
   }
   // 1 when the entry was removed and the following ones moved down; 0 for an index not below
   // Count().
-  int Remove(std::uint32_t index) {
+  [[nodiscard]] int Remove(std::uint32_t index) {
     if (index >= records_.size()) return 0;
     records_.erase(records_.begin() + index);
     return 1;
   }
   // 1 when the two entries were exchanged (a == b succeeds without change); 0 when either index
   // is not below Count().
-  int Swap(std::uint32_t a, std::uint32_t b) {
+  [[nodiscard]] int Swap(std::uint32_t a, std::uint32_t b) {
     if (a >= records_.size() || b >= records_.size()) return 0;
     std::swap(records_[a], records_[b]);
     return 1;

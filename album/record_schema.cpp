@@ -144,7 +144,8 @@ void OwnedRecordSchema::AddField(std::unique_ptr<ParamField> field) {
   ParamField* added = field.get();
   RecordSchema::AddField(std::move(field));
   record_.Grow(RecordSize());
-  added->InitValue(record_);
+  // The record has just grown the field's slot, so the value has its place.
+  static_cast<void>(added->InitValue(record_));
 }
 
 int OwnedRecordSchema::ResetRecord() {

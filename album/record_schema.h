@@ -70,9 +70,9 @@ class RecordSchema {
   // A record of RecordSize() bytes whose slots hold 0 (still to be initialised).
   Record NewRecord() const { return Record(recordSize_); }
   // InitValue of every field; 1 when all succeeded (all are called in any case).
-  int InitRecord(Record& record) const;
+  [[nodiscard]] int InitRecord(Record& record) const;
   // Release of every field, stopping at the first that fails (0).
-  int ReleaseRecord(Record& record) const;
+  [[nodiscard]] int ReleaseRecord(Record& record) const;
   // Bytes that WriteRecord writes for the record with the same relative base.
   int StoredSize(const Record& record, std::string_view relativeBase) const;
 
@@ -115,7 +115,7 @@ class OwnedRecordSchema : public RecordSchema {
   Record& OwnedRecord() { return record_; }
   const Record& OwnedRecord() const { return record_; }
   // ReleaseRecord then InitRecord on the owned record; 1 when both succeeded.
-  int ResetRecord();
+  [[nodiscard]] int ResetRecord();
 
  private:
   Record record_;

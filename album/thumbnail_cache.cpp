@@ -57,7 +57,9 @@ int ZelPictureDocument::BuildPictureInfo(std::uint32_t index, ProgressCallback p
   Record* record = ItemRecord(index);
   if (!record) return 0;
   const PictureFields& f = picture_;
-  if (f.thumbnail->HoldsValue(*record)) f.thumbnail->Release(*record);
+  // Every value goes into a slot of this document's own item schema; a value that could not be
+  // kept fails the whole build.
+  bool kept = !f.thumbnail->HoldsValue(*record) || f.thumbnail->Release(*record);
   const std::string path(GetItemPath(index).value_or(""));
   const int sizeLimit = 2 * thumbnailEdge_;
 
@@ -67,39 +69,42 @@ int ZelPictureDocument::BuildPictureInfo(std::uint32_t index, ProgressCallback p
     std::string cover, title;
     loaded = ReadZelTitle(path, &cover, &title, kMaxPathBytes) &&
              LoadDibPreview(cover, progress, userData, picture, sizeLimit);
-    SetItemCaption(index, title);
+    kept = SetItemCaption(index, title) && kept;
   } else {
     if (platform::File file = platform::File::Open(path, platform::OpenMode::Read); file.IsOpen()) {
       const auto size = file.Size();
       const auto times = file.Times();
       // Sizes and times that could not be had are not recorded as known.
       if (size && times) {
-        f.fileSizeHigh->SetInt(*record, HighWord(*size));
-        f.fileSizeLow->SetInt(*record, LowWord(*size));
-        f.writeTimeHigh->SetInt(*record, HighWord(times->lastWrite));
-        f.writeTimeLow->SetInt(*record, LowWord(times->lastWrite));
-        f.infoFlags->SetInt(*record, f.infoFlags->GetInt(*record) | kFileAttributesFilled);
+        kept = f.fileSizeHigh->SetInt(*record, HighWord(*size)) &&
+               f.fileSizeLow->SetInt(*record, LowWord(*size)) &&
+               f.writeTimeHigh->SetInt(*record, HighWord(times->lastWrite)) &&
+               f.writeTimeLow->SetInt(*record, LowWord(times->lastWrite)) &&
+               f.infoFlags->SetInt(*record, f.infoFlags->GetInt(*record) | kFileAttributesFilled) &&
+               kept;
       }
     }
     loaded = LoadDibPreview(path, progress, userData, picture, sizeLimit) != 0;
     if (loaded) {
-      f.bitCount->SetInt(*record, picture.Info().biBitCount);
+      kept = f.bitCount->SetInt(*record, picture.Info().biBitCount) && kept;
       PictureInfoRecord info;
       if (ReadPictureInfo(path, info)) {
-        f.height->SetInt(*record, info.height);
-        f.width->SetInt(*record, info.width);
+        kept =
+            f.height->SetInt(*record, info.height) && f.width->SetInt(*record, info.width) && kept;
       }
-      f.infoFlags->SetInt(*record, f.infoFlags->GetInt(*record) | kPictureAttributesFilled);
+      kept =
+          f.infoFlags->SetInt(*record, f.infoFlags->GetInt(*record) | kPictureAttributesFilled) &&
+          kept;
     }
   }
 
   if (loaded && FitIntoBox(picture, thumbnailEdge_)) {
-    f.thumbnail->SetHandle(*record, ToBlock(picture.header));
-    f.thumbnailPixels->SetHandle(*record, ToBlock(picture.pixels));
+    kept = f.thumbnail->SetHandle(*record, ToBlock(picture.header)) &&
+           f.thumbnailPixels->SetHandle(*record, ToBlock(picture.pixels)) && kept;
   } else {
-    f.thumbnail->SetMarker(*record);
+    kept = f.thumbnail->SetMarker(*record) && kept;
   }
-  return 1;
+  return kept ? 1 : 0;
 }
 
 void ZelPictureDocument::DrawThumbnail(Canvas& canvas, std::uint32_t index, std::int32_t x,
@@ -125,7 +130,12 @@ void ZelPictureDocument::DrawThumbnail(Canvas& canvas, std::uint32_t index, std:
   const std::int32_t w = copy.Width();
   const std::int32_t h = static_cast<std::int32_t>(copy.AbsHeight());
   const std::int32_t code = f.transformCode->GetInt(*record);
-  ApplyTransformCode(copy, code);
+  // A copy that cannot be turned shows the placeholder: drawn unturned, it would pass for the
+  // picture as the album wants it.
+  if (!ApplyTransformCode(copy, code)) {
+    canvas.FillRect(x, y, edge, edge, kPlaceholderColour);
+    return;
+  }
   const bool turned = code == kTransformClockwise || code == kTransformCounterClockwise ||
                       code == kTransformTranspose || code == kTransformTransverse;
   const DisplayBitmap bitmap = DibToBitmap(std::move(copy));

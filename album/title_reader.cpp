@@ -65,7 +65,8 @@ int ReadZelTitle(std::string_view fileName, std::string* coverPath, std::string*
   std::array<char, kMagic.size()> magic{};
   if (!ReadExact(source, magic.data(), magic.size())) return 0;
   if (magic != kMagic) {
-    file.Close();
+    // Only read: closing it cannot lose anything. The GFI reader opens it again.
+    static_cast<void>(file.Close());
     if (coverPath == nullptr) return 1;
     return ReadGfiCoverPath(fileName, *coverPath);
   }

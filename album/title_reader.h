@@ -22,7 +22,7 @@ namespace zel {
 //
 // Items before the cover are skipped by their size words, so the cost does not grow with the
 // number of items after the cover.
-int ReadZelTitle(std::string_view fileName, std::string* coverPath, std::string* title,
-                 std::size_t titleCapacity);
+[[nodiscard]] int ReadZelTitle(std::string_view fileName, std::string* coverPath,
+                               std::string* title, std::size_t titleCapacity);
 
 }  // namespace zel

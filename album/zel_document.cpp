@@ -20,28 +20,19 @@ std::string_view TextOf(const ParamField& field, const Record& record) {
   return s ? std::string_view(*s) : std::string_view();
 }
 
-// A name as a full path of at most 259 bytes ("" stays ""); nullopt when it has none.
-std::optional<std::string> ResolvePath(std::string_view name) {
-  if (name.empty()) return std::string();
-  auto full = platform::FullPath(name);
-  if (!full || full->size() + 1 > kMaxPathBytes) return std::nullopt;
-  return full;
-}
-
-// Stores a full path and its file-name offset in a path field and its companion.
-void StorePath(const PathFields& fields, Record& record, std::string full) {
+// Stores a full path and its file-name offset in a path field and its companion; false when
+// either could not be kept.
+bool StorePath(const PathFields& fields, Record& record, std::string full) {
   const auto at = static_cast<std::int32_t>(platform::FileNameOffset(full));
-  fields.path->SetText(record, full);
-  fields.fileNameOffset->SetInt(record, at);
+  return fields.path->SetText(record, full) && fields.fileNameOffset->SetInt(record, at);
 }
 
 // Stores `name` resolved to a full path; the stored path, or nullopt with the old one kept when
 // the name has no full path of at most 259 bytes.
 std::optional<std::string_view> SetPath(const PathFields& fields, Record& record,
                                         std::string_view name) {
-  auto full = ResolvePath(name);
-  if (!full) return std::nullopt;
-  StorePath(fields, record, std::move(*full));
+  auto full = AlbumPath(name);
+  if (!full || !StorePath(fields, record, std::move(*full))) return std::nullopt;
   return TextOf(*fields.path, record);
 }
 
@@ -65,8 +56,11 @@ ZelDocument::ZelDocument() {
 ZelDocument::~ZelDocument() {
   // Records own their values, so dropping the list and the header frees every string, store
   // and thumbnail; releasing first keeps the fields' own rules (a DIB pair frees its partner).
-  for (std::uint32_t i = items_.Count(); i-- > 0;) itemSchema_.ReleaseRecord(*items_.At(i));
-  headerSchema_.ReleaseRecord(HeaderRecord());
+  // Nobody is left to hear of a value that would not go.
+  for (std::uint32_t i = items_.Count(); i-- > 0;) {
+    static_cast<void>(itemSchema_.ReleaseRecord(*items_.At(i)));
+  }
+  static_cast<void>(headerSchema_.ReleaseRecord(HeaderRecord()));
 }
 
 // ---- Items ----------------------------------------------------------------------------------
@@ -75,7 +69,10 @@ std::uint32_t ZelDocument::AppendItemRecord() {
   std::uint32_t index = kNoItem;
   try {
     index = items_.Add(itemSchema_.NewRecord());
-    if (index != kNoItem) itemSchema_.InitRecord(*items_.At(index));
+    if (index != kNoItem && !itemSchema_.InitRecord(*items_.At(index))) {
+      DropNewItem(index);
+      return kNoItem;
+    }
   } catch (const std::bad_alloc&) {
     DropNewItem(index);
     return kNoItem;
@@ -85,19 +82,23 @@ std::uint32_t ZelDocument::AppendItemRecord() {
 
 void ZelDocument::DropNewItem(std::uint32_t index) {
   if (Record* record = items_.At(index)) {
-    itemSchema_.ReleaseRecord(*record);
-    items_.Remove(index);
+    // The item goes whatever its values say; none of them is shared with another record.
+    static_cast<void>(itemSchema_.ReleaseRecord(*record));
+    static_cast<void>(items_.Remove(index));
   }
 }
 
 std::uint32_t ZelDocument::AddItem(std::string_view path) {
   std::uint32_t index = kNoItem;
   try {
-    auto full = ResolvePath(path);
+    auto full = AlbumPath(path);
     if (!full) return kNoItem;
     index = AppendItemRecord();
     if (index == kNoItem) return kNoItem;
-    StorePath(itemPath_, *items_.At(index), std::move(*full));
+    if (!StorePath(itemPath_, *items_.At(index), std::move(*full))) {
+      DropNewItem(index);
+      return kNoItem;
+    }
   } catch (const std::bad_alloc&) {
     DropNewItem(index);
     return kNoItem;
@@ -210,8 +211,7 @@ int ZelDocument::CopyHeader(const ZelDocument& other) {
 int ZelDocument::CopyHeaderFrom(const ZelDocument& other) {
   // The album's own path belongs to this album: it survives the emptying and is not copied.
   std::string ownPath(GetFileName());
-  Clear();
-  StorePath(albumPath_, HeaderRecord(), std::move(ownPath));
+  if (!Clear() || !StorePath(albumPath_, HeaderRecord(), std::move(ownPath))) return 0;
 
   AlbumOperation operation(notifier_);
   ParamImage image;
@@ -265,13 +265,17 @@ std::string_view ZelDocument::GetSavedAsPath() const {
 std::string_view ZelDocument::GetTitle() const { return TextOf(*title_, HeaderRecord()); }
 
 std::string_view ZelDocument::SetTitle(std::string_view title) {
-  title_->SetText(HeaderRecord(), title);
+  // A title that cannot be kept leaves the old one, which is what the caller gets back.
+  static_cast<void>(title_->SetText(HeaderRecord(), title));
   return GetTitle();
 }
 
 std::int32_t ZelDocument::GetCoverIndex() const { return cover_->GetInt(HeaderRecord()); }
 
-void ZelDocument::SetCoverIndex(std::int32_t index) { cover_->SetInt(HeaderRecord(), index); }
+void ZelDocument::SetCoverIndex(std::int32_t index) {
+  // The header's own schema made the slot: a number always fits in it.
+  static_cast<void>(cover_->SetInt(HeaderRecord(), index));
+}
 
 // ---- ZelPictureDocument -----------------------------------------------------------------------
 

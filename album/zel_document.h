@@ -38,34 +38,34 @@ class ZelDocument {
   // ---- The six overridable operations -----------------------------------------------------
   // Appends an item for the picture `path` (resolved to a full path); its index, or kNoItem when
   // no item could be added or the path has no full path of at most 259 bytes.
-  virtual std::uint32_t AddItem(std::string_view path);
+  [[nodiscard]] virtual std::uint32_t AddItem(std::string_view path);
   // Removes one item, keeping the cover index in step; 1, or 0 for an invalid index or when the
   // item's values could not be released.
-  virtual int RemoveItem(std::uint32_t index);
+  [[nodiscard]] virtual int RemoveItem(std::uint32_t index);
   // Removes every item (last first) and resets the header to its initial values.
-  virtual int Clear();
+  [[nodiscard]] virtual int Clear();
   // Exchanges two items, keeping the cover index in step; 1 (also for a == b), 0 for an invalid
   // index.
-  virtual int SwapItems(std::uint32_t a, std::uint32_t b);
+  [[nodiscard]] virtual int SwapItems(std::uint32_t a, std::uint32_t b);
   // Replaces the album by a GFI index file or a Zel file; kDone when it was read completely. The
   // album keeps what was read whatever the result, except when memory ran out
   // (kOutOfMemory): it is then emptied. (Defined with the file formats.)
-  virtual AlbumResult Load(std::string_view fileName);
+  [[nodiscard]] virtual AlbumResult Load(std::string_view fileName);
   // Writes the album as a Zel file, to `fileName` (which becomes the album's file name) or, when
   // none is given, to the current file name; kDone when written without error. A save that
   // fails leaves an album file that was there as it was. (Defined with the file formats.)
-  virtual AlbumResult Save(std::optional<std::string_view> fileName = std::nullopt);
+  [[nodiscard]] virtual AlbumResult Save(std::optional<std::string_view> fileName = std::nullopt);
 
   // ---- Copies between albums --------------------------------------------------------------
   // Appends a copy of item `index` of `other`: picture path, caption and every stored item
   // parameter, not the cached picture information. kNoItem for an invalid index, for a picture
   // already in this album (ASCII letter case ignored) and for a failed copy, which leaves
   // nothing behind.
-  std::uint32_t ImportItem(const ZelDocument& other, std::uint32_t index);
+  [[nodiscard]] std::uint32_t ImportItem(const ZelDocument& other, std::uint32_t index);
   // Empties this album and gives it the header of `other`: title and unknown header parameters.
   // The cover index becomes 0; this album's own path stays. 1, or 0 when the copy failed (the
   // album is then empty with an initial header and its own path).
-  int CopyHeader(const ZelDocument& other);
+  [[nodiscard]] int CopyHeader(const ZelDocument& other);
 
   // ---- Values -------------------------------------------------------------------------------
   std::uint32_t Count() const { return items_.Count(); }
@@ -73,7 +73,7 @@ class ZelDocument {
   // The album's own file: `name` resolved to a full path, with its file-name offset. Returns the
   // stored path; nullopt, the old name kept, when the name has no full path of at most 259
   // bytes. An empty name clears the file name.
-  std::optional<std::string_view> SetFileName(std::string_view name);
+  [[nodiscard]] std::optional<std::string_view> SetFileName(std::string_view name);
   // The full path, or "" when none is set.
   std::string_view GetFileName() const;
   // The file name with its extension, or "".
@@ -83,13 +83,14 @@ class ZelDocument {
   std::string_view GetFolder() const;
   // The album path that the loaded file recorded (or the file's own path when it recorded none),
   // kept when the album path is replaced by the real file name on load. Not stored.
-  std::optional<std::string_view> SetSavedAsPath(std::string_view path);
+  [[nodiscard]] std::optional<std::string_view> SetSavedAsPath(std::string_view path);
   std::string_view GetSavedAsPath() const;
 
   // Sets item `index`'s picture path (resolved to a full path) with its file-name offset; the
   // stored path, or nullopt for an invalid index or a path without a full path of at most 259
   // bytes (the old path kept).
-  std::optional<std::string_view> SetItemPath(std::uint32_t index, std::string_view name);
+  [[nodiscard]] std::optional<std::string_view> SetItemPath(std::uint32_t index,
+                                                            std::string_view name);
   // The item's full picture path ("" when none is set), or nullopt for an invalid index.
   std::optional<std::string_view> GetItemPath(std::uint32_t index) const;
   // The first item whose picture path equals `name`, ASCII letters compared without regard to
@@ -97,7 +98,7 @@ class ZelDocument {
   std::uint32_t FindItemByPath(std::string_view name) const;
   // The item's caption (parameter 0x82), or nullopt for an invalid index.
   std::optional<std::string_view> GetItemCaption(std::uint32_t index) const;
-  int SetItemCaption(std::uint32_t index, std::string_view caption);
+  [[nodiscard]] int SetItemCaption(std::uint32_t index, std::string_view caption);
 
   std::string_view GetTitle() const;
   // Returns the stored title.
@@ -121,7 +122,7 @@ class ZelDocument {
   const Record* ItemRecord(std::uint32_t index) const { return items_.At(index); }
   // Appends an item with initial values (empty path, caption and store, numbers 0) as a reader
   // does before it reads the item's parameters; its index, or kNoItem.
-  std::uint32_t AppendItemRecord();
+  [[nodiscard]] std::uint32_t AppendItemRecord();
 
  protected:
   RecordSchema& MutableItemSchema() { return itemSchema_; }
@@ -160,13 +161,13 @@ class ZelPictureDocument : public ZelDocument {
   ZelPictureDocument();
 
   // Also frees the item's thumbnail.
-  int RemoveItem(std::uint32_t index) override;
+  [[nodiscard]] int RemoveItem(std::uint32_t index) override;
 
   // The item's TransformCode (parameter 0x85), or -1 for an invalid index.
   std::int32_t GetTransformCode(std::uint32_t index) const;
   // Sets the item's TransformCode to 0 (pictures written already turned); 1, or 0 for an
   // invalid index.
-  int ResetTransformCode(std::uint32_t index);
+  [[nodiscard]] int ResetTransformCode(std::uint32_t index);
   // 1 when the item has a thumbnail or the "none possible" marker, 0 when it has none yet or the
   // index is invalid.
   int HasThumbnail(std::uint32_t index) const;
@@ -184,9 +185,9 @@ class ZelPictureDocument : public ZelDocument {
   // (".zel", any letter case) shows that album's cover picture and takes its title as caption.
   // A picture that cannot be loaded gets the placeholder marker, so it is not tried again at
   // the next paint. `progress` (may be null) only serves the picture's loading. 1, or 0 for an
-  // invalid index.
-  int BuildPictureInfo(std::uint32_t index, ProgressCallback progress = nullptr,
-                       std::intptr_t userData = 0);
+  // invalid index or when a value could not be kept.
+  [[nodiscard]] int BuildPictureInfo(std::uint32_t index, ProgressCallback progress = nullptr,
+                                     std::intptr_t userData = 0);
   // Draws the item's thumbnail turned by its TransformCode, centred in the box whose top-left
   // corner is (x, y); the placeholder fills the whole box. Nothing for an item without a built
   // thumbnail or an invalid index.

@@ -110,14 +110,16 @@ AlbumResult ZelDocument::Load(std::string_view fileName) {
     result = LoadFile(fileName);
   } catch (const std::bad_alloc&) {
   }
-  if (result == AlbumResult::kOutOfMemory) Clear();
+  // A record that will not give its values up leaves the album as it is; the failure stands.
+  if (result == AlbumResult::kOutOfMemory) static_cast<void>(Clear());
   return result;
 }
 
 AlbumResult ZelDocument::LoadFile(std::string_view fileName) {
   if (ImportGfiFile(*this, fileName)) return AlbumResult::kDone;
 
-  Clear();
+  // Only a record that refuses to give up its values keeps an album from being emptied.
+  if (!Clear()) return AlbumResult::kDamaged;
   if (!SetFileName(fileName)) return AlbumResult::kBadName;
   const std::string realName(GetFileName());
   // Item paths are read relative to the album's folder, the header's always absolute.
@@ -143,12 +145,12 @@ AlbumResult ZelDocument::LoadFile(std::string_view fileName) {
   struct HeaderEnd {
     ZelDocument& document;
     const std::string& realName;
+    // Both paths were taken once already, so they are taken again. Run while memory is running
+    // out too, when nothing may leave a destructor; the load then empties the album anyway.
     ~HeaderEnd() {
-      // Run while memory is running out too, when nothing may leave a destructor; the load
-      // then empties the album anyway.
       try {
-        document.SetSavedAsPath(document.GetFileName());
-        document.SetFileName(realName);
+        static_cast<void>(document.SetSavedAsPath(document.GetFileName()));
+        static_cast<void>(document.SetFileName(realName));
       } catch (const std::bad_alloc&) {
       }
     }

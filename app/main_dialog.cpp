@@ -206,9 +206,11 @@ int MainDialog::FillItemList() {
 }
 
 void MainDialog::OpenAlbumFile(std::string_view path, bool resetOutputDirectory) {
-  album_.Load(path);  // whatever it read is shown, also after a failure it reported itself
+  // Whatever it read is shown, also after a failure, which it has told through its notifier.
+  static_cast<void>(album_.Load(path));
   std::size_t namePosition = 0;
-  platform::ResolveLongPath(path, state_.albumPath, &namePosition);
+  // A path that no longer resolves whole keeps the part that did, as the dialog always has.
+  static_cast<void>(platform::ResolveLongPath(path, state_.albumPath, &namePosition));
   state_.albumFileName = namePosition;
   if (resetOutputDirectory || settings_.outputDirectory.empty()) {
     settings_.outputDirectory = platform::DirectoryOfPath(state_.albumPath);
@@ -259,7 +261,8 @@ void MainDialog::Execute() {
   ShowSettings();
   {
     GuiJobUi ui(this, state_);
-    RunBatchJob(settings_, album_, ui, state_.cancelRequested);
+    // A job that does not start has told why through `ui`, or was declined there.
+    static_cast<void>(RunBatchJob(settings_, album_, ui, state_.cancelRequested));
   }
   QApplication::restoreOverrideCursor();
   setEnabled(true);
@@ -271,8 +274,9 @@ void MainDialog::paintEvent(QPaintEvent* event) {
   const QRect square = ThumbnailRect();
   if (!event->rect().intersects(square)) return;
   const std::uint32_t item = state_.selectedItem;
-  // Built when first shown: an album of many pictures opens without reading them all.
-  if (!album_.HasThumbnail(item)) album_.BuildPictureInfo(item);
+  // Built when first shown: an album of many pictures opens without reading them all. No item
+  // selected, nothing to show.
+  if (!album_.HasThumbnail(item) && !album_.BuildPictureInfo(item)) return;
   QPainter painter(this);
   PainterCanvas canvas(painter);
   album_.DrawThumbnail(canvas, item, square.x(), square.y());

@@ -36,7 +36,7 @@ QWidget* MainDialogScene(SceneContext& context) {
   // The sample's folder as a drive of its own, so that the picture shows short paths that do not
   // depend on where the sources are.
   const std::string folder = QFileInfo(context.sampleAlbum).absolutePath().toStdString();
-  platform::MapDrive('S', folder);
+  if (!platform::MapDrive('S', folder)) return dialog.get();
   if (auto path = platform::ProgramPathOf(context.sampleAlbum.toStdString())) {
     dialog->OpenDroppedFile(*path);
   }

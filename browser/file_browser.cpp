@@ -300,7 +300,8 @@ class BrowserDialog : public QDialog {
 
   void NavigateTo(const std::string& path) {
     BusyScope busy(*this);
-    platform::SetCurrentDirectory(path);
+    // A folder that cannot be entered leaves the current one, which is then shown.
+    static_cast<void>(platform::SetCurrentDirectory(path));
     config_.currentDirectory = platform::CurrentDirectory();
     platform::EnsureTrailingSeparator(config_.currentDirectory);
     if (pathDisplay_) pathDisplay_->setText(app::FromProgramText(config_.currentDirectory));
@@ -330,7 +331,9 @@ class BrowserDialog : public QDialog {
     if (!config_.tree) return;
     config_.currentDirectory = config_.tree->SelectedPath();
     if (pathDisplay_) pathDisplay_->setText(app::FromProgramText(config_.currentDirectory));
-    platform::SetCurrentDirectory(WithoutFinalSeparator(config_.currentDirectory));
+    // The tree shows what exists; a folder gone meanwhile leaves the current one as it was.
+    static_cast<void>(
+        platform::SetCurrentDirectory(WithoutFinalSeparator(config_.currentDirectory)));
   }
 
   void DriveChosen() {

@@ -125,7 +125,8 @@ int AlbumEntryCallback(FileBrowserConfig& config, const FileEntryRecord& record)
   if (!config.fileList) return 0;
   const int row = config.fileList->AppendRow(record.RelativeName());
   std::string title;
-  ReadZelTitle(record.path, nullptr, &title, platform::kMaxPath);
+  // An album whose title cannot be read is listed without one.
+  if (!ReadZelTitle(record.path, nullptr, &title, platform::kMaxPath)) title.clear();
   config.fileList->SetCellText(row, 1, title);
   return 0;
 }

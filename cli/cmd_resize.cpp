@@ -43,7 +43,9 @@ std::optional<JobSettings> SettingsFor(const ZelDocument& album, std::string_vie
                                        const JobOptions& options, const ResizeArguments& args) {
   JobSettings settings = options.Parsed();
   std::string longPath;
-  platform::ResolveLongPath(albumPath, longPath);
+  // The album was just read by this path; should a folder have gone meanwhile, its own full path
+  // stands in for the stored spelling.
+  if (!platform::ResolveLongPath(albumPath, longPath)) longPath = album.GetFileName();
   settings.outputDirectory = platform::DirectoryOfPath(longPath);
   settings.outputAlbumFileName = LimitPath(DefaultOutputAlbumName(album.GetFileNamePart()));
   settings.outputAlbumTitle = "Resize:" + std::string(album.GetTitle());

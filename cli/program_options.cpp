@@ -24,7 +24,12 @@ std::optional<int> ProgramOptions::Parse(int argc, char** argv) {
     app_.exit(e);
     return kExitUsage;
   }
-  platform::MapDrivesFromEnvironment();
+  // The well-formed parts are taken all the same; the others are not silently lost.
+  if (!platform::MapDrivesFromEnvironment()) {
+    std::cerr << app_.get_name()
+              << ": ZELRESIZE_DRIVES: a part that is not a letter, '=' and an absolute folder "
+                 "is left out\n";
+  }
   for (const std::string& mapping : drives_) {
     if (!platform::MapDrivesFromText(mapping)) {
       std::cerr << app_.get_name() << ": --drive " << mapping

@@ -97,10 +97,14 @@ std::string DescribePictureFailure(PictureFailure failure, int loaderError,
       return "could not be turned: its pixel format is not supported";
     case PictureFailure::kUnusableSize:
       return "skipped: the target size is 0 or too large";
+    case PictureFailure::kOutOfMemory:
+      return "not enough memory to turn or resize it";
     case PictureFailure::kNotWritten:
       return "could not be written: " + DescribeWriteResult(writeResult);
     case PictureFailure::kAlreadyListed:
       return "written but not listed: the album lists that file already";
+    case PictureFailure::kNotListed:
+      return "written but not listed: the new album could not take it";
   }
   return "failed";
 }

@@ -16,13 +16,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zel::MemoryByteSource source(std::span(data, size));
 
   zel::PictureInfoRecord record;
-  zel::ReadBmpInfo(source, record);
+  // Whether damaged bytes are read is of no interest here; a crash is.
+  static_cast<void>(zel::ReadBmpInfo(source, record));
 
   zel::DibImage image;
   if (zel::ReadBmpFile(source, image) == 1 && image.pixels.size() <= (1u << 20)) {
-    zel::WritePictureFile(zel::OutputFormat::kBmp, files.Path("out.bmp"), nullptr, 0, image);
+    static_cast<void>(
+        zel::WritePictureFile(zel::OutputFormat::kBmp, files.Path("out.bmp"), nullptr, 0, image));
     zel::DibImage again;
-    zel::ReadBmpFile(files.Path("out.bmp"), again);
+    static_cast<void>(zel::ReadBmpFile(files.Path("out.bmp"), again));
   }
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -23,7 +24,8 @@ class FuzzFile {
               (std::string("zel-fuzz-") + tag + "-" + std::to_string(std::random_device{}()) +
                std::to_string(std::random_device{}()));
     std::filesystem::create_directories(folder_);
-    platform::MapDrive(letter_, folder_.string());
+    // Without its drive no input could be read: every run would test nothing.
+    if (!platform::MapDrive(letter_, folder_.string())) std::abort();
   }
   ~FuzzFile() {
     std::error_code ignored;

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zel::fuzz::FuzzAlbum document;
   const int imported = zel::ImportGfiFile(document, path);
   std::string cover;
-  zel::ReadGfiCoverPath(path, cover);
-  if (imported == 0) document.Load(path);
+  // Whether damaged bytes are read is of no interest here; a crash is.
+  static_cast<void>(zel::ReadGfiCoverPath(path, cover));
+  if (imported == 0) static_cast<void>(document.Load(path));
   return 0;
 }

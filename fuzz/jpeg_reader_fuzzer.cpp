@@ -31,15 +31,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zel::PictureInfoRecord record;
 
   if (zel::ReadJpegInfo(source, record) == 1 && SmallEnough(record)) {
+    // Whether damaged bytes are read and written is of no interest here; a crash is.
     if (zel::ReadJpegFile(source, nullptr, 0, 1, 0, image) == 1) {
-      zel::WritePictureFile(zel::OutputFormat::kJpeg, files.Path("out.jpg"), nullptr, 0, image);
+      static_cast<void>(zel::WritePictureFile(zel::OutputFormat::kJpeg, files.Path("out.jpg"),
+                                              nullptr, 0, image));
     }
-    zel::ReadJpegPreview(source, nullptr, 0, 0, 64, image);
-    zel::ReadJpegFile(source, StopHalfway, 0, 2, 0, image);
+    static_cast<void>(zel::ReadJpegPreview(source, nullptr, 0, 0, 64, image));
+    static_cast<void>(zel::ReadJpegFile(source, StopHalfway, 0, 2, 0, image));
   }
   if (zel::ReadPmpInfo(source, record) == 1 && SmallEnough(record)) {
-    zel::ReadPmpFile(source, nullptr, 0, image);
-    zel::ReadPmpPreview(source, nullptr, 0, 32, image);
+    static_cast<void>(zel::ReadPmpFile(source, nullptr, 0, image));
+    static_cast<void>(zel::ReadPmpPreview(source, nullptr, 0, 32, image));
   }
   return 0;
 }

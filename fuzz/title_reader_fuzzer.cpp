@@ -14,10 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string cover;
   std::string title;
-  zel::ReadZelTitle(path, &cover, &title, 260);
+  // Whether damaged bytes are read is of no interest here; a crash or a title past its buffer is.
+  static_cast<void>(zel::ReadZelTitle(path, &cover, &title, 260));
   if (title.size() > 259) std::abort();
-  zel::ReadZelTitle(path, nullptr, &title, 3);
+  static_cast<void>(zel::ReadZelTitle(path, nullptr, &title, 3));
   if (title.size() > 2) std::abort();
-  zel::ReadZelTitle(path, &cover, nullptr, 0);
+  static_cast<void>(zel::ReadZelTitle(path, &cover, nullptr, 0));
   return 0;
 }

@@ -25,13 +25,13 @@ namespace zel {
 // 1 with `image` filled; 0 with `image` empty and LoaderError set: 2 not a BMP this reader can
 // take (see above), 4 out of memory; the path form also 3, the file cannot be opened. A file that
 // ends before its pixel data is complete still gives 1: the missing bytes are zero.
-int ReadBmpFile(ByteSource& source, DibImage& image);
-int ReadBmpFile(std::string_view path, DibImage& image);
+[[nodiscard]] int ReadBmpFile(ByteSource& source, DibImage& image);
+[[nodiscard]] int ReadBmpFile(std::string_view path, DibImage& image);
 
 // Reads the headers only: 1 with the record filled (height with its sign, densities, depth); 0
 // when the file cannot be opened, the headers cannot be read, the planes field is not 1 or the
 // info header is shorter than 40 bytes. Does not test the "BM" signature; sets no LoaderError.
-int ReadBmpInfo(ByteSource& source, PictureInfoRecord& record);
-int ReadBmpInfo(std::string_view path, PictureInfoRecord& record);
+[[nodiscard]] int ReadBmpInfo(ByteSource& source, PictureInfoRecord& record);
+[[nodiscard]] int ReadBmpInfo(std::string_view path, PictureInfoRecord& record);
 
 }  // namespace zel

@@ -38,9 +38,9 @@ class DibBlock {
  public:
   DibBlock() = default;
   // A zero-filled block; empty when the memory cannot be had.
-  static DibBlock Allocate(std::size_t size);
+  [[nodiscard]] static DibBlock Allocate(std::size_t size);
   // Takes over a block obtained with malloc/calloc (a plug-in's), of the given size.
-  static DibBlock Adopt(void* memory, std::size_t size);
+  [[nodiscard]] static DibBlock Adopt(void* memory, std::size_t size);
 
   std::uint8_t* data() { return p_.get(); }
   const std::uint8_t* data() const { return p_.get(); }
@@ -98,10 +98,10 @@ struct DibLayout {
 // the layout when the width is at least 1, the height neither 0 nor INT32_MIN, the depth 1 to 64
 // bits and the rows within kMaxDibBytes; otherwise nullopt. Readers and routines that take fewer
 // depths say so with IsStandardDepth or their own test.
-std::optional<DibLayout> LayoutOf(const BitmapInfoHeader& header);
+[[nodiscard]] std::optional<DibLayout> LayoutOf(const BitmapInfoHeader& header);
 // As above for a whole image: also nullopt unless the header block holds the 40-byte header and
 // the pixel block every row.
-std::optional<DibLayout> LayoutOf(const DibImage& image);
+[[nodiscard]] std::optional<DibLayout> LayoutOf(const DibImage& image);
 
 // The depths the built-in readers deliver and plug-ins may hand over: 1, 4, 8, 16, 24 and 32.
 bool IsStandardDepth(std::uint16_t bitCount);
@@ -109,8 +109,8 @@ bool IsStandardDepth(std::uint16_t bitCount);
 // A new image with a 40-byte header, a colour table of `colorEntries` zeroed entries and zeroed
 // pixels; empty when LayoutOf refuses the size or more than 256 entries are asked for, or the
 // memory cannot be had.
-DibImage MakeDib(std::int32_t width, std::int32_t height, std::uint16_t bitCount,
-                 std::uint32_t colorEntries);
+[[nodiscard]] DibImage MakeDib(std::int32_t width, std::int32_t height, std::uint16_t bitCount,
+                               std::uint32_t colorEntries);
 
 // Sizes a header block must have for its depth: 40 + 4 * entries (2^bitCount below 16 bits).
 std::uint32_t StandardColorEntries(std::uint16_t bitCount);

@@ -33,43 +33,47 @@ namespace zel {
 // 1/scaleDenominator (1, 2, 4 or 8): width, height, bit depth 8 x components, densities 0; the
 // text block is left alone. 1 when the picture is greyscale or three-component colour, 0
 // otherwise (the record is filled all the same once the header was read).
-int ReadJpegHeader(ByteSource& source, int scaleDenominator, PictureInfoRecord& record,
-                   std::uint64_t streamOffset);
+[[nodiscard]] int ReadJpegHeader(ByteSource& source, int scaleDenominator,
+                                 PictureInfoRecord& record, std::uint64_t streamOffset);
 
 // 1 with `image` filled; 0 with `image` empty and LoaderError set: 2 not a JPEG this reader
 // takes (or a picture whose pixel block would exceed kMaxDibBytes), 4 out of memory, 1 stopped,
 // 255 the codec failed while decoding; the path form also 3, the file cannot be opened.
-int ReadJpegFile(ByteSource& source, ProgressCallback progress, std::intptr_t userData,
-                 int scaleDenominator, std::uint64_t streamOffset, DibImage& image);
-int ReadJpegFile(std::string_view path, ProgressCallback progress, std::intptr_t userData,
-                 int scaleDenominator, std::uint64_t streamOffset, DibImage& image);
+[[nodiscard]] int ReadJpegFile(ByteSource& source, ProgressCallback progress,
+                               std::intptr_t userData, int scaleDenominator,
+                               std::uint64_t streamOffset, DibImage& image);
+[[nodiscard]] int ReadJpegFile(std::string_view path, ProgressCallback progress,
+                               std::intptr_t userData, int scaleDenominator,
+                               std::uint64_t streamOffset, DibImage& image);
 
 // The denominator a preview is decoded at: the smallest of 1, 2, 4, 8 with
 // max(width, height) <= d x sizeLimit, else 8. A limit below 1 counts as 1.
 int JpegPreviewDenominator(std::int32_t width, std::int32_t height, int sizeLimit);
 
 // As ReadJpegFile, decoding at JpegPreviewDenominator of the full size.
-int ReadJpegPreview(ByteSource& source, ProgressCallback progress, std::intptr_t userData,
-                    std::uint64_t streamOffset, int sizeLimit, DibImage& image);
-int ReadJpegPreview(std::string_view path, ProgressCallback progress, std::intptr_t userData,
-                    std::uint64_t streamOffset, int sizeLimit, DibImage& image);
+[[nodiscard]] int ReadJpegPreview(ByteSource& source, ProgressCallback progress,
+                                  std::intptr_t userData, std::uint64_t streamOffset, int sizeLimit,
+                                  DibImage& image);
+[[nodiscard]] int ReadJpegPreview(std::string_view path, ProgressCallback progress,
+                                  std::intptr_t userData, std::uint64_t streamOffset, int sizeLimit,
+                                  DibImage& image);
 
 // PMP files: LoaderError 2 when the file is shorter than its head or its first byte is not 16;
 // then as ReadJpegFile / ReadJpegPreview at the stream's offset.
-int ReadPmpFile(ByteSource& source, ProgressCallback progress, std::intptr_t userData,
-                DibImage& image);
-int ReadPmpFile(std::string_view path, ProgressCallback progress, std::intptr_t userData,
-                DibImage& image);
-int ReadPmpPreview(ByteSource& source, ProgressCallback progress, std::intptr_t userData,
-                   int sizeLimit, DibImage& image);
-int ReadPmpPreview(std::string_view path, ProgressCallback progress, std::intptr_t userData,
-                   int sizeLimit, DibImage& image);
+[[nodiscard]] int ReadPmpFile(ByteSource& source, ProgressCallback progress, std::intptr_t userData,
+                              DibImage& image);
+[[nodiscard]] int ReadPmpFile(std::string_view path, ProgressCallback progress,
+                              std::intptr_t userData, DibImage& image);
+[[nodiscard]] int ReadPmpPreview(ByteSource& source, ProgressCallback progress,
+                                 std::intptr_t userData, int sizeLimit, DibImage& image);
+[[nodiscard]] int ReadPmpPreview(std::string_view path, ProgressCallback progress,
+                                 std::intptr_t userData, int sizeLimit, DibImage& image);
 
 // Size and depth without decoding; 1 with the record filled and its text block released, else 0.
 // Neither sets LoaderError.
-int ReadJpegInfo(ByteSource& source, PictureInfoRecord& record);
-int ReadJpegInfo(std::string_view path, PictureInfoRecord& record);
-int ReadPmpInfo(ByteSource& source, PictureInfoRecord& record);
-int ReadPmpInfo(std::string_view path, PictureInfoRecord& record);
+[[nodiscard]] int ReadJpegInfo(ByteSource& source, PictureInfoRecord& record);
+[[nodiscard]] int ReadJpegInfo(std::string_view path, PictureInfoRecord& record);
+[[nodiscard]] int ReadPmpInfo(ByteSource& source, PictureInfoRecord& record);
+[[nodiscard]] int ReadPmpInfo(std::string_view path, PictureInfoRecord& record);
 
 }  // namespace zel

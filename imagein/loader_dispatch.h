@@ -25,8 +25,8 @@
 namespace zel {
 
 // 1 with `image` filled; 0 with `image` empty and LoaderError telling why. `progress` may be null.
-int LoadDibFile(std::string_view path, ProgressCallback progress, std::intptr_t userData,
-                DibImage& image);
+[[nodiscard]] int LoadDibFile(std::string_view path, ProgressCallback progress,
+                              std::intptr_t userData, DibImage& image);
 
 // When the plug-ins may still try a file that a built-in reader took up and failed on.
 enum class PreviewFallback {
@@ -35,12 +35,12 @@ enum class PreviewFallback {
 };
 
 // As LoadDibFile for previews; `sizeLimit` (pixels, positive) steers the JPEG reduction.
-int LoadDibPreview(std::string_view path, ProgressCallback progress, std::intptr_t userData,
-                   DibImage& image, int sizeLimit,
-                   PreviewFallback fallback = PreviewFallback::kUnlessCancelled);
+[[nodiscard]] int LoadDibPreview(std::string_view path, ProgressCallback progress,
+                                 std::intptr_t userData, DibImage& image, int sizeLimit,
+                                 PreviewFallback fallback = PreviewFallback::kUnlessCancelled);
 
 // 1 when a reader filled `record`, else 0. Releases the record's text block before asking any
 // reader. Sets no LoaderError.
-int ReadPictureInfo(std::string_view path, PictureInfoRecord& record);
+[[nodiscard]] int ReadPictureInfo(std::string_view path, PictureInfoRecord& record);
 
 }  // namespace zel

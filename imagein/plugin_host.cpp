@@ -233,7 +233,8 @@ int FindPluginsBesideProgram() {
 }
 
 int LoadStartupPlugins() {
-  if (!FindPluginsInCommonFiles()) FindPluginsBesideProgram();
+  // Finding none in either folder is not an error: the built-in readers remain.
+  if (!FindPluginsInCommonFiles() && !FindPluginsBesideProgram()) return 0;
   return static_cast<int>(PluginCount());
 }
 

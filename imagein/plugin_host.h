@@ -48,18 +48,18 @@ struct PluginEntry {
 int LoadStartupPlugins();
 
 // Loads the plug-ins of "<Common Files>\ruduzir\plugin\": 1 when at least one was loaded.
-int FindPluginsInCommonFiles();
+[[nodiscard]] int FindPluginsInCommonFiles();
 // Loads the plug-ins of the running program's folder: 1 when at least one was loaded.
-int FindPluginsBesideProgram();
+[[nodiscard]] int FindPluginsBesideProgram();
 
 // Loads the "*.spi" files of a folder (a trailing '\' is added when missing) into the table,
 // replacing what it held. The table gets one slot per entry found; the loaded plug-ins fill the
 // first slots in listing order without gaps. 1 when at least one was loaded.
-int vupGRPLoadSusiePlagin(std::string_view folder);
+[[nodiscard]] int vupGRPLoadSusiePlagin(std::string_view folder);
 
 // Loads a library into `entry`: 1 when GetPluginInfo(0) answers exactly "00IN" and the other
 // four entry points exist; otherwise 0 and `entry` is left empty.
-int LoadPlugin(PluginEntry& entry, std::string_view libraryPath);
+[[nodiscard]] int LoadPlugin(PluginEntry& entry, std::string_view libraryPath);
 
 // Frees every loaded library and empties the table.
 void UnloadPlugins();
@@ -88,21 +88,24 @@ std::string PluginPath(std::size_t slot);
 // progress function sets 1, one failing otherwise 255, and the next plug-in is still asked. A
 // picture whose header does not describe a sound DIB (see zelresize/spi.h) counts as a failed
 // decode.
-int DecodeWithPlugins(std::string_view path, platform::File& file, ProgressCallback progress,
-                      std::intptr_t userData, DibImage& image);
-int DecodeWithPlugins(std::string_view path, ProgressCallback progress, std::intptr_t userData,
-                      DibImage& image);
+[[nodiscard]] int DecodeWithPlugins(std::string_view path, platform::File& file,
+                                    ProgressCallback progress, std::intptr_t userData,
+                                    DibImage& image);
+[[nodiscard]] int DecodeWithPlugins(std::string_view path, ProgressCallback progress,
+                                    std::intptr_t userData, DibImage& image);
 
 // The preview paths: as DecodeWithPlugins, but each accepting plug-in is asked for GetPreview and,
 // when that fails, for GetPicture, each call made on a worker thread while this thread waits.
-int DecodePreviewWithPlugins(std::string_view path, platform::File& file, ProgressCallback progress,
-                             std::intptr_t userData, DibImage& image);
-int DecodePreviewWithPlugins(std::string_view path, ProgressCallback progress,
-                             std::intptr_t userData, DibImage& image);
+[[nodiscard]] int DecodePreviewWithPlugins(std::string_view path, platform::File& file,
+                                           ProgressCallback progress, std::intptr_t userData,
+                                           DibImage& image);
+[[nodiscard]] int DecodePreviewWithPlugins(std::string_view path, ProgressCallback progress,
+                                           std::intptr_t userData, DibImage& image);
 
 // Asks the plug-ins that accept the file for its size: 1 with `record` filled (text block taken
 // over from the plug-in), else 0. Sets no LoaderError.
-int PluginPictureInfo(std::string_view path, platform::File& file, PictureInfoRecord& record);
-int PluginPictureInfo(std::string_view path, PictureInfoRecord& record);
+[[nodiscard]] int PluginPictureInfo(std::string_view path, platform::File& file,
+                                    PictureInfoRecord& record);
+[[nodiscard]] int PluginPictureInfo(std::string_view path, PictureInfoRecord& record);
 
 }  // namespace zel

@@ -39,7 +39,7 @@ WriteResult WriteBmpFile(std::string_view path, ProgressCallback, std::intptr_t,
   if (file.pixelOffset + layout->imageBytes > UINT32_MAX) return WriteResult::kUnsupportedPicture;
   file.fileSize = static_cast<std::uint32_t>(file.pixelOffset + layout->imageBytes);
 
-  if (info.biHeight < 0) ReverseRowOrder(privateCopy);
+  if (info.biHeight < 0 && !ReverseRowOrder(privateCopy)) return WriteResult::kUnsupportedPicture;
 
   // The table lies behind the header as the header's size field says; entries the block does not
   // hold are written as zero.

@@ -120,7 +120,8 @@ WriteResult WriteJpegFile(std::string_view path, const JpegWriteOptions& options
   if (!layout) return WriteResult::kUnsupportedPicture;
   const BitmapInfoHeader& info = privateCopy.Info();
   if (info.biBitCount != 24 && info.biBitCount != 8) return WriteResult::kUnsupportedPicture;
-  if (info.biHeight > 0) ReverseRowOrder(privateCopy);  // the codec wants the top line first
+  // The codec wants the top line first.
+  if (info.biHeight > 0 && !ReverseRowOrder(privateCopy)) return WriteResult::kUnsupportedPicture;
 
   PictureInfoRecord picture;
   picture.width = info.biWidth;

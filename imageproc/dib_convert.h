@@ -17,16 +17,16 @@ namespace zel {
 
 // Replaces the image by the same picture in 24 bits, stored upward. A 24-bit image is left as it
 // is, row order included. 0 when the image is not usable or the memory cannot be had.
-int ConvertDibTo24(DibImage& image);
+[[nodiscard]] int ConvertDibTo24(DibImage& image);
 
 // Replaces the image by a 24-bit picture of exactly width x height pixels showing the whole
 // source; each new pixel is the area-weighted average of the source pixels under it. 0 when
 // the size is not positive or too large, the image is not usable or memory cannot be had; the
 // image is then unchanged.
-int ScaleDibTo24(DibImage& image, std::int32_t width, std::int32_t height);
+[[nodiscard]] int ScaleDibTo24(DibImage& image, std::int32_t width, std::int32_t height);
 
 // An independent copy of a 24-bit image: the first 40 header bytes (no colour table) and the
 // pixel rows. 0, with `copy` left empty, when the image is not usable or memory cannot be had.
-int DuplicateDib(const DibImage& source, DibImage& copy);
+[[nodiscard]] int DuplicateDib(const DibImage& source, DibImage& copy);
 
 }  // namespace zel

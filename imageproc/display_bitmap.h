@@ -43,8 +43,8 @@ DisplayBitmap DibToBitmap(DibImage&& image);
 // The open-album dialog's preview: LoadDibPreview of `path`, except that a "jpg", "jpeg" or "pmp"
 // file the built-in reader failed on is not offered to the plug-ins, then DibToBitmap. A null
 // bitmap on failure, LoaderError telling why.
-DisplayBitmap LoadPreviewBitmap(std::string_view path, ProgressCallback progress,
-                                std::intptr_t userData, int sizeLimit);
+[[nodiscard]] DisplayBitmap LoadPreviewBitmap(std::string_view path, ProgressCallback progress,
+                                              std::intptr_t userData, int sizeLimit);
 
 // Lets a preview go before its owner does (the bitmap also frees itself). Always 1.
 int DeletePreviewBitmap(DisplayBitmap& bitmap);

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "imageproc/resample_internal.h"
+#include "imageproc/working_memory.h"
 
 namespace zel {
 namespace {
@@ -200,6 +201,7 @@ class Engine {
 
   // Obtains the working memory; throws std::bad_alloc when it cannot be had.
   void Prepare() {
+    if (!detail::WorkingMemoryAllowed()) throw std::bad_alloc();
     const std::size_t n = static_cast<std::size_t>(stripColumns_);
     const std::size_t values = 3 * n;
     switch (method_) {

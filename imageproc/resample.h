@@ -46,8 +46,9 @@ BgrPixel FetchClampedPixel(const std::uint8_t* pixels, std::int64_t x, std::int6
 // reporting when either side is not 24 bits per pixel, the source is empty or the destination
 // size is negative, the method is unknown, or the engine's working memory cannot be had;
 // otherwise 1, also when the callback stopped the run. A null callback stands for NoProgress.
-int ResampleDib(const BitmapInfoHeader& sourceHeader, const std::uint8_t* sourcePixels,
-                const BitmapInfoHeader& destHeader, std::uint8_t* destPixels, int method,
-                ProgressCallback progress, std::intptr_t userData);
+[[nodiscard]] int ResampleDib(const BitmapInfoHeader& sourceHeader,
+                              const std::uint8_t* sourcePixels, const BitmapInfoHeader& destHeader,
+                              std::uint8_t* destPixels, int method, ProgressCallback progress,
+                              std::intptr_t userData);
 
 }  // namespace zel

@@ -23,9 +23,10 @@ struct ResampleTuning {
 
 // ResampleDib with chosen strips and threads, so that the tests can drive the paths that wide
 // and large pictures take on small ones, and the benchmark can measure one thread.
-int ResampleDibTuned(const BitmapInfoHeader& sourceHeader, const std::uint8_t* sourcePixels,
-                     const BitmapInfoHeader& destHeader, std::uint8_t* destPixels, int method,
-                     ProgressCallback progress, std::intptr_t userData,
-                     const ResampleTuning& tuning);
+[[nodiscard]] int ResampleDibTuned(const BitmapInfoHeader& sourceHeader,
+                                   const std::uint8_t* sourcePixels,
+                                   const BitmapInfoHeader& destHeader, std::uint8_t* destPixels,
+                                   int method, ProgressCallback progress, std::intptr_t userData,
+                                   const ResampleTuning& tuning);
 
 }  // namespace zel::detail

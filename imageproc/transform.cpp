@@ -5,6 +5,8 @@
 #include <new>
 #include <vector>
 
+#include "imageproc/working_memory.h"
+
 namespace zel {
 namespace {
 
@@ -46,7 +48,7 @@ int Rotate(DibImage& image, bool clockwise, ProgressCallback progress, std::intp
   const std::uint64_t newRowBytes = DibRowBytes(height, bpp);
   const std::uint64_t newBytes = newRowBytes * width;
   if (newBytes > kMaxDibBytes || width > INT32_MAX) return 0;
-  DibBlock rotated = DibBlock::Allocate(newBytes);
+  DibBlock rotated = detail::WorkingMemoryAllowed() ? DibBlock::Allocate(newBytes) : DibBlock{};
   if (rotated.empty()) return 0;
 
   // Lowest line of the picture, and the way up, in memory rows.
@@ -108,6 +110,7 @@ int MirrorDibHorizontal(DibImage& image, ProgressCallback progress, std::intptr_
   const std::uint64_t pixels = dataBytes / pixelBytes;
   std::vector<std::uint8_t> temp;
   try {
+    if (!detail::WorkingMemoryAllowed()) throw std::bad_alloc();
     temp.assign(rowSize, 0);
   } catch (const std::bad_alloc&) {
     return 0;
@@ -138,28 +141,21 @@ int RotateDibCounterClockwise(DibImage& image, ProgressCallback progress, std::i
 
 int ApplyTransformCode(DibImage& image, int code, ProgressCallback progress,
                        std::intptr_t userData) {
+  // Each code is all or nothing: the flip, which cannot fail on an image the other operation took,
+  // comes last, so a picture that cannot be turned or mirrored is left exactly as it was.
   switch (code) {
     case kTransformClockwise:
       return RotateDibClockwise(image, progress, userData);
-    case kTransformHalfTurn: {
-      const int flipped = FlipDibVertical(image);
-      const int mirrored = MirrorDibHorizontal(image, progress, userData);
-      return flipped && mirrored;
-    }
+    case kTransformHalfTurn:
+      return MirrorDibHorizontal(image, progress, userData) && FlipDibVertical(image);
     case kTransformCounterClockwise:
       return RotateDibCounterClockwise(image, progress, userData);
-    case kTransformTranspose: {
-      const int turned = RotateDibCounterClockwise(image, progress, userData);
-      const int flipped = FlipDibVertical(image);
-      return turned && flipped;
-    }
+    case kTransformTranspose:
+      return RotateDibCounterClockwise(image, progress, userData) && FlipDibVertical(image);
     case kTransformMirror:
       return MirrorDibHorizontal(image, progress, userData);
-    case kTransformTransverse: {
-      const int turned = RotateDibClockwise(image, progress, userData);
-      const int flipped = FlipDibVertical(image);
-      return turned && flipped;
-    }
+    case kTransformTransverse:
+      return RotateDibClockwise(image, progress, userData) && FlipDibVertical(image);
     case kTransformFlip:
       return FlipDibVertical(image);
     default:

@@ -34,21 +34,21 @@ enum TransformCode : int {
 
 // Turns the picture upside down by changing its row order (the sign of biHeight); the pixels are
 // not touched.
-int FlipDibVertical(DibImage& image);
+[[nodiscard]] int FlipDibVertical(DibImage& image);
 
 // Reverses the pixels of every row in place; 8 bits per pixel and more (palette indexes too).
-int MirrorDibHorizontal(DibImage& image, ProgressCallback progress = nullptr,
-                        std::intptr_t userData = 0);
+[[nodiscard]] int MirrorDibHorizontal(DibImage& image, ProgressCallback progress = nullptr,
+                                      std::intptr_t userData = 0);
 
 // Turn the picture by 90 degrees into a new pixel block stored upward; 16 and 24 bits per pixel.
-int RotateDibClockwise(DibImage& image, ProgressCallback progress = nullptr,
-                       std::intptr_t userData = 0);
-int RotateDibCounterClockwise(DibImage& image, ProgressCallback progress = nullptr,
-                              std::intptr_t userData = 0);
+[[nodiscard]] int RotateDibClockwise(DibImage& image, ProgressCallback progress = nullptr,
+                                     std::intptr_t userData = 0);
+[[nodiscard]] int RotateDibCounterClockwise(DibImage& image, ProgressCallback progress = nullptr,
+                                            std::intptr_t userData = 0);
 
-// Runs the operations of the code; 1 when all of them succeeded (codes 4 and 6 flip the picture
-// even when it cannot be turned).
-int ApplyTransformCode(DibImage& image, int code, ProgressCallback progress = nullptr,
-                       std::intptr_t userData = 0);
+// Runs the operations of the code: 1 when all of them were done; 0, with the picture left as it
+// was, when one could not be (an unsupported depth, or no memory for the turned picture).
+[[nodiscard]] int ApplyTransformCode(DibImage& image, int code, ProgressCallback progress = nullptr,
+                                     std::intptr_t userData = 0);
 
 }  // namespace zel

@@ -81,7 +81,9 @@ int RunBatchJob(const JobSettings& settings, const ZelPictureDocument& album, Jo
   // job writes there meanwhile. A folder that cannot be made or locked leaves the writes to fail
   // or succeed on their own.
   const std::string folder = OutputFolder(settings);
-  if (!platform::IsExistingDirectory(folder)) platform::CreateDirectoryChain(folder);
+  if (!platform::IsExistingDirectory(folder)) {
+    static_cast<void>(platform::CreateDirectoryChain(folder));
+  }
   const platform::FolderLock folderLock = platform::FolderLock::Take(folder);
   if (folderLock.state() == platform::FolderLock::State::kBusy) {
     return Refuse(report, ui, JobRefusal::kFolderBusy, job_text::kOutputFolderBusy);
@@ -96,8 +98,11 @@ int RunBatchJob(const JobSettings& settings, const ZelPictureDocument& album, Jo
 
   auto newAlbum = std::make_unique<ZelPictureDocument>();
   newAlbum->SetNotifier(&ui);
-  newAlbum->CopyHeader(album);
-  newAlbum->SetFileName(AlbumPathOf(settings));
+  // A header that cannot be copied has been told through the notifier; the new album still lists
+  // what is written, under its own title. A path that has no full form leaves it unnamed: its
+  // save then fails, and the summary says that no album was written.
+  static_cast<void>(newAlbum->CopyHeader(album));
+  static_cast<void>(newAlbum->SetFileName(AlbumPathOf(settings)));
   newAlbum->SetTitle(settings.outputAlbumTitle);
   report.albumPath = std::string(newAlbum->GetFileName());
   if (!MayOverwrite(settings, count, newAlbum->GetFileName(), ui)) {
@@ -123,10 +128,13 @@ int RunBatchJob(const JobSettings& settings, const ZelPictureDocument& album, Jo
       const std::uint32_t item = newAlbum->ImportItem(album, i);
       if (item == ZelDocument::kNoItem) {
         report.failures.push_back({i, path, PictureFailure::kAlreadyListed});
+      } else if (!newAlbum->SetItemPath(item, outcome.outputPath) ||
+                 !newAlbum->ResetTransformCode(item)) {
+        // Listed under the source's path, or as still to be turned, it would be wrong: better
+        // not listed at all. (The written picture shows the turn already.)
+        static_cast<void>(newAlbum->RemoveItem(item));
+        report.failures.push_back({i, path, PictureFailure::kNotListed});
       } else {
-        // The written picture shows the turn already.
-        newAlbum->SetItemPath(item, outcome.outputPath);
-        newAlbum->ResetTransformCode(item);
         if (album.GetCoverIndex() == static_cast<std::int32_t>(i)) {
           newAlbum->SetCoverIndex(static_cast<std::int32_t>(item));
         }

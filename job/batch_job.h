@@ -50,7 +50,8 @@ struct JobSummary {
 // `stopRequest` is the application's stop request: the job clears it when the progress display
 // opens, and the UI sets it while it handles input. `summary`, when given, receives what happened
 // to every picture.
-int RunBatchJob(const JobSettings& settings, const ZelPictureDocument& album, JobUi& ui,
-                std::atomic<bool>& stopRequest, JobSummary* summary = nullptr);
+[[nodiscard]] int RunBatchJob(const JobSettings& settings, const ZelPictureDocument& album,
+                              JobUi& ui, std::atomic<bool>& stopRequest,
+                              JobSummary* summary = nullptr);
 
 }  // namespace zel

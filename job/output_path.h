@@ -24,7 +24,7 @@ std::string MakeOutputPath(const JobSettings& settings, std::uint32_t savedCount
 
 // True when a job of `count` pictures numbers them all without passing kLastOutputNumber: a number
 // that wrapped would write over the job's own first pictures.
-bool OutputNumbersFit(const JobSettings& settings, std::uint32_t count);
+[[nodiscard]] bool OutputNumbersFit(const JobSettings& settings, std::uint32_t count);
 
 // The output names of a job on `album` that are files of the album's pictures (one file, however
 // spelled), in output order: writing them would replace pictures the job has still to read.

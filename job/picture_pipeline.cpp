@@ -19,17 +19,18 @@ namespace {
 // `picture` is 24 bits, in either row order. `output` becomes a new 24-bit picture of the target
 // size, stored lowest line first: a 1:1 copy when the size does not change, else resampled by the
 // settings' method. A stop inside the resampler leaves the output incomplete; the caller knows
-// from its own stop request. False, with `output` empty, when the target size cannot be made.
-bool ResizeToTarget(const JobSettings& settings, const DibImage& picture, DibImage& output,
-                    ProgressCallback progress, std::intptr_t userData) {
+// from its own stop request. The failure, with `output` empty, when there is no output.
+std::optional<PictureFailure> ResizeToTarget(const JobSettings& settings, const DibImage& picture,
+                                             DibImage& output, ProgressCallback progress,
+                                             std::intptr_t userData) {
   output = DibImage{};
   const std::uint32_t width = static_cast<std::uint32_t>(picture.Width());
   const std::uint32_t height = picture.AbsHeight();
   const TargetSize target = ComputeTargetSize(settings, width, height);
-  if (!UsableTargetSize(target)) return false;
+  if (!UsableTargetSize(target)) return PictureFailure::kUnusableSize;
   output = MakeDib(static_cast<std::int32_t>(target.width),
                    static_cast<std::int32_t>(target.height), 24, 0);
-  if (output.IsEmpty()) return false;
+  if (output.IsEmpty()) return PictureFailure::kOutOfMemory;
   output.Info().biSizeImage = static_cast<std::uint32_t>(output.pixels.size());
 
   if (target.width == width && target.height == height) {
@@ -37,11 +38,16 @@ bool ResizeToTarget(const JobSettings& settings, const DibImage& picture, DibIma
     for (std::uint32_t y = 0; y < height; ++y) {
       std::memcpy(output.LineFromTop(y), picture.LineFromTop(y), rowBytes);
     }
-    return true;
+    return std::nullopt;
   }
-  ResampleDib(picture.Info(), picture.pixels.data(), output.Info(), output.pixels.data(),
-              settings.resizeMethod, progress, userData);
-  return true;
+  // Both sides are 24 bits and the sizes usable, so only the engine's working memory can fail
+  // here; the output would otherwise be written black.
+  if (!ResampleDib(picture.Info(), picture.pixels.data(), output.Info(), output.pixels.data(),
+                   settings.resizeMethod, progress, userData)) {
+    output = DibImage{};
+    return PictureFailure::kOutOfMemory;
+  }
+  return std::nullopt;
 }
 
 // The steps below answer false when the picture goes no further; `outcome` then says why, unless
@@ -67,7 +73,12 @@ bool TransformStep(JobProgress& progress, DibImage& picture, int transformCode,
     outcome.failure = PictureFailure::kNotTransformed;
     return false;
   }
-  ApplyTransformCode(picture, transformCode, &JobProgress::GuiProgress, progress.UserData());
+  // The picture is 24 bits now, which every code takes: only memory for the turn can be missing.
+  // Written unturned, it would be listed as turned already.
+  if (!ApplyTransformCode(picture, transformCode, &JobProgress::GuiProgress, progress.UserData())) {
+    outcome.failure = PictureFailure::kOutOfMemory;
+    return false;
+  }
   return true;
 }
 
@@ -80,11 +91,9 @@ bool ResizeStep(JobProgress& progress, const JobSettings& settings, DibImage& pi
     return false;
   }
   // A stop inside the resampler leaves the output incomplete; the save step then refuses to run.
-  if (!ResizeToTarget(settings, picture, output, &JobProgress::GuiProgress, progress.UserData())) {
-    outcome.failure = PictureFailure::kUnusableSize;
-    return false;
-  }
-  return true;
+  outcome.failure =
+      ResizeToTarget(settings, picture, output, &JobProgress::GuiProgress, progress.UserData());
+  return !outcome.failure;
 }
 
 bool SaveStep(JobProgress& progress, const JobSettings& settings, const DibImage& output,

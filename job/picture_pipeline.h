@@ -20,8 +20,10 @@ enum class PictureFailure {
   kNotRead,         // missing, no reader accepted it, or the reader failed
   kNotTransformed,  // it could not be brought to 24 bits for turning
   kUnusableSize,    // the target size is 0 or too large to make
+  kOutOfMemory,     // no memory to turn it, or to resize it and hold the result
   kNotWritten,      // the writer failed or was stopped; no file is left behind
   kAlreadyListed,   // the new album lists the same output file already (written, not listed)
+  kNotListed,       // written, but the new album could not take its path (written, not listed)
 };
 
 struct PictureOutcome {
@@ -39,8 +41,8 @@ using OutputNamer = std::function<std::string()>;
 
 // Each step starts with its step text on `progress` and stops on its stop request. A file the
 // writer began and did not finish is removed; a file that was there before is left alone.
-PictureOutcome ProducePicture(JobProgress& progress, const JobSettings& settings,
-                              std::string_view sourcePath, int transformCode,
-                              const OutputNamer& outputPath);
+[[nodiscard]] PictureOutcome ProducePicture(JobProgress& progress, const JobSettings& settings,
+                                            std::string_view sourcePath, int transformCode,
+                                            const OutputNamer& outputPath);
 
 }  // namespace zel

@@ -23,6 +23,6 @@ TargetSize ComputeTargetSize(const JobSettings& settings, std::uint32_t width,
 
 // True when neither side is 0 and a 24-bit picture of that size stays within the pixel-block
 // limit of the image routines.
-bool UsableTargetSize(const TargetSize& size);
+[[nodiscard]] bool UsableTargetSize(const TargetSize& size);
 
 }  // namespace zel

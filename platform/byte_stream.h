@@ -22,32 +22,32 @@ class ByteSource {
  public:
   virtual ~ByteSource() = default;
   // Bytes read, 0 at the end, -1 on an error. Reads until `size` bytes or the end.
-  virtual std::int64_t Read(void* buffer, std::size_t size) = 0;
+  [[nodiscard]] virtual std::int64_t Read(void* buffer, std::size_t size) = 0;
   // Moves the position forward by `count` bytes (it may pass the end, after which reads give 0).
   // 1, or 0 when the position cannot be moved.
-  virtual int Skip(std::uint64_t count) = 0;
+  [[nodiscard]] virtual int Skip(std::uint64_t count) = 0;
   // Moves the position to `position` bytes from the start (it may lie past the end). 1, or 0
   // when the position cannot be moved.
-  virtual int Seek(std::uint64_t position) = 0;
+  [[nodiscard]] virtual int Seek(std::uint64_t position) = 0;
   // Bytes between the position and the end; nullopt when unknown.
-  virtual std::optional<std::uint64_t> Remaining() = 0;
+  [[nodiscard]] virtual std::optional<std::uint64_t> Remaining() = 0;
 };
 
 class ByteSink {
  public:
   virtual ~ByteSink() = default;
   // 1 when every byte was written.
-  virtual int Write(const void* data, std::size_t size) = 0;
+  [[nodiscard]] virtual int Write(const void* data, std::size_t size) = 0;
 };
 
 // Reads exactly `size` bytes; false on an error or when the data ends first.
-bool ReadExact(ByteSource& source, void* buffer, std::size_t size);
+[[nodiscard]] bool ReadExact(ByteSource& source, void* buffer, std::size_t size);
 // A little-endian 32-bit word; nullopt on an error or when fewer than 4 bytes remain.
-std::optional<std::uint32_t> ReadWord(ByteSource& source);
+[[nodiscard]] std::optional<std::uint32_t> ReadWord(ByteSource& source);
 // True when `count` bytes are known to remain (an unknown remainder counts as enough: the read
 // itself will then fail short).
-bool HasRemaining(ByteSource& source, std::uint64_t count);
-int WriteWord(ByteSink& sink, std::uint32_t word);
+[[nodiscard]] bool HasRemaining(ByteSource& source, std::uint64_t count);
+[[nodiscard]] int WriteWord(ByteSink& sink, std::uint32_t word);
 
 // Reads an open file through a buffer, from the position the file had when the source was
 // made: an album is read a word at a time, and a million items must not cost millions of system
@@ -55,10 +55,10 @@ int WriteWord(ByteSink& sink, std::uint32_t word);
 class FileByteSource : public ByteSource {
  public:
   explicit FileByteSource(platform::File& file);
-  std::int64_t Read(void* buffer, std::size_t size) override;
-  int Skip(std::uint64_t count) override;
-  int Seek(std::uint64_t position) override;
-  std::optional<std::uint64_t> Remaining() override;
+  [[nodiscard]] std::int64_t Read(void* buffer, std::size_t size) override;
+  [[nodiscard]] int Skip(std::uint64_t count) override;
+  [[nodiscard]] int Seek(std::uint64_t position) override;
+  [[nodiscard]] std::optional<std::uint64_t> Remaining() override;
 
  private:
   // Refills the buffer from the file; false on an error.
@@ -80,7 +80,7 @@ class FileByteSink : public ByteSink {
  public:
   // Takes its buffer at once (std::bad_alloc when it cannot): a write fails only for the file.
   explicit FileByteSink(platform::File& file);
-  int Write(const void* data, std::size_t size) override;
+  [[nodiscard]] int Write(const void* data, std::size_t size) override;
   // 1 when every byte written so far reached the file.
   [[nodiscard]] int Flush();
 
@@ -93,7 +93,7 @@ class FileByteSink : public ByteSink {
 // Counts the bytes written to it and keeps none: the size of what a writer writes.
 class CountingByteSink : public ByteSink {
  public:
-  int Write(const void*, std::size_t size) override {
+  [[nodiscard]] int Write(const void*, std::size_t size) override {
     count_ += size;
     return 1;
   }
@@ -107,10 +107,10 @@ class CountingByteSink : public ByteSink {
 class MemoryByteSource : public ByteSource {
  public:
   explicit MemoryByteSource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-  std::int64_t Read(void* buffer, std::size_t size) override;
-  int Skip(std::uint64_t count) override;
-  int Seek(std::uint64_t position) override;
-  std::optional<std::uint64_t> Remaining() override;
+  [[nodiscard]] std::int64_t Read(void* buffer, std::size_t size) override;
+  [[nodiscard]] int Skip(std::uint64_t count) override;
+  [[nodiscard]] int Seek(std::uint64_t position) override;
+  [[nodiscard]] std::optional<std::uint64_t> Remaining() override;
   std::uint64_t Position() const { return pos_; }
 
  private:
@@ -136,7 +136,7 @@ class MemoryByteSink : public ByteSink {
   explicit MemoryByteSink(std::vector<std::uint8_t>& out,
                           std::size_t failAfter = static_cast<std::size_t>(-1))
       : out_(out), room_(failAfter) {}
-  int Write(const void* data, std::size_t size) override;
+  [[nodiscard]] int Write(const void* data, std::size_t size) override;
 
  private:
   std::vector<std::uint8_t>& out_;

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 
 #include "platform/host.h"
 #include "platform/internal.h"
@@ -69,32 +68,24 @@ File File::Open(std::string_view programPath, OpenMode mode) {
       flags |= O_RDWR;
       break;
   }
-  int fd;
-  do {
-    fd = open(host->c_str(), flags, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return File();
-  // A folder is not a file, as on Windows.
-  struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    close(fd);
-    return File();
-  }
-  return File(fd);
+  const int fd = detail::OpenRegularFile(*host, flags);
+  return fd < 0 ? File() : File(fd);
 }
 
 File::File(File&& other) noexcept : handle_(other.handle_) { other.handle_ = -1; }
 
+// A file dropped without Close is one only read, or one whose writer has given up on it: what
+// closing it says then changes nothing.
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
-    Close();
+    static_cast<void>(Close());
     handle_ = other.handle_;
     other.handle_ = -1;
   }
   return *this;
 }
 
-File::~File() { Close(); }
+File::~File() { static_cast<void>(Close()); }
 
 std::int64_t File::Read(void* buffer, std::size_t size) {
   if (!IsOpen()) return -1;
@@ -165,21 +156,6 @@ int File::Close() {
   handle_ = -1;
   // After EINTR the descriptor is gone on Linux; retrying could close someone else's.
   return close(fd) == 0 || errno == EINTR ? 1 : 0;
-}
-
-void StdioCloser::operator()(std::FILE* f) const {
-  if (f != nullptr) std::fclose(f);
-}
-
-StdioFile OpenStdio(std::string_view programPath, const char* mode) {
-  auto host = HostPathOf(programPath);
-  if (!host || mode == nullptr) return StdioFile();
-  const std::string modeText = std::string(mode) + "e";  // close on exec
-  StdioFile file(std::fopen(host->c_str(), modeText.c_str()));
-  if (!file) return file;
-  struct stat st;
-  if (fstat(fileno(file.get()), &st) != 0 || S_ISDIR(st.st_mode)) return StdioFile();
-  return file;
 }
 
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view programPath,
@@ -285,6 +261,26 @@ int DeleteFile(std::string_view programPath) {
 }
 
 namespace detail {
+
+int OpenRegularFile(const std::string& hostPath, int flags) {
+  // O_NONBLOCK keeps the open itself from waiting: a pipe would wait there for a writer or a
+  // reader that never comes, where no stop request can reach it.
+  int fd;
+  do {
+    fd = open(hostPath.c_str(), flags | O_NONBLOCK, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  // A folder is not a file, as on Windows; nor are a pipe, a socket or a device such as
+  // /dev/zero, which would never end.
+  struct stat st;
+  const int status = fcntl(fd, F_GETFL);
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || status < 0 ||
+      fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
 
 std::uint64_t FileTimeFromUnix(std::int64_t seconds, std::int64_t nanoseconds) {
   const std::int64_t since1601 = seconds + kSecondsFrom1601To1970;

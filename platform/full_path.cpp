@@ -100,8 +100,7 @@ std::optional<std::string> FullPath(std::string_view path) {
       }
     }
   } else if (FindSeparator(given) == 0) {
-    // "\\server\share" names a network share, which has no place in the drive table.
-    if (FindSeparator(given, 1) == 1) return std::nullopt;
+    if (IsNetworkPath(given)) return std::nullopt;
     const std::string current = CurrentDirectory();
     prefix = current.substr(0, 2);
     below = given.substr(1);

@@ -10,7 +10,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,22 +25,22 @@ namespace zel::platform {
 
 // Maps a drive letter (either case) to a host directory; returns 0 for a letter outside A-Z
 // or a directory that is not absolute.
-int MapDrive(char letter, std::string_view hostDirectory);
+[[nodiscard]] int MapDrive(char letter, std::string_view hostDirectory);
 void UnmapDrive(char letter);
 // Forgets every mapping and restores the default (Z: = /).
 void ResetDrives();
 // Reads mappings of the form "C=/mnt/win/c;D=/data" (ZELRESIZE_DRIVES); 0 when a part is malformed
 // (the well-formed parts are still taken).
-int MapDrivesFromText(std::string_view mapping);
-int MapDrivesFromEnvironment();
+[[nodiscard]] int MapDrivesFromText(std::string_view mapping);
+[[nodiscard]] int MapDrivesFromEnvironment();
 // The host directory a letter maps to, or nullopt.
-std::optional<std::string> DriveRoot(char letter);
+[[nodiscard]] std::optional<std::string> DriveRoot(char letter);
 
 // ---- Current directory and full paths -------------------------------------------------------
 // The current directory as a program path ending with '\'; starts as the program path of the
 // process's working directory, or Z:\ when that has no program form.
 std::string CurrentDirectory();
-int SetCurrentDirectory(std::string_view programPath);
+[[nodiscard]] int SetCurrentDirectory(std::string_view programPath);
 
 // GetFullPathNameA's rules: drive-absolute, drive-relative ("C:x", against the current directory
 // when it is on that drive, else the drive's root), rooted ("\x"), relative to the current
@@ -50,11 +49,11 @@ int SetCurrentDirectory(std::string_view programPath);
 // beginning with '/' is a host path and goes through the drive table. Fails (nullopt) when the
 // result would not fit in kMaxPath bytes with its zero, or when a host path has no drive. The file
 // system is not asked whether anything exists.
-std::optional<std::string> FullPath(std::string_view path);
+[[nodiscard]] std::optional<std::string> FullPath(std::string_view path);
 
 // ---- Text -----------------------------------------------------------------------------------
-std::optional<std::string> Cp932ToUtf8(std::string_view cp932);
-std::optional<std::string> Utf8ToCp932(std::string_view utf8);
+[[nodiscard]] std::optional<std::string> Cp932ToUtf8(std::string_view cp932);
+[[nodiscard]] std::optional<std::string> Utf8ToCp932(std::string_view utf8);
 // For text typed by a person: characters without a CP932 form become '?'.
 std::string Utf8ToCp932Lossy(std::string_view utf8);
 // For showing program text: bytes without a UTF-8 form become U+FFFD.
@@ -65,10 +64,10 @@ std::string Cp932ToUtf8Lossy(std::string_view cp932);
 // component matched ignoring ASCII letter case when the exact spelling does not exist. Missing
 // trailing components are kept as spelled (so a file can be created). nullopt for an unmapped
 // drive, a name without a UTF-8 form, or a path that does not resolve.
-std::optional<std::string> HostPathOf(std::string_view programPath);
+[[nodiscard]] std::optional<std::string> HostPathOf(std::string_view programPath);
 // The program path of a host path, by the longest matching drive root; nullopt when no drive
 // covers it or a name has no CP932 form.
-std::optional<std::string> ProgramPathOf(std::string_view hostPath);
+[[nodiscard]] std::optional<std::string> ProgramPathOf(std::string_view hostPath);
 
 // ---- Entries ----------------------------------------------------------------------------------
 inline constexpr std::uint32_t kAttrReadOnly = 0x01;
@@ -92,9 +91,9 @@ struct EntryInfo {
 
 // kInvalidAttributes when the entry does not exist.
 std::uint32_t GetAttributes(std::string_view programPath);
-std::optional<EntryInfo> GetEntryInfo(std::string_view programPath);
+[[nodiscard]] std::optional<EntryInfo> GetEntryInfo(std::string_view programPath);
 // The entry's name as the file system stores it (its stored letter case).
-std::optional<std::string> StoredName(std::string_view programPath);
+[[nodiscard]] std::optional<std::string> StoredName(std::string_view programPath);
 
 // What makes two paths one file, whatever spellings, drives or links lead to it.
 struct FileIdentity {
@@ -106,7 +105,7 @@ struct FileIdentity {
   }
 };
 // nullopt when nothing is there.
-std::optional<FileIdentity> IdentityOf(std::string_view programPath);
+[[nodiscard]] std::optional<FileIdentity> IdentityOf(std::string_view programPath);
 
 // Search over a "dir\*.*"-style pattern: '*' and '?' in the last component, ASCII letter case
 // ignored, "*.*" matching every name and a trailing '.' asking for names without a dot. For a
@@ -118,11 +117,11 @@ std::vector<EntryInfo> FindEntries(std::string_view pattern);
 // True when the last component matches the wildcard pattern, ignoring ASCII case.
 bool WildcardMatch(std::string_view pattern, std::string_view name);
 
-int CreateFolder(std::string_view programPath);
-int RenameEntry(std::string_view from, std::string_view to);
-int DeleteFile(std::string_view programPath);
+[[nodiscard]] int CreateFolder(std::string_view programPath);
+[[nodiscard]] int RenameEntry(std::string_view from, std::string_view to);
+[[nodiscard]] int DeleteFile(std::string_view programPath);
 // Removes an empty folder.
-int RemoveFolder(std::string_view programPath);
+[[nodiscard]] int RemoveFolder(std::string_view programPath);
 
 // ---- Files ------------------------------------------------------------------------------------
 enum class OpenMode {
@@ -132,11 +131,13 @@ enum class OpenMode {
 };
 enum class SeekFrom { Begin, Current, End };
 
-// An open file; closed when destroyed. Invalid when opening failed.
+// An open regular file; closed when destroyed. Invalid when opening failed, or when the path
+// names a folder, a pipe, a socket or a device: those are refused at once, without waiting for
+// the other end of a pipe.
 class File {
  public:
   File() = default;
-  static File Open(std::string_view programPath, OpenMode mode);
+  [[nodiscard]] static File Open(std::string_view programPath, OpenMode mode);
   File(File&&) noexcept;
   File& operator=(File&&) noexcept;
   File(const File&) = delete;
@@ -145,18 +146,18 @@ class File {
 
   bool IsOpen() const { return handle_ >= 0; }
   // Bytes read (0 at the end); -1 on error. Reads until `size` bytes or the end.
-  std::int64_t Read(void* buffer, std::size_t size);
+  [[nodiscard]] std::int64_t Read(void* buffer, std::size_t size);
   // 1 when every byte was written.
-  int Write(const void* data, std::size_t size);
+  [[nodiscard]] int Write(const void* data, std::size_t size);
   // The new position, or -1.
-  std::int64_t Seek(std::int64_t offset, SeekFrom from);
-  std::optional<std::uint64_t> Size() const;
-  std::optional<FileTimes> Times() const;
+  [[nodiscard]] std::int64_t Seek(std::int64_t offset, SeekFrom from);
+  [[nodiscard]] std::optional<std::uint64_t> Size() const;
+  [[nodiscard]] std::optional<FileTimes> Times() const;
   // The descriptor, for a plug-in's IsSupported; only valid while the File lives.
   std::intptr_t NativeHandle() const { return handle_; }
   // 1 when everything written so far is on the disk, so that it survives a power cut.
-  int Sync();
-  int Close();  // 1 when the data reached the file system
+  [[nodiscard]] int Sync();
+  [[nodiscard]] int Close();  // 1 when the data reached the file system
 
  private:
   friend class ReplacementFile;
@@ -169,12 +170,12 @@ class File {
 // whatever stood under the target's name untouched. The temporary name ("~zel" + random digits +
 // ".tmp") is made exclusively, never through a link; one left behind by a killed process is
 // never reused, nor taken for an album or a picture. A target that is a device or a pipe is
-// written directly.
+// written directly; a pipe without a reader is refused rather than waited on.
 class ReplacementFile {
  public:
   ReplacementFile() = default;
   // Invalid when no temporary file can be made in the target's folder.
-  static ReplacementFile Begin(std::string_view target);
+  [[nodiscard]] static ReplacementFile Begin(std::string_view target);
   ReplacementFile(ReplacementFile&&) noexcept;
   ReplacementFile& operator=(ReplacementFile&&) noexcept;
   ReplacementFile(const ReplacementFile&) = delete;
@@ -187,7 +188,7 @@ class ReplacementFile {
   // Syncs and closes the file and renames it over the target (not over a folder). 1 when the
   // target now holds the new contents; otherwise the temporary file is gone and the target as it
   // was.
-  int Commit();
+  [[nodiscard]] int Commit();
 
  private:
   void Abandon();
@@ -207,7 +208,7 @@ class FolderLock {
   };
   FolderLock() = default;
   // Does not wait for a holder to let go.
-  static FolderLock Take(std::string_view folder);
+  [[nodiscard]] static FolderLock Take(std::string_view folder);
   FolderLock(FolderLock&&) noexcept;
   FolderLock& operator=(FolderLock&&) noexcept;
   FolderLock(const FolderLock&) = delete;
@@ -222,17 +223,9 @@ class FolderLock {
   State state_ = State::kUnavailable;
 };
 
-// C streams for the JPEG codec, closed by the owner.
-struct StdioCloser {
-  void operator()(std::FILE* f) const;
-};
-using StdioFile = std::unique_ptr<std::FILE, StdioCloser>;
-// mode is "rb" or "wb"; null on failure.
-StdioFile OpenStdio(std::string_view programPath, const char* mode);
-
 // Reads a whole file (at most maxBytes, nullopt when larger or unreadable).
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view programPath,
-                                                       std::uint64_t maxBytes);
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view programPath,
+                                                                     std::uint64_t maxBytes);
 
 // ---- Drives -------------------------------------------------------------------------------------
 enum class DriveType {
@@ -251,17 +244,18 @@ DriveType GetDriveType(std::string_view root);
 
 // ---- Known folders (program paths ending with '\', or nullopt) --------------------------------
 // $ZELRESIZE_COMMON_FILES, else the installed library folder.
-std::optional<std::string> CommonFilesFolder();
+[[nodiscard]] std::optional<std::string> CommonFilesFolder();
 // From the XDG user dirs, else ~/Desktop.
-std::optional<std::string> DesktopFolder();
+[[nodiscard]] std::optional<std::string> DesktopFolder();
 // The folder of the running executable.
-std::optional<std::string> ProgramFolder();
+[[nodiscard]] std::optional<std::string> ProgramFolder();
 
 // ---- Dynamic libraries ------------------------------------------------------------------------
+// A shared library; only regular files are loaded.
 class Library {
  public:
   Library() = default;
-  static Library Open(std::string_view programPath);
+  [[nodiscard]] static Library Open(std::string_view programPath);
   Library(Library&&) noexcept;
   Library& operator=(Library&&) noexcept;
   Library(const Library&) = delete;

@@ -1,9 +1,11 @@
 // Known folders: Common Files, the desktop and the program's own folder.
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 
 #include "platform/host.h"
 #include "platform/internal.h"
@@ -29,12 +31,32 @@ std::optional<std::string> HomeDirectory() {
   return std::string(home);
 }
 
+// A user-dirs.dirs file holds a few lines; what lies past this is not read.
+constexpr std::size_t kUserDirsBytes = 64 * 1024;
+
+// The first `limit` bytes of a regular host file; "" when it cannot be opened or read.
+std::string ReadHostText(const std::string& hostPath, std::size_t limit) {
+  const int fd = detail::OpenRegularFile(hostPath, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string text(limit, '\0');
+  std::size_t done = 0;
+  while (done < limit) {
+    const ssize_t n = read(fd, text.data() + done, limit - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  close(fd);
+  text.resize(done);
+  return text;
+}
+
 // The value of XDG_DESKTOP_DIR in a user-dirs.dirs file: "$HOME/..." or an absolute path.
 std::optional<std::string> XdgDesktop(const std::string& home) {
   std::string configHome;
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   configHome = (xdg != nullptr && xdg[0] == '/') ? std::string(xdg) : home + "/.config";
-  std::ifstream in(configHome + "/user-dirs.dirs");
+  std::istringstream in(ReadHostText(configHome + "/user-dirs.dirs", kUserDirsBytes));
   std::string line;
   while (std::getline(in, line)) {
     const std::string key = "XDG_DESKTOP_DIR=";

@@ -1,5 +1,6 @@
 // Dynamic libraries through dlopen.
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include "platform/host.h"
 
@@ -8,7 +9,10 @@ namespace zel::platform {
 Library Library::Open(std::string_view programPath) {
   Library library;
   auto host = HostPathOf(programPath);
-  if (!host) return library;
+  // Only a regular file is handed to the loader: a pipe named like a library would make it wait
+  // for ever, and a device would be read without end.
+  struct stat st;
+  if (!host || stat(host->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return library;
   library.handle_ = dlopen(host->c_str(), RTLD_NOW | RTLD_LOCAL);
   return library;
 }

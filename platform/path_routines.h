@@ -23,7 +23,8 @@ std::string DirectoryOfPath(std::string_view path);
 // The full path of `path` with every component spelled as the file system stores it. 1 when every
 // component exists; 0 otherwise, with `out` holding the part resolved so far. When `namePosition`
 // is given it receives where the file name begins in `out` (once the folders resolved).
-int ResolveLongPath(std::string_view path, std::string& out, std::size_t* namePosition = nullptr);
+[[nodiscard]] int ResolveLongPath(std::string_view path, std::string& out,
+                                  std::size_t* namePosition = nullptr);
 
 // 1 when `path` (with or without one trailing '\') is an existing folder, whatever its other
 // attributes.
@@ -35,7 +36,7 @@ int PathExists(std::string_view path);
 // Creates every missing folder of the full path that is followed by a '\': for C:\out\new\ both
 // C:\out and C:\out\new, for C:\out\new\file.jpg only C:\out and C:\out\new. 1 on success; 0 at the
 // first folder that cannot be made (those made before stay).
-int CreateDirectoryChain(std::string_view path);
+[[nodiscard]] int CreateDirectoryChain(std::string_view path);
 
 // Called for every entry of a listing (folder part of the pattern ending with '\', the entry, its
 // attributes); an entry counts when the function answers 1.

@@ -21,6 +21,10 @@ std::size_t FindSeparator(std::string_view path, std::size_t from) {
   return std::string_view::npos;
 }
 
+bool IsNetworkPath(std::string_view path) {
+  return FindSeparator(path) == 0 && FindSeparator(path, 1) == 1;
+}
+
 std::size_t FindLastSeparator(std::string_view path) {
   std::size_t last = std::string_view::npos;
   for (std::size_t i = FindSeparator(path); i != std::string_view::npos;

@@ -42,6 +42,10 @@ bool EndsWithSeparator(std::string_view path);
 // Appends '\' unless the path ends with a separator already; an empty path becomes "\".
 void EnsureTrailingSeparator(std::string& path);
 
+// True for a path that begins with two separators, "\\server\share\x.jpg": a network share,
+// which has no place in the drive table.
+bool IsNetworkPath(std::string_view path);
+
 // Turns every '/' into '\', for paths typed with either. ('/' is never the second byte of a
 // character.)
 std::string WithBackslashes(std::string_view path);

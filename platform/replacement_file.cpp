@@ -55,10 +55,16 @@ ReplacementFile ReplacementFile::Begin(std::string_view target) {
   auto host = HostPathOf(target);
   if (!host || host->empty() || host->back() == '/') return result;
   // A device or a pipe is written to as it is: renaming over it would replace the node itself.
+  // A pipe nobody reads fails at once instead of waiting for a reader that never comes.
   struct stat st;
   if (stat(host->c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-    const int fd = open(host->c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd >= 0) result.file_ = File(fd);
+    const int fd = open(host->c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    const int status = fd < 0 ? -1 : fcntl(fd, F_GETFL);
+    if (status >= 0 && fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0) {
+      result.file_ = File(fd);
+    } else if (fd >= 0) {
+      close(fd);
+    }
     return result;
   }
   const std::string folder = HostFolderOf(*host);
@@ -97,7 +103,8 @@ ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
 ReplacementFile::~ReplacementFile() { Abandon(); }
 
 void ReplacementFile::Abandon() {
-  file_.Close();
+  // The temporary file goes; what closing it says no longer matters.
+  static_cast<void>(file_.Close());
   if (!temporaryHost_.empty()) unlink(temporaryHost_.c_str());
   temporaryHost_.clear();
 }

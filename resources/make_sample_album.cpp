@@ -93,8 +93,7 @@ bool WritePmp(const std::string& folder, const std::string& name, const DibImage
     return false;
   }
   const auto stream = zel::platform::ReadWholeFile(jpegPath, 1 << 24);
-  zel::platform::DeleteFile(jpegPath);
-  if (!stream) return false;
+  if (!zel::platform::DeleteFile(jpegPath) || !stream) return false;
   constexpr std::uint32_t kOffset = 64;
   std::vector<std::uint8_t> bytes(kOffset, 0);
   bytes[0] = 16;
@@ -151,9 +150,12 @@ int main(int argc, char** argv) {
   album.SetTitle(zel::platform::Utf8ToCp932Lossy("サンプルアルバム"));
   for (const Item& item : items) {
     const std::uint32_t index = album.AddItem(folder + item.name);
-    if (index == zel::ZelDocument::kNoItem) return 1;
-    album.SetItemCaption(index, zel::platform::Utf8ToCp932Lossy(item.captionUtf8));
-    album.Fields().transformCode->SetInt(*album.ItemRecord(index), item.transform);
+    if (index == zel::ZelDocument::kNoItem ||
+        !album.SetItemCaption(index, zel::platform::Utf8ToCp932Lossy(item.captionUtf8)) ||
+        !album.Fields().transformCode->SetInt(*album.ItemRecord(index), item.transform)) {
+      std::cerr << "make-sample-album: the album could not be made\n";
+      return 1;
+    }
   }
   album.SetCoverIndex(1);
   if (album.Save(folder + "sample.zel") != zel::AlbumResult::kDone) {

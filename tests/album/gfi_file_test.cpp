@@ -41,9 +41,9 @@ class GfiFileTest : public ::testing::Test {
   }
   // Gives the document something that an import would clear.
   void Fill() {
-    document_.Clear();
+    EXPECT_EQ(document_.Clear(), 1);
     document_.SetTitle("Before");
-    document_.AddItem("C:\\before.jpg");
+    EXPECT_NE(document_.AddItem("C:\\before.jpg"), ZelDocument::kNoItem);
   }
   bool Untouched() const { return document_.GetTitle() == "Before" && document_.Count() == 1; }
   bool Cleared() const { return document_.GetTitle().empty() && document_.Count() == 0; }
@@ -111,6 +111,18 @@ TEST_F(GfiFileTest, LinesAreToldApartByTheirFirstCharacters) {
   EXPECT_EQ(document_.GetCoverIndex(), 1);
   EXPECT_EQ(document_.GetItemCaption(1), "");
   EXPECT_EQ(document_.GetItemCaption(2), "last");
+}
+
+// A path no drive of this host reaches is kept as written and costs no item after it.
+TEST_F(GfiFileTest, NetworkPathsAreKeptAsWritten) {
+  const std::string file = Write(std::string(kMagic) +
+                                 "<M>\r\nNu=2\r\n<F=1>\r\nFileF=\\\\server\\share\\x.jpg\r\n"
+                                 "<F=2>\r\nFileN=b.jpg\r\nC=after it\r\n");
+  EXPECT_EQ(ImportGfiFile(document_, file), 1);
+  ASSERT_EQ(document_.Count(), 2u);
+  EXPECT_EQ(document_.GetItemPath(0), "\\\\server\\share\\x.jpg");
+  EXPECT_EQ(document_.GetItemPath(1), "C:\\A\\b.jpg");
+  EXPECT_EQ(document_.GetItemCaption(1), "after it");
 }
 
 // What the document holds after each kind of failed import, and what Load then makes of it.
@@ -209,9 +221,10 @@ TEST_F(GfiFileTest, DamagedFilesEndCleanly) {
   };
   for (const std::string& text : texts) {
     const std::string file = Write(text);
-    document_.Load(file);
+    // Only ending cleanly matters here, whatever was read.
+    static_cast<void>(document_.Load(file));
     std::string cover;
-    ReadGfiCoverPath(file, cover);
+    static_cast<void>(ReadGfiCoverPath(file, cover));
   }
   // Cut anywhere after the header, the import succeeds unless the last line is a "<" line.
   const std::size_t blocks = kThree.find("<F=1>");

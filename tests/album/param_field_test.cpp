@@ -36,7 +36,7 @@ struct Fields {
     store = stored.store;
     storeLength = stored.length;
     record = schema.NewRecord();
-    schema.InitRecord(record);
+    EXPECT_EQ(schema.InitRecord(record), 1);
   }
 
   // What the field writes to a file whose relative paths start at `base`.
@@ -76,13 +76,13 @@ struct Fields {
 
 TEST(ParamFieldTest, IntegerIsStoredAsTwelveBytes) {
   Fields f;
-  f.number->SetInt(f.record, 3);
+  EXPECT_EQ(f.number->SetInt(f.record, 3), 1);
   const Bytes expected = {0x85, 0, 0, 0, 4, 0, 0, 0, 3, 0, 0, 0};
   EXPECT_EQ(f.FileForm(*f.number), expected);
   EXPECT_EQ(f.ImageForm(*f.number), expected);
 
   // Number 0 is never stored.
-  f.pathOffset->SetInt(f.record, 7);
+  EXPECT_EQ(f.pathOffset->SetInt(f.record, 7), 1);
   EXPECT_TRUE(f.FileForm(*f.pathOffset).empty());
   EXPECT_TRUE(f.ImageForm(*f.pathOffset).empty());
 
@@ -108,7 +108,7 @@ TEST(ParamFieldTest, TextFileAndImageForms) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     Fields f;
-    f.text->SetText(f.record, c.text);
+    EXPECT_EQ(f.text->SetText(f.record, c.text), 1);
     EXPECT_EQ(f.FileForm(*f.text), c.file);
     EXPECT_EQ(f.ImageForm(*f.text), c.image);
 
@@ -118,7 +118,7 @@ TEST(ParamFieldTest, TextFileAndImageForms) {
       EXPECT_EQ(back.Read(*back.text, Bytes(c.file.begin() + 4, c.file.end())).first, 1);
       EXPECT_EQ(*back.text->GetText(back.record), c.text);
     }
-    back.text->SetText(back.record, "old");
+    EXPECT_EQ(back.text->SetText(back.record, "old"), 1);
     EXPECT_EQ(back.text->LoadFromImage(c.image, back.record), 1);
     EXPECT_EQ(*back.text->GetText(back.record), c.text);
   }
@@ -137,7 +137,7 @@ TEST(ParamFieldTest, EmptyPathIsStored) {
   EXPECT_EQ(f.FileForm(*f.path, "C:\\A\\"), Concat({Words({0x80, 5, 1}), {0}}));
 
   Fields back;
-  back.path->SetText(back.record, "C:\\old.jpg");
+  EXPECT_EQ(back.path->SetText(back.record, "C:\\old.jpg"), 1);
   EXPECT_EQ(back.Read(*back.path, Concat({Words({5, 1}), {0}})).first, 1);
   EXPECT_EQ(*back.path->GetText(back.record), "");
   EXPECT_EQ(back.pathOffset->GetInt(back.record), 0);
@@ -147,18 +147,18 @@ TEST(ParamFieldTest, CopyExemptPathCarriesBit31InItsKeyword) {
   RecordSchema schema;
   auto* path = schema.Add<PathParamField>(3, true);
   Record record = schema.NewRecord();
-  schema.InitRecord(record);
-  path->SetText(record, "C:\\A\\album.zel");
+  EXPECT_EQ(schema.InitRecord(record), 1);
+  EXPECT_EQ(path->SetText(record, "C:\\A\\album.zel"), 1);
   EXPECT_EQ(path->Flags(), 0x80000003u);
   EXPECT_EQ(path->ParamNumber(), 3u);
 
   Bytes file;
   MemoryByteSink sink(file);
-  path->WriteToFile(sink, record, {});
+  EXPECT_EQ(path->WriteToFile(sink, record, {}), 1);
   EXPECT_EQ(file, Concat({Words({0x80000003u, 19, 1}), Text("C:\\A\\album.zel"), {0}}));
 
   ParamImage image;
-  path->SaveToImage(image, record);
+  EXPECT_EQ(path->SaveToImage(image, record), 1);
   EXPECT_EQ(image.bytes, Concat({Words({0x80000003u, 20, 1}), Text("C:\\A\\album.zel"), {0, 0}}));
 }
 
@@ -188,7 +188,7 @@ TEST(ParamFieldTest, RelativePathsAgainstTheAlbumFolder) {
     const std::string& base = c.base;
     SCOPED_TRACE(c.path);
     Fields f;
-    f.path->SetText(f.record, c.path);
+    EXPECT_EQ(f.path->SetText(f.record, c.path), 1);
     const std::string& stored = c.stored;
     const Bytes expected = Concat(
         {Words({0x80, static_cast<std::uint32_t>(stored.size() + 5), c.flag}), Text(stored), {0}});
@@ -206,7 +206,7 @@ TEST(ParamFieldTest, RelativePathsAgainstTheAlbumFolder) {
 
 TEST(ParamFieldTest, PathReadSetsTheFileNameOffset) {
   Fields f;
-  f.path->SetText(f.record, "C:\\A\\p.jpg");
+  EXPECT_EQ(f.path->SetText(f.record, "C:\\A\\p.jpg"), 1);
   const Bytes file = f.FileForm(*f.path, "C:\\A\\");
   EXPECT_EQ(file, Concat({Words({0x80, 10, 0}), Text("p.jpg"), {0}}));
 
@@ -217,7 +217,7 @@ TEST(ParamFieldTest, PathReadSetsTheFileNameOffset) {
 
   // Without a base every path is stored absolute.
   Fields absolute;
-  absolute.path->SetText(absolute.record, "C:\\A\\p.jpg");
+  EXPECT_EQ(absolute.path->SetText(absolute.record, "C:\\A\\p.jpg"), 1);
   EXPECT_EQ(absolute.FileForm(*absolute.path),
             Concat({Words({0x80, 15, 1}), Text("C:\\A\\p.jpg"), {0}}));
   // Images always hold the full path, whatever the base.
@@ -243,7 +243,7 @@ TEST(ParamFieldTest, PathDataLongerThanAPathBufferIsRejected) {
 
   // 265: the rest of the parameter (flag and 261 bytes) is left for the caller.
   Fields g;
-  g.path->SetText(g.record, "C:\\kept.jpg");
+  EXPECT_EQ(g.path->SetText(g.record, "C:\\kept.jpg"), 1);
   auto [rejected, rest] = g.Read(*g.path, Concat({Words({265, 1}), Text(longest + "b"), {0}}));
   EXPECT_EQ(rejected, 0);
   EXPECT_EQ(rest, 4u + 261u);
@@ -262,7 +262,7 @@ TEST(ParamFieldTest, PathDataLongerThanAPathBufferIsRejected) {
 
 TEST(ParamFieldTest, IntegerOfAnotherLengthIsRejectedWithItsDataUnread) {
   Fields f;
-  f.number->SetInt(f.record, 9);
+  EXPECT_EQ(f.number->SetInt(f.record, 9), 1);
   auto [result, left] = f.Read(*f.number, Words({8, 1, 2}));
   EXPECT_EQ(result, 0);
   EXPECT_EQ(left, 8u);
@@ -271,7 +271,7 @@ TEST(ParamFieldTest, IntegerOfAnotherLengthIsRejectedWithItsDataUnread) {
 
 TEST(ParamFieldTest, ImageParameterOfAnotherNumberIsRejected) {
   Fields f;
-  f.path->SetText(f.record, "C:\\kept.jpg");
+  EXPECT_EQ(f.path->SetText(f.record, "C:\\kept.jpg"), 1);
   const Bytes other = Concat({Words({0x82, 12, 1}), Text("C:\\x.jpg"), {0, 0, 0}});
   EXPECT_EQ(f.path->LoadFromImage(other, f.record), 0);
   EXPECT_EQ(*f.path->GetText(f.record), "C:\\kept.jpg");
@@ -313,7 +313,7 @@ TEST(ParamFieldTest, StoreThatFailsToReadKeepsWhatItHad) {
 
   // A store whose count says it holds bytes but has no block cannot write them.
   Fields g;
-  g.storeLength->SetInt(g.record, 8);
+  EXPECT_EQ(g.storeLength->SetInt(g.record, 8), 1);
   Bytes out;
   MemoryByteSink sink(out);
   EXPECT_EQ(g.store->WriteToFile(sink, g.record, {}), 0);
@@ -324,7 +324,7 @@ TEST(ParamFieldTest, StoreThatFailsToReadKeepsWhatItHad) {
 TEST(ParamFieldTest, HostileLengthsFailWithoutAHugeAllocation) {
   // Each length claims far more data than the few bytes that follow it.
   Fields f;
-  f.text->SetText(f.record, "kept");
+  EXPECT_EQ(f.text->SetText(f.record, "kept"), 1);
   EXPECT_EQ(f.Read(*f.text, Concat({Words({0xFFFFFFF0u}), Text("abcd")})).first, 0);
   EXPECT_EQ(*f.text->GetText(f.record), "kept");
 
@@ -336,7 +336,7 @@ TEST(ParamFieldTest, HostileLengthsFailWithoutAHugeAllocation) {
   // A store whose byte count would pass the int32 range refuses another parameter, from a file
   // or from an image.
   Fields g;
-  g.storeLength->SetInt(g.record, 0x7FFFFFF8);
+  EXPECT_EQ(g.storeLength->SetInt(g.record, 0x7FFFFFF8), 1);
   EXPECT_EQ(g.Read(*g.store, Concat({Words({4}), Text("abcd")}), {}, 0x90).first, 0);
   EXPECT_EQ(g.store->LoadFromImage(Concat({Words({0x90, 4}), Text("abcd")}), g.record), 0);
   EXPECT_EQ(g.storeLength->GetInt(g.record), 0x7FFFFFF8);
@@ -400,10 +400,10 @@ TEST(ParamFieldTest, DibPairReleasesBothBlocksTogether) {
   auto* pixels = schema.Add<HandleParamField>(0, true);
   header->SetPartner(pixels);
   Record record = schema.NewRecord();
-  schema.InitRecord(record);
+  EXPECT_EQ(schema.InitRecord(record), 1);
 
-  header->SetHandle(record, Block(40, 1));
-  pixels->SetHandle(record, Block(12, 2));
+  EXPECT_EQ(header->SetHandle(record, Block(40, 1)), 1);
+  EXPECT_EQ(pixels->SetHandle(record, Block(12, 2)), 1);
   EXPECT_TRUE(header->HoldsValue(record));
   // The partner's own release leaves its block to the pair.
   EXPECT_EQ(pixels->Release(record), 1);
@@ -412,7 +412,7 @@ TEST(ParamFieldTest, DibPairReleasesBothBlocksTogether) {
   EXPECT_EQ(header->GetHandle(record), nullptr);
   EXPECT_EQ(pixels->GetHandle(record), nullptr);
 
-  header->SetMarker(record);
+  EXPECT_EQ(header->SetMarker(record), 1);
   EXPECT_TRUE(header->HoldsMarker(record));
   EXPECT_TRUE(header->HoldsValue(record));
   EXPECT_EQ(header->GetHandle(record), nullptr);
@@ -423,7 +423,7 @@ TEST(ParamFieldTest, DibPairReleasesBothBlocksTogether) {
   // Memory is never stored.
   Bytes out;
   MemoryByteSink sink(out);
-  header->SetHandle(record, Block(40, 1));
+  EXPECT_EQ(header->SetHandle(record, Block(40, 1)), 1);
   EXPECT_EQ(header->WriteToFile(sink, record, {}), 1);
   EXPECT_EQ(header->StoredSize(record, {}), 0);
   EXPECT_TRUE(out.empty());
@@ -431,9 +431,9 @@ TEST(ParamFieldTest, DibPairReleasesBothBlocksTogether) {
 
 TEST(ParamFieldTest, WriteFailuresAreReported) {
   Fields f;
-  f.number->SetInt(f.record, 1);
-  f.text->SetText(f.record, "abc");
-  f.path->SetText(f.record, "C:\\x.jpg");
+  EXPECT_EQ(f.number->SetInt(f.record, 1), 1);
+  EXPECT_EQ(f.text->SetText(f.record, "abc"), 1);
+  EXPECT_EQ(f.path->SetText(f.record, "C:\\x.jpg"), 1);
   for (const ParamField* field :
        {static_cast<ParamField*>(f.number), static_cast<ParamField*>(f.text),
         static_cast<ParamField*>(f.path)}) {

@@ -17,7 +17,8 @@ RecordList ListOf(std::initializer_list<const char*> marks) {
   for (const char* mark : marks) {
     Record record(kSlotBytes);
     *record.Slot(0) = std::string(mark);
-    list.Add(std::move(record));
+    const std::uint32_t index = list.Add(std::move(record));
+    EXPECT_LT(index, list.Count());
   }
   return list;
 }

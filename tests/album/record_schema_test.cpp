@@ -37,7 +37,7 @@ struct HeaderLike {
     pathOffset = paths.fileNameOffset;
     wide = schema.Add<IntParamField>(0x8A, false);
     record = schema.NewRecord();
-    schema.InitRecord(record);
+    EXPECT_EQ(schema.InitRecord(record), 1);
   }
 
   // Reads a run of stored parameters (keyword, length, data) as a file reader does.
@@ -82,8 +82,8 @@ TEST(RecordSchemaTest, FieldsGetConsecutiveSlots) {
   ASSERT_NE(path->GetText(schema.OwnedRecord()), nullptr);
   EXPECT_EQ(*path->GetText(schema.OwnedRecord()), "");
 
-  number->SetInt(schema.OwnedRecord(), 4);
-  text->SetText(schema.OwnedRecord(), "t");
+  EXPECT_EQ(number->SetInt(schema.OwnedRecord(), 4), 1);
+  EXPECT_EQ(text->SetText(schema.OwnedRecord(), "t"), 1);
   EXPECT_EQ(schema.ResetRecord(), 1);
   EXPECT_EQ(number->GetInt(schema.OwnedRecord()), 0);
   EXPECT_EQ(*text->GetText(schema.OwnedRecord()), "");
@@ -129,9 +129,9 @@ TEST(RecordSchemaTest, KeywordZeroNamesNoFieldAndIsKeptAsForeign) {
 
 TEST(RecordSchemaTest, CopyExemptParametersStayInTheirAlbum) {
   HeaderLike from;
-  from.cover->SetInt(from.record, 3);
-  from.title->SetText(from.record, "Trip");
-  from.path->SetText(from.record, "C:\\A\\album.zel");
+  EXPECT_EQ(from.cover->SetInt(from.record, 3), 1);
+  EXPECT_EQ(from.title->SetText(from.record, "Trip"), 1);
+  EXPECT_EQ(from.path->SetText(from.record, "C:\\A\\album.zel"), 1);
   AlbumOperation save(&from.notifier);
   from.ReadAll(Param(0x80000095u, {9}), save);  // a foreign copy-exempt parameter
   ParamImage image;
@@ -141,7 +141,7 @@ TEST(RecordSchemaTest, CopyExemptParametersStayInTheirAlbum) {
   EXPECT_EQ(image.bytes.size(), image.used + 4);
 
   HeaderLike to;
-  to.path->SetText(to.record, "C:\\B\\mine.zel");
+  EXPECT_EQ(to.path->SetText(to.record, "C:\\B\\mine.zel"), 1);
   AlbumOperation load(&to.notifier);
   to.schema.LoadFromImage(image.bytes, to.record, load);
   EXPECT_FALSE(load.Failed());
@@ -238,7 +238,7 @@ TEST(RecordSchemaTest, MessagesNameTheFieldAndTheNumber) {
   }
   {  // L2: the store (index 1) is full and refuses the foreign parameter 0x9B, in decimal.
     HeaderLike h;
-    h.storeLength->SetInt(h.record, 0x7FFFFFF8);
+    EXPECT_EQ(h.storeLength->SetInt(h.record, 0x7FFFFFF8), 1);
     AlbumOperation operation(&h.notifier);
     h.schema.LoadFromImage(Concat({IntParam(0x9B, 1), Words({kImageTerminator})}), h.record,
                            operation);
@@ -248,7 +248,7 @@ TEST(RecordSchemaTest, MessagesNameTheFieldAndTheNumber) {
   }
   {  // S: the store (index 1) says it holds bytes but has none; its number in decimal.
     HeaderLike h;
-    h.storeLength->SetInt(h.record, 4);
+    EXPECT_EQ(h.storeLength->SetInt(h.record, 4), 1);
     AlbumOperation operation(&h.notifier);
     ParamImage image;
     h.schema.SaveToImage(image, h.record, operation);
@@ -274,7 +274,7 @@ TEST(RecordSchemaTest, MessagesNameTheFieldAndTheNumber) {
   }
   {  // W: the title (index 3) cannot be written; the path after it is still tried.
     HeaderLike h;
-    h.title->SetText(h.record, "abc");
+    EXPECT_EQ(h.title->SetText(h.record, "abc"), 1);
     AlbumOperation operation(&h.notifier);
     Bytes out;
     MemoryByteSink sink(out, 12 + 4);
@@ -295,9 +295,9 @@ TEST(RecordSchemaTest, MessagesNameTheFieldAndTheNumber) {
 TEST(RecordSchemaTest, EmptyTitleIsNotWritten) {
   HeaderLike h;
   const int before = h.schema.StoredSize(h.record, {});
-  h.title->SetText(h.record, "Trip");
+  EXPECT_EQ(h.title->SetText(h.record, "Trip"), 1);
   EXPECT_EQ(h.schema.StoredSize(h.record, {}), before + 13);
-  h.title->SetText(h.record, "");
+  EXPECT_EQ(h.title->SetText(h.record, ""), 1);
   EXPECT_EQ(h.schema.StoredSize(h.record, {}), before);
 }
 

@@ -85,7 +85,7 @@ class ThumbnailCacheTest : public ::testing::Test {
   std::uint32_t AddBuiltItem(const std::string& path, std::int32_t transformCode = 0) {
     const std::uint32_t index = doc.AddItem(path);
     EXPECT_NE(index, ZelDocument::kNoItem);
-    doc.Fields().transformCode->SetInt(*doc.ItemRecord(index), transformCode);
+    EXPECT_EQ(doc.Fields().transformCode->SetInt(*doc.ItemRecord(index), transformCode), 1);
     EXPECT_EQ(doc.BuildPictureInfo(index), 1);
     return index;
   }
@@ -138,7 +138,7 @@ TEST_F(ThumbnailCacheTest, TheCopyIsTurnedAndTheCacheIsNot) {
   EXPECT_EQ(canvas.At(kX + 5, kY + 16 + 90), kBlue);
 
   // A changed code needs no rebuild: the next paint turns the untouched thumbnail its own way.
-  doc.ResetTransformCode(index);
+  EXPECT_EQ(doc.ResetTransformCode(index), 1);
   doc.DrawThumbnail(canvas, index, kX, kY);
   EXPECT_EQ(canvas.puts.back(), (MemoryCanvas::Put{kX + 16, kY, 97, 130}));
   EXPECT_EQ(canvas.At(kX + 16 + 5, kY + 100), kRed);
@@ -181,8 +181,8 @@ TEST_F(ThumbnailCacheTest, AMissingPictureGetsThePlaceholderOnce) {
 
 TEST_F(ThumbnailCacheTest, AnAlbumItemShowsItsCoverAndTakesItsTitle) {
   ZelPictureDocument inner;
-  inner.AddItem(WritePicture("pics\\first.bmp", 50, 50));
-  inner.AddItem(WritePicture("pics\\cover.bmp", 400, 300));
+  ASSERT_NE(inner.AddItem(WritePicture("pics\\first.bmp", 50, 50)), ZelDocument::kNoItem);
+  ASSERT_NE(inner.AddItem(WritePicture("pics\\cover.bmp", 400, 300)), ZelDocument::kNoItem);
   inner.SetCoverIndex(1);
   inner.SetTitle("\x95\x5c\x8e\xc6");  // 表紙 in code page 932
   ASSERT_TRUE(drive.MakeDir("albums"));
@@ -195,7 +195,7 @@ TEST_F(ThumbnailCacheTest, AnAlbumItemShowsItsCoverAndTakesItsTitle) {
   EXPECT_EQ(canvas.puts, (std::vector<MemoryCanvas::Put>{{kX, kY + 16, 130, 97}}));
 
   // An album whose cover cannot be found shows the placeholder, with its title all the same.
-  inner.SetItemPath(1, drive.ProgramPath("pics\\moved.bmp"));
+  ASSERT_TRUE(inner.SetItemPath(1, drive.ProgramPath("pics\\moved.bmp")));
   ASSERT_EQ(inner.Save(), AlbumResult::kDone);
   ASSERT_EQ(doc.BuildPictureInfo(index), 1);
   doc.DrawThumbnail(canvas, index, kX, kY);

@@ -156,7 +156,7 @@ TEST(ZelDocumentTest, RemoveItemKeepsTheCoverInStep) {
 
   ZelPictureDocument doc;
   Fill(doc, 3, 0);
-  doc.RemoveItem(0);
+  EXPECT_EQ(doc.RemoveItem(0), 1);
   EXPECT_EQ(doc.GetItemPath(0), "C:\\A\\1.jpg");
   EXPECT_EQ(doc.GetItemPath(1), "C:\\A\\2.jpg");
 }
@@ -188,7 +188,7 @@ TEST(ZelDocumentTest, ClearEmptiesTheAlbumAndItsHeader) {
   ZelPictureDocument doc;
   Fill(doc, 3, 2);
   doc.SetTitle("T");
-  doc.SetFileName("C:\\A\\a.zel");
+  EXPECT_TRUE(doc.SetFileName("C:\\A\\a.zel"));
   EXPECT_EQ(doc.Clear(), 1);
   EXPECT_EQ(doc.Count(), 0u);
   EXPECT_EQ(doc.GetTitle(), "");
@@ -200,12 +200,12 @@ TEST(ZelDocumentTest, ImportItemCarriesStoredValuesAndNotTheCache) {
   ZelPictureDocument shown;
   ASSERT_EQ(shown.AddItem("C:\\A\\p.jpg"), 0u);
   Record& from = *shown.ItemRecord(0);
-  shown.SetItemCaption(0, "sea");
+  EXPECT_EQ(shown.SetItemCaption(0, "sea"), 1);
   shown.ItemSchema().FieldAt(5)->SetInt(from, 0x1234);  // item value 0x84
-  shown.Fields().keptText->SetText(from, "memo");
-  shown.Fields().transformCode->SetInt(from, 3);
-  shown.Fields().thumbnail->SetMarker(from);
-  shown.Fields().height->SetInt(from, 480);
+  EXPECT_EQ(shown.Fields().keptText->SetText(from, "memo"), 1);
+  EXPECT_EQ(shown.Fields().transformCode->SetInt(from, 3), 1);
+  EXPECT_EQ(shown.Fields().thumbnail->SetMarker(from), 1);
+  EXPECT_EQ(shown.Fields().height->SetInt(from, 480), 1);
   const Bytes foreign = test::Concat({IntParam(0x86, 7), Param(0x90, {'a', 'b'})});
   ReadItemParams(shown, 0, foreign);
 
@@ -228,7 +228,7 @@ TEST(ZelDocumentTest, ImportItemCarriesStoredValuesAndNotTheCache) {
   EXPECT_TRUE(notifier.messages.empty());
 
   // What the job does next: the written picture, turned already.
-  made.SetItemPath(f, "C:\\out\\00001.jpg");
+  EXPECT_TRUE(made.SetItemPath(f, "C:\\out\\00001.jpg"));
   EXPECT_EQ(made.ResetTransformCode(f), 1);
   EXPECT_EQ(made.GetTransformCode(f), 0);
   EXPECT_EQ(made.GetItemCaption(f), "sea");
@@ -269,7 +269,7 @@ TEST(ZelDocumentTest, CopyHeaderTakesTitleAndUnknownParametersOnly) {
   ZelPictureDocument shown;
   Fill(shown, 6, 5);
   shown.SetTitle("T");
-  shown.SetFileName("C:\\A\\shown.zel");
+  EXPECT_TRUE(shown.SetFileName("C:\\A\\shown.zel"));
   {
     const Bytes foreign = IntParam(5, 9);
     MemoryByteSource source(foreign);
@@ -279,7 +279,7 @@ TEST(ZelDocumentTest, CopyHeaderTakesTitleAndUnknownParametersOnly) {
   }
 
   ZelPictureDocument made;
-  made.SetFileName("C:\\out\\new.zel");
+  EXPECT_TRUE(made.SetFileName("C:\\out\\new.zel"));
   Fill(made, 2, 1);
   made.SetTitle("old");
   EXPECT_EQ(made.CopyHeader(shown), 1);
@@ -314,9 +314,9 @@ TEST(ZelDocumentTest, ThumbnailGoesWithItsItem) {
   ZelPictureDocument doc;
   Fill(doc, 3, 0);
   const auto& fields = doc.Fields();
-  fields.thumbnail->SetHandle(*doc.ItemRecord(1), Block(40, 1));
-  fields.thumbnailPixels->SetHandle(*doc.ItemRecord(1), Block(64, 2));
-  fields.thumbnail->SetMarker(*doc.ItemRecord(2));
+  EXPECT_EQ(fields.thumbnail->SetHandle(*doc.ItemRecord(1), Block(40, 1)), 1);
+  EXPECT_EQ(fields.thumbnailPixels->SetHandle(*doc.ItemRecord(1), Block(64, 2)), 1);
+  EXPECT_EQ(fields.thumbnail->SetMarker(*doc.ItemRecord(2)), 1);
   EXPECT_EQ(doc.HasThumbnail(0), 0);
   EXPECT_EQ(doc.HasThumbnail(1), 1);
   EXPECT_EQ(doc.HasThumbnail(3), 0);

@@ -217,6 +217,36 @@ TEST_F(ZelFileTest, PicturePathsRelativeToTheAlbumFolder) {
   EXPECT_EQ(moved.GetItemPath(2), "D:\\z.jpg");
 }
 
+// A path no drive of this host reaches is still a path: kept as written, it loses no item after
+// it and comes back byte for byte.
+TEST_F(ZelFileTest, NetworkPathsAreKeptAsWritten) {
+  const Bytes album = ZelFile(
+      HeaderParams(2, "Trip", "C:\\A\\album.zel"),
+      {ItemParams(0, "a.jpg"), ItemParams(1, "\\\\server\\share\\x.jpg", 3, "far away"),
+       ItemParams(1, "\\\\server\\share\\..\\.\\y.jpg"), ItemParams(0, "b.jpg", 0, "after it")});
+  Write("A\\album.zel", album);
+  EXPECT_EQ(document_.Load("C:\\A\\album.zel"), AlbumResult::kDone);
+  EXPECT_EQ(Messages(), 0u);
+  ASSERT_EQ(document_.Count(), 4u);
+  EXPECT_EQ(document_.GetItemPath(1), "\\\\server\\share\\x.jpg");
+  EXPECT_EQ(document_.GetItemCaption(1), "far away");
+  EXPECT_EQ(document_.GetTransformCode(1), 3);
+  EXPECT_EQ(document_.GetItemPath(2), "\\\\server\\share\\..\\.\\y.jpg");
+  EXPECT_EQ(document_.GetItemPath(3), "C:\\A\\b.jpg");
+  EXPECT_EQ(document_.GetItemCaption(3), "after it");
+  EXPECT_EQ(document_.GetCoverIndex(), 2);
+
+  EXPECT_EQ(document_.Save(), AlbumResult::kDone);
+  EXPECT_EQ(Read("A\\album.zel"), album);
+
+  // Set by hand or copied to another album, it stays as written too.
+  ZelPictureDocument other;
+  EXPECT_EQ(other.ImportItem(document_, 1), 0u);
+  EXPECT_EQ(other.GetItemPath(0), "\\\\server\\share\\x.jpg");
+  EXPECT_EQ(other.SetItemPath(0, "\\\\nas\\photos\\z.jpg"), "\\\\nas\\photos\\z.jpg");
+  EXPECT_EQ(other.AddItem("\\\\" + std::string(300, 'n')), ZelDocument::kNoItem);
+}
+
 TEST_F(ZelFileTest, StrayMarkersAreKeywords) {
   // 0xFFFFFFFF in the header is a parameter of number 0xFFFFFF: kept in the header's store.
   // 0xFFFF0001 among the items is one of number 0xFF0001: kept in the item's store.
@@ -337,24 +367,24 @@ TEST_F(ZelFileTest, FailedSaveKeepsTheOldAlbum) {
   // An item store whose byte count says it holds parameters, without the parameters: the item
   // cannot be written; the save goes on to the end and fails.
   ParamField* itemStoreLength = document_.ItemSchema().FieldAt(4);
-  itemStoreLength->SetInt(*document_.ItemRecord(0), 8);
+  EXPECT_EQ(itemStoreLength->SetInt(*document_.ItemRecord(0), 8), 1);
   EXPECT_EQ(document_.Save(), AlbumResult::kWriteFailed);
   ASSERT_EQ(Messages(), 1u);
   EXPECT_EQ(notifier_.messages[0].text,
             platform::Utf8ToCp932("Zelのセーブでエラーが発生しました。 ParamNo:3  Keyword:255"));
   EXPECT_EQ(Read("A\\album.zel"), test::WorkedExample());
-  itemStoreLength->SetInt(*document_.ItemRecord(0), 0);
+  EXPECT_EQ(itemStoreLength->SetInt(*document_.ItemRecord(0), 0), 1);
 
   // The same in the header ends the save at once.
   notifier_.messages.clear();
   ParamField* headerStoreLength = document_.HeaderSchema().FieldAt(7);
-  headerStoreLength->SetInt(document_.HeaderRecord(), 12);
+  EXPECT_EQ(headerStoreLength->SetInt(document_.HeaderRecord(), 12), 1);
   EXPECT_EQ(document_.Save(), AlbumResult::kWriteFailed);
   ASSERT_EQ(Messages(), 1u);
   EXPECT_EQ(notifier_.messages[0].text,
             platform::Utf8ToCp932("Zelのセーブでエラーが発生しました。 ParamNo:6  Keyword:127"));
   EXPECT_EQ(Read("A\\album.zel"), test::WorkedExample());
-  headerStoreLength->SetInt(document_.HeaderRecord(), 0);
+  EXPECT_EQ(headerStoreLength->SetInt(document_.HeaderRecord(), 0), 1);
   EXPECT_EQ(platform::FindEntries("C:\\A\\*.tmp").size(), 0u);
 
   // A name that cannot be a path keeps the album's name; a save with no name at all fails.

@@ -60,7 +60,8 @@ std::string MakeAlbum(const testkit::TempDrive& drive, int count, std::int32_t c
   for (int i = 0; i < count; ++i) {
     const std::string name = "photos\\p" + std::to_string(i) + ".bmp";
     WritePicture(drive, name, side, side * 3 / 4, 0x2040C0);
-    album.AddItem(drive.ProgramPath(name));
+    // An album that cannot be made is no album: opening it fails the test.
+    if (album.AddItem(drive.ProgramPath(name)) == ZelDocument::kNoItem) return {};
   }
   album.SetCoverIndex(cover);
   album.SetTitle("Summer");
@@ -284,11 +285,11 @@ class MainDialogTest : public QObject {
           },
           [&] { Click(1007); });
     };
-    platform::SetCurrentDirectory("C:\\photos");
+    QVERIFY(platform::SetCurrentDirectory("C:\\photos"));
     chooseTrip(2);
     QCOMPARE(Field(1004).text(), QString());
     QCOMPARE(Field(1027).text(), QStringLiteral("C:\\other\\"));
-    platform::SetCurrentDirectory("C:\\other");
+    QVERIFY(platform::SetCurrentDirectory("C:\\other"));
     chooseTrip(1078);
     QCOMPARE(Field(1004).text(), QStringLiteral("trip.zel"));
     QCOMPARE(Field(1045).text(), QStringLiteral("Summer"));
@@ -356,7 +357,7 @@ class MainDialogTest : public QObject {
   // A pending quit ends a long folder listing of the open-album dialog, and closes the dialog.
   void aQuitEndsTheOpenAlbumDialog() {
     for (int i = 0; i < 300; ++i) drive_->WriteFile("many\\" + std::to_string(i) + ".zel", "");
-    platform::SetCurrentDirectory("C:\\many");
+    QVERIFY(platform::SetCurrentDirectory("C:\\many"));
     QSignalSpy closed(dialog_.get(), &MainDialog::Closed);
     state_.quitRequested = true;
     int rows = -1;
@@ -416,8 +417,8 @@ class MainDialogTest : public QObject {
     WritePicture(*drive_, "photos\\grey.bmp", 80, 60, 0x808080);
     WritePicture(*drive_, "photos\\green.bmp", 200, 150, 0x00C000);
     ZelPictureDocument source;
-    source.AddItem(drive_->ProgramPath("photos\\grey.bmp"));
-    source.AddItem(drive_->ProgramPath("photos\\green.bmp"));
+    QVERIFY(source.AddItem(drive_->ProgramPath("photos\\grey.bmp")) != ZelDocument::kNoItem);
+    QVERIFY(source.AddItem(drive_->ProgramPath("photos\\green.bmp")) != ZelDocument::kNoItem);
     source.SetCoverIndex(1);
     QCOMPARE(source.Save(drive_->ProgramPath("photos\\cover.zel")), AlbumResult::kDone);
 
@@ -470,12 +471,12 @@ class MainDialogTest : public QObject {
     WritePicture(*drive_, "photos\\wide.bmp", 400, 300, 0x00C000);
     WritePicture(*drive_, "photos\\tall.bmp", 300, 400, 0x00C000);
     ZelPictureDocument inner;
-    inner.AddItem(drive_->ProgramPath("photos\\wide.bmp"));
+    QVERIFY(inner.AddItem(drive_->ProgramPath("photos\\wide.bmp")) != ZelDocument::kNoItem);
     inner.SetCoverIndex(0);
     QCOMPARE(inner.Save(drive_->ProgramPath("photos\\INNER.ZEL")), AlbumResult::kDone);
     ZelPictureDocument source;
-    source.AddItem(drive_->ProgramPath(item.toStdString()));
-    source.Fields().transformCode->SetInt(*source.ItemRecord(0), code);
+    QVERIFY(source.AddItem(drive_->ProgramPath(item.toStdString())) != ZelDocument::kNoItem);
+    QVERIFY(source.Fields().transformCode->SetInt(*source.ItemRecord(0), code));
     source.SetCoverIndex(0);
     QCOMPARE(source.Save(drive_->ProgramPath("photos\\one.zel")), AlbumResult::kDone);
 

@@ -42,7 +42,7 @@ class DirectoryPickerTest : public QObject {
         {"C:\\work\\missing\\", "", "\\"},
     };
     for (const auto& c : cases) {
-      zel::platform::SetCurrentDirectory("C:\\work");
+      QVERIFY(zel::platform::SetCurrentDirectory("C:\\work"));
       const auto chosen = WithModal(
           [&](QDialog& dialog) {
             QCOMPARE(PathShown(dialog), QString(c.shown));

@@ -30,7 +30,7 @@ void WriteAlbum(const std::string& path, const std::string& title, const std::st
   zel::ZelDocument album;
   album.SetTitle(title);
   if (!cover.empty()) {
-    album.AddItem(cover);
+    QVERIFY(album.AddItem(cover) != zel::ZelDocument::kNoItem);
     album.SetCoverIndex(0);
   }
   QCOMPARE(album.Save(path), zel::AlbumResult::kDone);
@@ -112,7 +112,7 @@ class OpenAlbumDialogTest : public QObject {
     TempDrive drive('C');
     WriteAlbum("C:\\a\\one.zel", "one", "");
     WriteAlbum("C:\\b\\two.zel", "two", "");
-    zel::platform::SetCurrentDirectory("C:\\a");
+    QVERIFY(zel::platform::SetCurrentDirectory("C:\\a"));
     OpenAlbumState state;
     QWidget mainDialog;
     mainDialog.move(200, 150);
@@ -132,7 +132,7 @@ class OpenAlbumDialogTest : public QObject {
 
     // The dialog keeps its first place even when the main dialog has moved.
     mainDialog.move(400, 300);
-    zel::platform::SetCurrentDirectory("C:\\b");
+    QVERIFY(zel::platform::SetCurrentDirectory("C:\\b"));
     opened = WithModal(
         [&](QDialog& dialog) {
           QCOMPARE(dialog.pos(), firstPosition);

@@ -33,10 +33,17 @@ inline std::string Slurp(const std::string& hostPath) {
   return text.str();
 }
 
+// How long a run may take: one that blocks fails its test (status 124) instead of hanging it.
+inline constexpr int kCliSeconds = 60;
+
 // zelresize-cli with `args`; its output goes through files named after `scratch` (a host path
-// prefix in a folder the test owns). Standard input is empty, as in a script.
-inline CliRun RunCli(const std::string& scratch, const std::vector<std::string>& args) {
-  std::string command = Quoted(ZEL_CLI_PATH);
+// prefix in a folder the test owns). Standard input is empty, as in a script. `environment`
+// holds NAME=value words set for the run.
+inline CliRun RunCli(const std::string& scratch, const std::vector<std::string>& args,
+                     const std::vector<std::string>& environment = {}) {
+  std::string command = "env";
+  for (const std::string& variable : environment) command += " " + Quoted(variable);
+  command += " timeout -k 5 " + std::to_string(kCliSeconds) + " " + Quoted(ZEL_CLI_PATH);
   for (const std::string& arg : args) command += " " + Quoted(arg);
   command += " </dev/null >" + Quoted(scratch + ".out") + " 2>" + Quoted(scratch + ".err") +
              "; echo $? >" + Quoted(scratch + ".status");
@@ -50,9 +57,10 @@ inline CliRun RunCli(const std::string& scratch, const std::vector<std::string>&
 }
 
 // zelresize-cli with --drive mapping the test's drive, then `args`.
-inline CliRun RunCliOn(const testkit::TempDrive& drive, std::vector<std::string> args) {
+inline CliRun RunCliOn(const testkit::TempDrive& drive, std::vector<std::string> args,
+                       const std::vector<std::string>& environment = {}) {
   args.insert(args.begin(), {"--drive", std::string(1, drive.Letter()) + "=" + drive.Root()});
-  return RunCli(drive.Root() + ".run", args);
+  return RunCli(drive.Root() + ".run", args, environment);
 }
 
 }  // namespace zel::test

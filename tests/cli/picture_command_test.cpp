@@ -83,8 +83,9 @@ TEST_F(PictureCommandTest, ResizesWithTheChosenMethodExactlyAsTheEngine) {
              "13", "--no-keep-aspect", "--method", method});
     ASSERT_EQ(run.status, 0) << run.err;
     DibImage expected = MakeDib(4, 13, 24, 0);
-    ResampleDib(source_.Info(), source_.pixels.data(), expected.Info(), expected.pixels.data(),
-                code, NoProgress, 0);
+    ASSERT_EQ(ResampleDib(source_.Info(), source_.pixels.data(), expected.Info(),
+                          expected.pixels.data(), code, NoProgress, 0),
+              1);
     EXPECT_TRUE(SamePixels(Written("out.bmp"), expected)) << method;
   }
 }
@@ -99,7 +100,7 @@ TEST_F(PictureCommandTest, SameSizeCopiesAndTransformTurnsFirst) {
       0);
   DibImage turned = MakeDib(9, -6, 24, 0);
   std::memcpy(turned.pixels.data(), source_.pixels.data(), source_.pixels.size());
-  RotateDibClockwise(turned);
+  ASSERT_EQ(RotateDibClockwise(turned), 1);
   EXPECT_TRUE(SamePixels(Written("turned.bmp"), turned));
 }
 

@@ -152,8 +152,9 @@ TEST_F(JpegWriterTest, WritesOnTwoThreadsKeepTheirOwnOptions) {
   const DibImage picture = RedOverBlue();
   const auto writeMany = [&](const std::string& prefix, JpegWriteOptions options) {
     for (int i = 0; i < 20; ++i) {
-      WritePictureFile(kJpeg, Path(prefix + std::to_string(i) + ".jpg"), nullptr, 0, picture,
-                       options);
+      ASSERT_EQ(WritePictureFile(kJpeg, Path(prefix + std::to_string(i) + ".jpg"), nullptr, 0,
+                                 picture, options),
+                WriteResult::kWritten);
     }
   };
   std::thread low(writeMany, "low", JpegWriteOptions{20, 0});

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "imageproc/resample_internal.h"
+#include "imageproc/working_memory.h"
 #include "tests/imageproc/picture_helpers.h"
 #include "tests/imageproc/resample_reference.h"
 
@@ -209,8 +210,9 @@ TEST(ResampleDib, ProgressComesInTwentyBucketsWithAFinalReport) {
   {
     ProgressLog log;
     auto out = DestBuffer(2, 5);
-    ResampleDib(source.Info(), source.pixels.data(), Header24(2, 5), out.data(), kResampleNearest,
-                ProgressLog::Record, log.data());
+    ASSERT_EQ(ResampleDib(source.Info(), source.pixels.data(), Header24(2, 5), out.data(),
+                          kResampleNearest, ProgressLog::Record, log.data()),
+              1);
     EXPECT_EQ(log.calls, (std::vector<Call>{{0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}}));
   }
 }
@@ -268,8 +270,9 @@ TEST(ResampleDib, StopsOnlyOnExactlyOneAndStillReportsTheEnd) {
     ProgressLog goOn;
     goOn.answers.assign(30, 2);
     auto out2 = DestBuffer(3, 40);
-    ResampleDib(source.Info(), source.pixels.data(), Header24(3, 40), out2.data(), method,
-                ProgressLog::Record, goOn.data());
+    ASSERT_EQ(ResampleDib(source.Info(), source.pixels.data(), Header24(3, 40), out2.data(), method,
+                          ProgressLog::Record, goOn.data()),
+              1);
     EXPECT_EQ(goOn.calls.size(), 21u);
     EXPECT_EQ(out2, full) << "an answer of 2 does not stop the run";
   }
@@ -309,6 +312,25 @@ TEST(ResampleDib, RefusesWhatItCannotReadWithoutAnyReport) {
     EXPECT_TRUE(log.calls.empty()) << c.what;
     EXPECT_TRUE(std::all_of(dest.begin(), dest.end(), [](auto b) { return b == kUntouched; }))
         << c.what;
+  }
+}
+
+// Without its working memory the engine writes nothing: a caller that looks at the result does
+// not take an untouched buffer for a picture.
+TEST(ResampleDib, WorkingMemoryThatCannotBeHadIsAFailure) {
+  std::mt19937 rng(11);
+  const DibImage source = RandomPicture(rng, 4, 4);
+  const detail::WorkingMemoryRefusal noMemory;
+  for (int method : {kResampleNearest, kResampleBilinear, kResampleCubic}) {
+    ProgressLog log;
+    std::vector<std::uint8_t> dest(64, kUntouched);
+    EXPECT_EQ(ResampleDib(source.Info(), source.pixels.data(), Header24(2, 2), dest.data(), method,
+                          ProgressLog::Record, log.data()),
+              0)
+        << method;
+    EXPECT_TRUE(log.calls.empty()) << method;
+    EXPECT_TRUE(std::all_of(dest.begin(), dest.end(), [](auto b) { return b == kUntouched; }))
+        << method;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "imageproc/working_memory.h"
 #include "tests/imageproc/picture_helpers.h"
 
 namespace zel {
@@ -117,10 +118,10 @@ TEST(ApplyTransformCode, EveryCodeOnAThreeByTwoPicture) {
 
 TEST(ApplyTransformCode, TurnsPutTheTopLeftPixelWhereExpected) {
   DibImage clockwise = Labelled(3, 2);
-  RotateDibClockwise(clockwise);
+  ASSERT_EQ(RotateDibClockwise(clockwise), 1);
   EXPECT_EQ(Label(clockwise, 1, 0), LabelOf(0, 0));  // top-right corner
   DibImage counter = Labelled(3, 2);
-  RotateDibCounterClockwise(counter);
+  ASSERT_EQ(RotateDibCounterClockwise(counter), 1);
   EXPECT_EQ(Label(counter, 0, 2), LabelOf(0, 0));  // lower-left corner
 }
 
@@ -128,7 +129,7 @@ TEST(ApplyTransformCode, OnePixelLooksTheSameUnderEveryCode) {
   const std::int32_t heightAfter[] = {1, 1, -1, 1, -1, 1, -1, -1};
   for (int code = 0; code < 8; ++code) {
     DibImage image = Labelled(1, 1);
-    ApplyTransformCode(image, code);
+    EXPECT_EQ(ApplyTransformCode(image, code), 1) << "code " << code;
     EXPECT_EQ(image.Width(), 1);
     EXPECT_EQ(image.Info().biHeight, heightAfter[code]) << "code " << code;
     EXPECT_EQ(Pixel24(image, 0, 0), Pixel24(Labelled(1, 1), 0, 0)) << "code " << code;
@@ -150,8 +151,8 @@ TEST(ApplyTransformCode, InversePairsRestoreThePicture) {
   for (auto [first, second] : {std::pair{2, 2}, std::pair{5, 5}, std::pair{1, 3}, std::pair{3, 1},
                                std::pair{4, 4}, std::pair{6, 6}, std::pair{7, 7}}) {
     DibImage image = testing::OtherRowOrder(testing::OtherRowOrder(original));  // a copy
-    ApplyTransformCode(image, first);
-    ApplyTransformCode(image, second);
+    EXPECT_EQ(ApplyTransformCode(image, first), 1);
+    EXPECT_EQ(ApplyTransformCode(image, second), 1);
     EXPECT_TRUE(samePicture(image)) << first << " then " << second;
   }
 }
@@ -223,13 +224,37 @@ TEST(Transforms, EightBitPicturesMirrorTheirIndexesButDoNotTurn) {
   }
   EXPECT_EQ(image.pixels.data()[5], 0);
 
-  // Codes 4 and 6 cannot turn it but still turn it upside down.
-  for (int code : {4, 6}) {
+  // Codes that cannot turn it leave it as it was, flip included.
+  for (int code : {1, 3, 4, 6}) {
     DibImage eight = Labelled(5, 2, 8);
-    EXPECT_EQ(ApplyTransformCode(eight, code), 0);
-    EXPECT_EQ(eight.Info().biHeight, -2);
-    EXPECT_EQ(eight.Width(), 5);
+    EXPECT_EQ(ApplyTransformCode(eight, code), 0) << code;
+    EXPECT_EQ(eight.Info().biHeight, 2) << code;
+    EXPECT_EQ(eight.Width(), 5) << code;
   }
+}
+
+// A code either runs whole or leaves the picture exactly as it was: a half-done code would be
+// written as if it had been applied.
+TEST(Transforms, WithoutWorkingMemoryEveryCodeLeavesThePictureAsItWas) {
+  const detail::WorkingMemoryRefusal noMemory;
+  for (int code : {1, 2, 3, 4, 5, 6}) {
+    DibImage image = Labelled(3, 2);
+    const std::vector<std::uint8_t> before(image.pixels.data(),
+                                           image.pixels.data() + image.pixels.size());
+    ProgressLog log;
+    EXPECT_EQ(ApplyTransformCode(image, code, ProgressLog::Record, log.data()), 0) << code;
+    EXPECT_TRUE(log.calls.empty()) << code;
+    EXPECT_EQ(image.Width(), 3) << code;
+    EXPECT_EQ(image.Info().biHeight, 2) << code;
+    EXPECT_EQ(
+        std::vector<std::uint8_t>(image.pixels.data(), image.pixels.data() + image.pixels.size()),
+        before)
+        << code;
+  }
+  // A flip needs no memory.
+  DibImage image = Labelled(3, 2);
+  EXPECT_EQ(ApplyTransformCode(image, 7), 1);
+  EXPECT_EQ(image.Info().biHeight, -2);
 }
 
 TEST(Transforms, UnsupportedDepthsAndDamagedImagesAreLeftAlone) {

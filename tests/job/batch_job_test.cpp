@@ -4,17 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "imagein/bmp_reader.h"
 #include "imagein/loader_dispatch.h"
+#include "imagein/loader_error.h"
 #include "imageout/picture_writer.h"
+#include "imageproc/working_memory.h"
 #include "job/job_texts.h"
 #include "platform/host.h"
 #include "tests/testkit/temp_drive.h"
@@ -117,7 +121,7 @@ class BatchJobTest : public ::testing::Test {
     if (width > 0) WriteBmp(path, width, height);
     const std::uint32_t item = album.AddItem(path);
     ASSERT_NE(item, ZelDocument::kNoItem);
-    album.Fields().transformCode->SetInt(*album.ItemRecord(item), transform);
+    ASSERT_EQ(album.Fields().transformCode->SetInt(*album.ItemRecord(item), transform), 1);
   }
 
   int Run() { return RunBatchJob(settings, album, ui, state.cancelRequested, &summary); }
@@ -126,7 +130,7 @@ class BatchJobTest : public ::testing::Test {
   std::unique_ptr<ZelPictureDocument> WrittenAlbum() {
     auto written = std::make_unique<ZelPictureDocument>();
     written->SetNotifier(&ui);
-    written->Load("C:\\out\\Resize.zel");
+    EXPECT_EQ(written->Load("C:\\out\\Resize.zel"), AlbumResult::kDone);
     return written;
   }
 
@@ -285,13 +289,27 @@ TEST_F(BatchJobTest, CoverFollowsItsPicture) {
     SCOPED_TRACE(c.name);
     TempDrive fresh('C');
     ASSERT_TRUE(fresh.MakeDir("src"));
-    album.Clear();
+    ASSERT_EQ(album.Clear(), 1);
     for (int i = 0; i < 4; ++i)
       AddPicture("p" + std::to_string(i) + ".bmp", i == c.missing ? 0 : 20, 10);
     album.SetCoverIndex(c.cover);
     ASSERT_EQ(Run(), 1);
     EXPECT_EQ(WrittenAlbum()->GetCoverIndex(), c.newCover);
   }
+}
+
+TEST_F(BatchJobTest, APictureOnANetworkShareIsMissingAndTheOthersAreWritten) {
+  AddPicture("a.bmp");
+  ASSERT_EQ(album.AddItem("\\\\server\\share\\x.bmp"), 1u);
+  AddPicture("b.bmp");
+  ASSERT_EQ(Run(), 1);
+  EXPECT_EQ(summary.saved, 2u);
+  ASSERT_EQ(summary.failures.size(), 1u);
+  EXPECT_EQ(summary.failures[0].item, 1u);
+  EXPECT_EQ(summary.failures[0].path, "\\\\server\\share\\x.bmp");
+  EXPECT_EQ(summary.failures[0].reason, PictureFailure::kNotRead);
+  EXPECT_EQ(summary.failures[0].loaderError, kLoaderNoSize);
+  EXPECT_EQ(WrittenAlbum()->Count(), 2u);
 }
 
 TEST_F(BatchJobTest, NothingReadableWritesNoAlbum) {
@@ -313,6 +331,59 @@ TEST_F(BatchJobTest, ZeroTargetSizeSkipsThePicture) {
   EXPECT_EQ(summary.failures[0].reason, PictureFailure::kUnusableSize);
   EXPECT_EQ(PictureSize("C:\\out\\OutGrp00000.jpg").width, 2);
 }
+
+// A picture whose turn or resize cannot get its working memory is a failure, not a picture written
+// black or unturned; the next picture takes its number.
+struct MemoryCase {
+  const char* what;
+  int transform;
+  int percent;  // 100 keeps the size, so only the turn needs memory
+};
+
+void PrintTo(const MemoryCase& c, std::ostream* out) { *out << c.what; }
+
+class MemoryRunsOutTest : public BatchJobTest, public ::testing::WithParamInterface<MemoryCase> {};
+
+TEST_P(MemoryRunsOutTest, ThePictureFailsAndTheNextIsWritten) {
+  settings.outputFormat = OutputFormat::kBmp;
+  settings.targetWidth = GetParam().percent;
+  AddPicture("a.bmp", 40, 30, GetParam().transform);
+  AddPicture("b.bmp", 20, 10);
+  // Memory runs out during the first picture only.
+  std::optional<detail::WorkingMemoryRefusal> noMemory;
+  ui.onEvent = [&](const std::string& status, int) {
+    if (status.starts_with(Counter(1, 2))) {
+      if (!noMemory) noMemory.emplace();
+    } else {
+      noMemory.reset();
+    }
+  };
+  ASSERT_EQ(Run(), 1);
+  EXPECT_EQ(summary.saved, 1u);
+  ASSERT_EQ(summary.failures.size(), 1u);
+  EXPECT_EQ(summary.failures[0].item, 0u);
+  EXPECT_EQ(summary.failures[0].reason, PictureFailure::kOutOfMemory);
+  const std::int32_t side = GetParam().percent / 10;  // b.bmp is 20 x 10
+  ExpectOneWrittenPicture(2 * side, side);
+  EXPECT_FALSE(drive.Exists("out\\OutGrp00001.bmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStepThatNeedsMemory, MemoryRunsOutTest,
+                         ::testing::Values(MemoryCase{"resized", 0, 50},
+                                           MemoryCase{"turned clockwise", 1, 100},
+                                           MemoryCase{"turned 180 degrees", 2, 100},
+                                           MemoryCase{"turned anticlockwise", 3, 100},
+                                           MemoryCase{"reflected on the main diagonal", 4, 100},
+                                           MemoryCase{"mirrored", 5, 100},
+                                           MemoryCase{"reflected on the other diagonal", 6, 100},
+                                           MemoryCase{"turned and resized", 1, 50}),
+                         [](const ::testing::TestParamInfo<MemoryCase>& info) {
+                           std::string name;
+                           for (const char* c = info.param.what; *c != '\0'; ++c) {
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           }
+                           return name;
+                         });
 
 TEST_F(BatchJobTest, EmptyAlbumDoesNothing) {
   EXPECT_EQ(Run(), 0);

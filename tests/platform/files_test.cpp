@@ -46,7 +46,7 @@ TEST_F(FilesTest, CreateReplacesAndKeepsTheStoredName) {
   File out = File::Open("C:\\OUT.JPG", OpenMode::Create);
   ASSERT_TRUE(out.IsOpen());
   EXPECT_EQ(out.Write("new", 3), 1);
-  out.Close();
+  EXPECT_EQ(out.Close(), 1);
   EXPECT_EQ(c_.ReadFile("Out.jpg"), "new");
   EXPECT_FALSE(c_.Exists("OUT.JPG"));
 }
@@ -57,7 +57,7 @@ TEST_F(FilesTest, ReadWriteKeepsTheContents) {
   ASSERT_TRUE(file.IsOpen());
   EXPECT_EQ(file.Seek(2, SeekFrom::Begin), 2);
   EXPECT_EQ(file.Write("XY", 2), 1);
-  file.Close();
+  EXPECT_EQ(file.Close(), 1);
   EXPECT_EQ(c_.ReadFile("f"), "abXYef");
 }
 
@@ -67,8 +67,6 @@ TEST_F(FilesTest, OpeningWhatIsNotAFileFails) {
   EXPECT_FALSE(File::Open("C:\\missing.jpg", OpenMode::Read).IsOpen());
   EXPECT_FALSE(File::Open("C:\\missing.jpg", OpenMode::ReadWrite).IsOpen());
   EXPECT_FALSE(File::Open("C:\\no\\such\\folder\\x.jpg", OpenMode::Create).IsOpen());
-  EXPECT_FALSE(OpenStdio("C:\\folder", "rb"));
-  EXPECT_FALSE(OpenStdio("C:\\missing.jpg", "rb"));
   EXPECT_FALSE(File::Open("C:\\" + std::string(300, 'a'), OpenMode::Create).IsOpen());
 }
 
@@ -81,19 +79,6 @@ TEST_F(FilesTest, MovedFileKeepsItsHandle) {
   EXPECT_EQ(b.Write("z", 1), 1);
   b = File();
   EXPECT_EQ(c_.ReadFile("a"), "z");
-}
-
-TEST_F(FilesTest, StdioStreams) {
-  {
-    StdioFile out = OpenStdio("C:\\s.txt", "wb");
-    ASSERT_TRUE(out);
-    std::fputs("stream", out.get());
-  }
-  StdioFile in = OpenStdio("C:\\S.TXT", "rb");
-  ASSERT_TRUE(in);
-  char buffer[8] = {};
-  EXPECT_EQ(std::fread(buffer, 1, sizeof buffer, in.get()), 6u);
-  EXPECT_STREQ(buffer, "stream");
 }
 
 TEST_F(FilesTest, ReadWholeFileRespectsItsLimit) {

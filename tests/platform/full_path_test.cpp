@@ -76,7 +76,9 @@ TEST_F(FullPathTest, HostPathWithoutADriveFails) {
   UnmapDrive('Z');
   EXPECT_FALSE(FullPath("/usr/share").has_value());
   EXPECT_FALSE(ProgramPathOf("/usr/share").has_value());
-  if (z) MapDrive('Z', *z);
+  if (z) {
+    EXPECT_EQ(MapDrive('Z', *z), 1);
+  }
 }
 
 TEST_F(FullPathTest, OverLongPathFails) {

@@ -39,7 +39,8 @@ TempDrive::TempDrive(char letter)
 
 TempDrive::~TempDrive() {
   if (previous_) {
-    platform::MapDrive(letter_, *previous_);
+    // The mapping was in force before this drive, so it is taken again.
+    static_cast<void>(platform::MapDrive(letter_, *previous_));
   } else {
     platform::UnmapDrive(letter_);
   }
@@ -110,6 +111,7 @@ CurrentFolder::CurrentFolder(const TempDrive& drive, std::string_view relative)
   }
 }
 
-CurrentFolder::~CurrentFolder() { platform::SetCurrentDirectory(saved_); }
+// The folder was the current one before, so it becomes it again.
+CurrentFolder::~CurrentFolder() { static_cast<void>(platform::SetCurrentDirectory(saved_)); }
 
 }  // namespace zel::testkit
