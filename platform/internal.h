@@ -30,7 +30,7 @@ std::optional<std::string> HostPathOfFull(std::string_view fullPath);
 
 // Opens a host path with the open(2) `flags` when it names a regular file, without waiting on a
 // pipe; the descriptor, or -1.
-int OpenRegularFile(const std::string& hostPath, int flags);
+[[nodiscard]] int OpenRegularFile(const std::string& hostPath, int flags);
 
 // A host file's entry record; nullopt when it does not exist.
 std::optional<EntryInfo> StatEntry(const std::string& hostPath, std::string name);

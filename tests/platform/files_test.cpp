@@ -68,6 +68,16 @@ TEST_F(FilesTest, OpeningWhatIsNotAFileFails) {
   EXPECT_FALSE(File::Open("C:\\missing.jpg", OpenMode::ReadWrite).IsOpen());
   EXPECT_FALSE(File::Open("C:\\no\\such\\folder\\x.jpg", OpenMode::Create).IsOpen());
   EXPECT_FALSE(File::Open("C:\\" + std::string(300, 'a'), OpenMode::Create).IsOpen());
+
+  // Devices are no files: /dev/zero would be read without end, and a library is no different.
+  ASSERT_EQ(MapDrive('Q', "/dev"), 1);
+  for (OpenMode mode : {OpenMode::Read, OpenMode::ReadWrite, OpenMode::Create}) {
+    EXPECT_FALSE(File::Open("Q:\\zero", mode).IsOpen());
+    EXPECT_FALSE(File::Open("Q:\\null", mode).IsOpen());
+  }
+  EXPECT_FALSE(Library::Open("Q:\\zero").IsOpen());
+  EXPECT_FALSE(ReadWholeFile("Q:\\zero", 1 << 20));
+  UnmapDrive('Q');
 }
 
 TEST_F(FilesTest, MovedFileKeepsItsHandle) {
