@@ -1,6 +1,8 @@
 // How an album load or save ended, so that whoever shows it to a person can say why.
 #pragma once
 
+#include <string_view>
+
 namespace zel {
 
 enum class AlbumResult {
@@ -15,6 +17,11 @@ enum class AlbumResult {
   kDamaged,      // a parameter was refused (its message went to the notifier) or has no record
   kOutOfMemory,  // memory ran out (a load then leaves the album empty)
   kWriteFailed,  // a write failed; an album that was there is left whole
+  kNoCover,      // the album has no item at its cover index (the title reader's cover request)
 };
+
+// Why a file that exists or not could not be opened for reading: kNoSuchFile, kIsFolder or
+// kCannotOpen, by what stands under its name.
+AlbumResult WhyNotOpened(std::string_view fileName);
 
 }  // namespace zel

@@ -67,8 +67,8 @@ int ZelPictureDocument::BuildPictureInfo(std::uint32_t index, ProgressCallback p
   bool loaded = false;
   if (IsAlbumPath(path)) {
     std::string cover, title;
-    loaded = ReadZelTitle(path, &cover, &title, kMaxPathBytes) &&
-             LoadDibPreview(cover, progress, userData, picture, sizeLimit);
+    loaded = ReadZelTitle(path, &cover, &title, kMaxPathBytes) == AlbumResult::kDone &&
+             IsLoaded(LoadDibPreview(cover, progress, userData, picture, sizeLimit));
     kept = SetItemCaption(index, title) && kept;
   } else {
     if (platform::File file = platform::File::Open(path, platform::OpenMode::Read); file.IsOpen()) {
@@ -84,7 +84,7 @@ int ZelPictureDocument::BuildPictureInfo(std::uint32_t index, ProgressCallback p
                kept;
       }
     }
-    loaded = LoadDibPreview(path, progress, userData, picture, sizeLimit) != 0;
+    loaded = IsLoaded(LoadDibPreview(path, progress, userData, picture, sizeLimit));
     if (loaded) {
       kept = f.bitCount->SetInt(*record, picture.Info().biBitCount) && kept;
       PictureInfoRecord info;

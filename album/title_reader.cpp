@@ -33,47 +33,51 @@ std::string StoredString(const char* bytes, std::size_t size) {
   return std::string(bytes, std::find(bytes, bytes + size, '\0'));
 }
 
-// The rest of a picture-path parameter (keyword read) as a full path.
-std::optional<std::string> ReadPicturePath(ByteSource& source, const std::string& albumFolder) {
+// The rest of a picture-path parameter (keyword read) as a full path into `path`.
+AlbumResult ReadPicturePath(ByteSource& source, const std::string& albumFolder, std::string& path) {
   const std::optional<std::uint32_t> length = ReadWord(source);
   const std::optional<std::uint32_t> absolute = ReadWord(source);
-  if (!length || !absolute) return std::nullopt;
+  if (!length || !absolute) return AlbumResult::kCut;
   const std::uint32_t textLength = *length - 4;  // a length below 4 wraps and is refused
-  if (textLength > platform::kMaxPath) return std::nullopt;
+  if (textLength > platform::kMaxPath) return AlbumResult::kDamaged;
   std::array<char, platform::kMaxPath> text{};
-  if (!ReadExact(source, text.data(), textLength)) return std::nullopt;
-  std::string path = StoredString(text.data(), textLength);
-  if (*absolute == 0) path = albumFolder + path;
-  return platform::FullPath(path);
+  if (!ReadExact(source, text.data(), textLength)) return AlbumResult::kCut;
+  std::string stored = StoredString(text.data(), textLength);
+  if (*absolute == 0) stored = albumFolder + stored;
+  std::optional<std::string> full = platform::FullPath(stored);
+  if (!full) return AlbumResult::kDamaged;
+  path = std::move(*full);
+  return AlbumResult::kDone;
 }
 
 }  // namespace
 
-int ReadZelTitle(std::string_view fileName, std::string* coverPath, std::string* title,
-                 std::size_t titleCapacity) {
+AlbumResult ReadZelTitle(std::string_view fileName, std::string* coverPath, std::string* title,
+                         std::size_t titleCapacity) {
   const bool wantsTitle = title != nullptr && titleCapacity > 0;
   if (wantsTitle) title->clear();
 
   const std::optional<std::string> albumFolder = AlbumFolderOf(fileName);
-  if (!albumFolder) return 0;
+  if (!albumFolder) return AlbumResult::kBadName;
 
   // The file is closed when `file` goes out of scope, on every return.
   platform::File file = platform::File::Open(fileName, platform::OpenMode::Read);
-  if (!file.IsOpen()) return 0;
+  if (!file.IsOpen()) return WhyNotOpened(fileName);
   FileByteSource source(file);
 
   std::array<char, kMagic.size()> magic{};
-  if (!ReadExact(source, magic.data(), magic.size())) return 0;
+  if (!ReadExact(source, magic.data(), magic.size())) return AlbumResult::kNotAnAlbum;
   if (magic != kMagic) {
     // Only read: closing it cannot lose anything. The GFI reader opens it again.
     static_cast<void>(file.Close());
-    if (coverPath == nullptr) return 1;
-    return ReadGfiCoverPath(fileName, *coverPath);
+    if (coverPath == nullptr) return AlbumResult::kDone;
+    return ReadGfiCoverPath(fileName, *coverPath) ? AlbumResult::kDone : AlbumResult::kNotAnAlbum;
   }
 
   const std::optional<std::uint32_t> marker = ReadWord(source);
   const std::optional<std::uint32_t> headerSize = ReadWord(source);
-  if (!marker || !headerSize || *marker != kHeaderMarker) return 0;
+  if (!marker || !headerSize) return AlbumResult::kCut;
+  if (*marker != kHeaderMarker) return AlbumResult::kNotAnAlbum;
 
   // Header section. Keywords are compared whole, so the album's own path (0x80000003) is
   // skipped like any parameter this reader does not need.
@@ -82,10 +86,10 @@ int ReadZelTitle(std::string_view fileName, std::string* coverPath, std::string*
   bool hasItems = false;
   for (;;) {
     const std::optional<std::uint32_t> word = ReadWord(source);
-    if (!word) return 0;
+    if (!word) return AlbumResult::kCut;
     if (*word == kFirstItemMarker) {
       const std::optional<std::uint32_t> size = ReadWord(source);
-      if (!size) return 0;
+      if (!size) return AlbumResult::kCut;
       itemSize = *size;
       hasItems = true;
       break;
@@ -94,51 +98,49 @@ int ReadZelTitle(std::string_view fileName, std::string* coverPath, std::string*
     if (*word == kCoverParam) {
       const std::optional<std::uint32_t> length = ReadWord(source);
       const std::optional<std::uint32_t> value = ReadWord(source);
-      if (!length || !value) return 0;
+      if (!length || !value) return AlbumResult::kCut;
       cover = static_cast<std::int32_t>(*value);
     } else if (*word == kTitleParam) {
       const std::optional<std::uint32_t> length = ReadWord(source);
-      if (!length || !HasRemaining(source, *length)) return 0;
+      if (!length || !HasRemaining(source, *length)) return AlbumResult::kCut;
       const std::size_t kept = std::min<std::size_t>(*length, wantsTitle ? titleCapacity - 1 : 0);
       std::string bytes(kept, '\0');
-      if (!ReadExact(source, bytes.data(), kept) || !SkipBytes(source, *length - kept)) return 0;
+      if (!ReadExact(source, bytes.data(), kept) || !SkipBytes(source, *length - kept)) {
+        return AlbumResult::kCut;
+      }
       if (wantsTitle) *title = StoredString(bytes.data(), bytes.size());
     } else if (!SkipParameterData(source)) {
-      return 0;
+      return AlbumResult::kCut;
     }
   }
 
-  if (coverPath == nullptr) return 1;
-  if (!hasItems) return 0;
+  if (coverPath == nullptr) return AlbumResult::kDone;
+  if (!hasItems) return AlbumResult::kNoCover;
 
   // Item section: item n is the current one; items before the cover are skipped whole by their
   // size word, which counts the item's parameters and so the keyword just read.
   std::int64_t item = 0;
   for (;;) {
     const std::optional<std::uint32_t> word = ReadWord(source);
-    if (!word) return 0;
+    if (!word) return AlbumResult::kCut;
     if (*word == kNextItemMarker) {
       const std::optional<std::uint32_t> size = ReadWord(source);
-      if (!size) return 0;
+      if (!size) return AlbumResult::kCut;
       itemSize = *size;
       ++item;
-      if (item > cover) return 0;  // the cover item does not exist
+      if (item > cover) return AlbumResult::kNoCover;
       continue;
     }
-    if (*word == kEndMarker) return 0;
+    if (*word == kEndMarker) return AlbumResult::kNoCover;
     if (item == cover) {
-      if (*word == kPicturePathParam) {
-        std::optional<std::string> path = ReadPicturePath(source, *albumFolder);
-        if (!path) return 0;
-        *coverPath = std::move(*path);
-        return 1;
-      }
-      if (!SkipParameterData(source)) return 0;
+      if (*word == kPicturePathParam) return ReadPicturePath(source, *albumFolder, *coverPath);
+      if (!SkipParameterData(source)) return AlbumResult::kCut;
     } else if (itemSize == 0) {
-      if (!SkipParameterData(source)) return 0;
+      if (!SkipParameterData(source)) return AlbumResult::kCut;
     } else {
       // A size too small to hold the keyword just read cannot be from a sound file.
-      if (itemSize < 4 || !SkipBytes(source, itemSize - 4)) return 0;
+      if (itemSize < 4) return AlbumResult::kDamaged;
+      if (!SkipBytes(source, itemSize - 4)) return AlbumResult::kCut;
     }
   }
 }

@@ -20,14 +20,6 @@ namespace {
 
 using namespace zel_format;
 
-// Why a file could not be opened, by what stands under its name.
-AlbumResult WhyNotOpened(std::string_view fileName) {
-  const std::uint32_t attributes = platform::GetAttributes(fileName);
-  if (attributes == platform::kInvalidAttributes) return AlbumResult::kNoSuchFile;
-  if ((attributes & platform::kAttrDirectory) != 0) return AlbumResult::kIsFolder;
-  return AlbumResult::kCannotOpen;
-}
-
 // Writes a whole album to `sink`; the operation records every failure (and shows the first
 // field failure's message). Item paths are stored relative to the album's folder; the album's
 // own path, in the header, always absolute.
@@ -56,6 +48,13 @@ void WriteAlbum(const ZelDocument& document, ByteSink& sink, AlbumOperation& ope
 }
 
 }  // namespace
+
+AlbumResult WhyNotOpened(std::string_view fileName) {
+  const std::uint32_t attributes = platform::GetAttributes(fileName);
+  if (attributes == platform::kInvalidAttributes) return AlbumResult::kNoSuchFile;
+  if ((attributes & platform::kAttrDirectory) != 0) return AlbumResult::kIsFolder;
+  return AlbumResult::kCannotOpen;
+}
 
 AlbumResult ZelDocument::Save(std::optional<std::string_view> fileName) {
   // Running out of memory is one more way for a save to fail: an album file that was there

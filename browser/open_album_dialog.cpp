@@ -59,7 +59,7 @@ void ShowFocusedCover(QDialog& dialog, FileBrowserConfig& config, OpenAlbumState
   if (!config.fileList || !config.tree) return;
   const std::string album = config.tree->SelectedPath() + config.fileList->FocusedText();
   std::string cover;
-  const bool found = ReadZelTitle(album, &cover, nullptr, 0) == 1;
+  const bool found = ReadZelTitle(album, &cover, nullptr, 0) == AlbumResult::kDone;
   dialog.setEnabled(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   DeletePreviewBitmap(state.preview);
@@ -126,7 +126,9 @@ int AlbumEntryCallback(FileBrowserConfig& config, const FileEntryRecord& record)
   const int row = config.fileList->AppendRow(record.RelativeName());
   std::string title;
   // An album whose title cannot be read is listed without one.
-  if (!ReadZelTitle(record.path, nullptr, &title, platform::kMaxPath)) title.clear();
+  if (ReadZelTitle(record.path, nullptr, &title, platform::kMaxPath) != AlbumResult::kDone) {
+    title.clear();
+  }
   config.fileList->SetCellText(row, 1, title);
   return 0;
 }

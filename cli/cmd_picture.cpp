@@ -56,13 +56,17 @@ int Run(const PictureOptions& options) {
     JobProgress progress(ui, stopRequest);
     outcome = ProducePicture(progress, settings, in, options.transform, [&] { return out; });
   }
+  if (outcome.written && outcome.damaged) {
+    PrintError(options.in + ": " + DescribeLoadResult(outcome.loadResult) +
+               "; written with what it holds");
+  }
   if (outcome.written) return kExitSuccess;
   if (!outcome.failure) {
     PrintError("stopped before the picture was written");
   } else {
     const bool writing = *outcome.failure == PictureFailure::kNotWritten;
     PrintError((writing ? options.out : options.in) + ": " +
-               DescribePictureFailure(*outcome.failure, outcome.loaderError, outcome.writeResult));
+               DescribePictureFailure(*outcome.failure, outcome.loadResult, outcome.write));
   }
   return kExitFailure;
 }

@@ -111,8 +111,11 @@ int Report(const JobSummary& summary, const JobSettings& settings) {
   }
   for (const FailedPicture& failure : summary.failures) {
     PrintError("picture " + std::to_string(failure.item + 1) + " (" + ForDisplay(failure.path) +
-               ") " +
-               DescribePictureFailure(failure.reason, failure.loaderError, failure.writeResult));
+               ") " + DescribePictureFailure(failure.reason, failure.loadResult, failure.write));
+  }
+  for (const DamagedPicture& damaged : summary.damaged) {
+    PrintError("picture " + std::to_string(damaged.item + 1) + " (" + ForDisplay(damaged.path) +
+               ") was written, but " + DescribeLoadResult(LoadResult::kLoadedCutShort));
   }
   if (summary.stopped) PrintError("stopped before the end of the album");
   const bool complete =

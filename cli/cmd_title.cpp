@@ -21,19 +21,12 @@ RunCommand AddTitleCommand(CLI::App& app) {
     const std::string fileName = FromArgument(*album);
     std::string title;
     std::string cover;
-    const int found = ReadZelTitle(fileName, &cover, &title, platform::kMaxPath);
+    const AlbumResult found = ReadZelTitle(fileName, &cover, &title, platform::kMaxPath);
     std::cout << "title: " << ForDisplay(title) << '\n'
               << "cover: " << ForDisplay(cover) << '\n'
               << std::flush;
-    if (found) return kExitSuccess;
-    std::string why = DescribeUnreadable(fileName);
-    if (platform::GetAttributes(fileName) != platform::kInvalidAttributes &&
-        (platform::GetAttributes(fileName) & platform::kAttrDirectory) == 0) {
-      why =
-          "no cover picture found (not an album, a damaged album, or no picture at its cover "
-          "index)";
-    }
-    PrintError(*album + ": " + why);
+    if (found == AlbumResult::kDone) return kExitSuccess;
+    PrintError(*album + ": " + DescribeLoadFailure(found));
     return kExitFailure;
   };
 }

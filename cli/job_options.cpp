@@ -11,6 +11,7 @@ namespace zel::cli {
 JobSettings JobOptions::Parsed() const {
   JobSettings parsed = settings;
   parsed.keepAspect = keepAspect ? 1 : 0;
+  parsed.maxPixels = maxMegapixels * 1'000'000;
   return parsed;
 }
 
@@ -42,6 +43,12 @@ std::shared_ptr<JobOptions> AddJobOptions(CLI::App& command, bool withFormat) {
   }
   command.add_option("--quality", s.jpegQuality, "JPEG quality, percent")->capture_default_str();
   command.add_option("--smoothing", s.jpegSmoothing, "JPEG smoothing, percent")
+      ->capture_default_str();
+  // Bounded so that the pixel count cannot wrap; far beyond what a picture block may hold anyway.
+  command
+      .add_option("--max-megapixels", options->maxMegapixels,
+                  "Refuse pictures with more pixels than this many million")
+      ->check(CLI::Range(std::uint64_t{1}, std::uint64_t{1'000'000}))
       ->capture_default_str();
   return options;
 }

@@ -1,9 +1,11 @@
 // The size and output options that `picture` and `resize` share:
 //   --width N --height N --unit percent|dots --keep-aspect|--no-keep-aspect
 //   --method nearest|bilinear|cubic --format jpeg|bmp --quality N --smoothing N
+//   --max-megapixels N (pictures with more pixels are refused before they are read)
 // They start at the job's start values. Unknown words and non-numbers are usage errors.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "job/job_settings.h"
@@ -17,6 +19,7 @@ namespace zel::cli {
 struct JobOptions {
   JobSettings settings;
   bool keepAspect = true;
+  std::uint64_t maxMegapixels = kDefaultMaxPixels / 1'000'000;
 
   // The settings with the flags applied, once the command line is parsed.
   JobSettings Parsed() const;

@@ -2,7 +2,6 @@
 
 #include <iostream>
 
-#include "imagein/loader_error.h"
 #include "platform/host.h"
 
 namespace zel::cli {
@@ -33,43 +32,46 @@ std::string DescribeLoadFailure(AlbumResult result) {
       return "no such file";
     case AlbumResult::kIsFolder:
       return "is a folder";
+    case AlbumResult::kCannotOpen:
+      return "the file cannot be opened";
+    case AlbumResult::kNoCover:
+      return "the album has no picture at its cover index";
     default:
       return "not a complete Zel album or GFI index file";
   }
 }
 
-std::string DescribeUnreadable(std::string_view programPath) {
-  const std::uint32_t attributes = platform::GetAttributes(programPath);
-  if (attributes == platform::kInvalidAttributes)
-    return DescribeLoadFailure(AlbumResult::kNoSuchFile);
-  if ((attributes & platform::kAttrDirectory) != 0)
-    return DescribeLoadFailure(AlbumResult::kIsFolder);
-  return DescribeLoadFailure(AlbumResult::kNotAnAlbum);
-}
-
-std::string DescribeLoaderError(int loaderError) {
-  switch (loaderError) {
-    case kLoaderCancelled:
-      return "reading was stopped";
-    case kLoaderNotThisFormat:
-      return "not a picture that the built-in readers or the plug-ins can read";
-    case kLoaderCannotOpen:
-      return "the file cannot be opened";
-    case kLoaderOutOfMemory:
-      return "not enough memory to read it";
-    case kLoaderNoSize:
-      return "the file is missing";
-    case kLoaderNoExtension:
-      return "the name has no extension to choose a reader by";
-    default:
-      return "the picture is damaged or its reader failed";
-  }
-}
-
-namespace {
-
-std::string DescribeWriteResult(WriteResult result) {
+std::string DescribeLoadResult(LoadResult result) {
   switch (result) {
+    case LoadResult::kLoaded:
+      return "read";
+    case LoadResult::kLoadedCutShort:
+      return "the file is damaged: it ends before the picture does";
+    case LoadResult::kCancelled:
+      return "reading was stopped";
+    case LoadResult::kNotThisFormat:
+      return "not a picture that the built-in readers or the plug-ins can read";
+    case LoadResult::kCannotOpen:
+      return "the file cannot be opened";
+    case LoadResult::kOutOfMemory:
+      return "not enough memory to read it";
+    case LoadResult::kNoSize:
+      return "the file is missing";
+    case LoadResult::kNoExtension:
+      return "the name has no extension to choose a reader by";
+    case LoadResult::kCutShort:
+      return "the file is damaged: it ends before its pixels do";
+    case LoadResult::kTooLarge:
+      return "the picture has more pixels than allowed (--max-megapixels)";
+    case LoadResult::kDecoderFailure:
+      break;
+  }
+  return "the picture is damaged or its reader failed";
+}
+
+std::string DescribeWriteOutcome(const WriteOutcome& outcome) {
+  std::string text;
+  switch (outcome.result) {
     case WriteResult::kWritten:
       return "written";
     case WriteResult::kStopped:
@@ -79,20 +81,21 @@ std::string DescribeWriteResult(WriteResult result) {
     case WriteResult::kOutOfMemory:
       return "not enough memory to write it";
     case WriteResult::kCannotCreate:
-      return "the file cannot be created";
+      text = "the file cannot be created";
+      break;
     case WriteResult::kWriteFailed:
-      return "writing the file failed (is the disk full?)";
+      text = "writing the file failed";
+      break;
   }
-  return "failed";
+  if (outcome.systemError != 0) text += ": " + platform::SystemErrorText(outcome.systemError);
+  return text;
 }
 
-}  // namespace
-
-std::string DescribePictureFailure(PictureFailure failure, int loaderError,
-                                   WriteResult writeResult) {
+std::string DescribePictureFailure(PictureFailure failure, LoadResult loadResult,
+                                   const WriteOutcome& write) {
   switch (failure) {
     case PictureFailure::kNotRead:
-      return "could not be read: " + DescribeLoaderError(loaderError);
+      return "could not be read: " + DescribeLoadResult(loadResult);
     case PictureFailure::kNotTransformed:
       return "could not be turned: its pixel format is not supported";
     case PictureFailure::kUnusableSize:
@@ -100,7 +103,7 @@ std::string DescribePictureFailure(PictureFailure failure, int loaderError,
     case PictureFailure::kOutOfMemory:
       return "not enough memory to turn or resize it";
     case PictureFailure::kNotWritten:
-      return "could not be written: " + DescribeWriteResult(writeResult);
+      return "could not be written: " + DescribeWriteOutcome(write);
     case PictureFailure::kAlreadyListed:
       return "written but not listed: the album lists that file already";
     case PictureFailure::kNotListed:

@@ -7,6 +7,7 @@
 
 #include "album/album_result.h"
 #include "album/notifier.h"
+#include "imagein/load_result.h"
 #include "imageout/write_result.h"
 #include "job/picture_pipeline.h"
 
@@ -40,16 +41,15 @@ std::string WithAlbumMessage(std::string what, const AlbumMessages& messages);
 // a complete album.
 std::string DescribeLoadFailure(AlbumResult result);
 
-// The same for a file that a reader without a result could not read, by what stands under its
-// name.
-std::string DescribeUnreadable(std::string_view programPath);
+// Why a picture could not be read, from the loader's result.
+std::string DescribeLoadResult(LoadResult result);
 
-// Why a picture could not be read, from the loaders' LoaderError code.
-std::string DescribeLoaderError(int loaderError);
+// Why a picture file was not written, with the system's own reason when it gave one.
+std::string DescribeWriteOutcome(const WriteOutcome& outcome);
 
 // What became of a picture the job's pipeline did not take to the end, e.g. "could not be
-// written: the file cannot be created".
-std::string DescribePictureFailure(PictureFailure failure, int loaderError,
-                                   WriteResult writeResult);
+// written: writing the file failed: No space left on device".
+std::string DescribePictureFailure(PictureFailure failure, LoadResult loadResult,
+                                   const WriteOutcome& write);
 
 }  // namespace zel::cli

@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static_cast<void>(zel::ReadBmpInfo(source, record));
 
   zel::DibImage image;
-  if (zel::ReadBmpFile(source, image) == 1 && image.pixels.size() <= (1u << 20)) {
+  if (zel::IsLoaded(zel::ReadBmpFile(source, image)) && image.pixels.size() <= (1u << 20)) {
+    // Whether the write and the second read succeed, they must not crash.
     static_cast<void>(
         zel::WritePictureFile(zel::OutputFormat::kBmp, files.Path("out.bmp"), nullptr, 0, image));
     zel::DibImage again;

@@ -31,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zel::PictureInfoRecord record;
 
   if (zel::ReadJpegInfo(source, record) == 1 && SmallEnough(record)) {
-    // Whether damaged bytes are read and written is of no interest here; a crash is.
-    if (zel::ReadJpegFile(source, nullptr, 0, 1, 0, image) == 1) {
+    // Whatever each read answers, it must not crash.
+    if (zel::IsLoaded(zel::ReadJpegFile(source, nullptr, 0, 1, 0, image))) {
       static_cast<void>(zel::WritePictureFile(zel::OutputFormat::kJpeg, files.Path("out.jpg"),
                                               nullptr, 0, image));
     }

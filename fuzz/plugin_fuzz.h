@@ -1,6 +1,6 @@
 // One fuzz input through a decoder plug-in built into the target: GetPictureInfo and GetPicture on
-// the bytes in memory. Every byte of a delivered picture is read, as the host would, so that a
-// block smaller than its header claims shows up.
+// the bytes in memory, within the host's real pixel limit. Every byte of a delivered picture is
+// read, as the host would, so that a block smaller than its header claims shows up.
 #pragma once
 
 #include <zelresize/spi.h>
@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "imagein/load_result.h"
+
 namespace zel::fuzz {
 
 inline int KeepGoing(int, int, intptr_t) { return 0; }
@@ -18,9 +20,14 @@ inline void DecodeWithPlugin(const std::uint8_t* data, std::size_t size) {
   const char* source = reinterpret_cast<const char*>(data);
   const auto length = static_cast<intptr_t>(size);
 
+  // The host's own pixel limit, checked as the host checks it: a picture whose declared size is
+  // over it is never decoded.
   ZelSpiPictureInfo info{};
-  GetPictureInfo(source, length, ZEL_SPI_INPUT_MEMORY, &info);
+  const int declared = GetPictureInfo(source, length, ZEL_SPI_INPUT_MEMORY, &info);
   std::free(info.text);
+  if (declared == ZEL_SPI_OK && !WithinPixelLimit(info.width, info.height, kDefaultMaxPixels)) {
+    return;
+  }
 
   void* header = nullptr;
   void* pixels = nullptr;

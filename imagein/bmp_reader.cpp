@@ -3,7 +3,6 @@
 #include <array>
 #include <cstring>
 
-#include "imagein/loader_error.h"
 #include "platform/byte_order.h"
 #include "platform/host.h"
 
@@ -35,29 +34,43 @@ bool ReadAt(ByteSource& source, std::uint64_t offset, std::uint8_t* out, std::si
   return !source.Seek(offset) || source.Read(out, size) >= 0;
 }
 
-int Fail(int code) {
-  SetLoaderError(code);
-  return 0;
+bool ReadExactAt(ByteSource& source, std::uint64_t offset, std::uint8_t* out, std::size_t size) {
+  return source.Seek(offset) && ReadExact(source, out, size);
+}
+
+// True when the file holds every byte of the pixel rows: a file cut short would otherwise cost
+// the memory of a picture it does not hold.
+bool HoldsPixels(ByteSource& source, std::uint64_t offset, std::uint64_t bytes) {
+  if (!source.Seek(0)) return false;
+  const std::optional<std::uint64_t> size = source.Remaining();
+  return !size || (offset <= *size && bytes <= *size - offset);
 }
 
 }  // namespace
 
-int ReadBmpFile(ByteSource& source, DibImage& image) {
+LoadResult ReadBmpFile(ByteSource& source, DibImage& image, std::uint64_t maxPixels) {
   image = DibImage{};
   bmp::Head head;
-  if (!ReadHead(source, head)) return Fail(kLoaderNotThisFormat);
+  if (!ReadHead(source, head)) return LoadResult::kNotThisFormat;
   const bmp::FileHeader file = bmp::LoadFileHeader(head);
   BitmapInfoHeader info = bmp::LoadInfoHeader(head);
   const std::optional<DibLayout> layout = LayoutOf(info);
-  if (!file.signatureBM || info.biSize < bmp::kInfoHeaderBytes || !layout ||
+  if (!file.signatureBM || info.biSize < bmp::kInfoHeaderBytes ||
       !IsStandardDepth(info.biBitCount)) {
-    return Fail(kLoaderNotThisFormat);
+    return LoadResult::kNotThisFormat;
   }
+  // A header of a sound size whose rows LayoutOf refuses describes more than a picture may hold.
+  const bool soundSize = info.biWidth > 0 && info.biHeight != 0 && info.biHeight != INT32_MIN;
+  if (soundSize && (!layout || !WithinPixelLimit(info.biWidth, info.biHeight, maxPixels))) {
+    return LoadResult::kTooLarge;
+  }
+  if (!layout) return LoadResult::kNotThisFormat;
   if (info.biCompression == bmp::kBitFields && (info.biBitCount == 16 || info.biBitCount == 32) &&
       HasPlainMasks(source, info.biBitCount)) {
     info.biCompression = bmp::kUncompressed;
   }
-  if (info.biCompression != bmp::kUncompressed) return Fail(kLoaderNotThisFormat);
+  if (info.biCompression != bmp::kUncompressed) return LoadResult::kNotThisFormat;
+  if (!HoldsPixels(source, file.pixelOffset, layout->imageBytes)) return LoadResult::kCutShort;
 
   const std::uint32_t entries = StandardColorEntries(info.biBitCount);
   const std::uint64_t tableOffset = bmp::kFileHeaderBytes + std::uint64_t{info.biSize};
@@ -65,27 +78,27 @@ int ReadBmpFile(ByteSource& source, DibImage& image) {
 
   DibImage result;
   result.header = DibBlock::Allocate(bmp::kInfoHeaderBytes + 4 * entries);
-  if (result.header.empty()) return Fail(kLoaderOutOfMemory);
+  if (result.header.empty()) return LoadResult::kOutOfMemory;
   std::memcpy(result.header.data(), &info, bmp::kInfoHeaderBytes);
   // A short table leaves the missing entries zero, like short pixel data.
   if (entries > 0 &&
       !ReadAt(source, tableOffset, result.header.data() + bmp::kInfoHeaderBytes, 4 * entries)) {
-    return Fail(kLoaderNotThisFormat);
+    return LoadResult::kNotThisFormat;
   }
   result.pixels = DibBlock::Allocate(static_cast<std::size_t>(layout->imageBytes));
-  if (result.pixels.empty()) return Fail(kLoaderOutOfMemory);
-  if (!ReadAt(source, file.pixelOffset, result.pixels.data(), result.pixels.size())) {
-    return Fail(kLoaderNotThisFormat);
+  if (result.pixels.empty()) return LoadResult::kOutOfMemory;
+  if (!ReadExactAt(source, file.pixelOffset, result.pixels.data(), result.pixels.size())) {
+    return LoadResult::kCutShort;
   }
   image = std::move(result);
-  return 1;
+  return LoadResult::kLoaded;
 }
 
-int ReadBmpFile(std::string_view path, DibImage& image) {
+LoadResult ReadBmpFile(std::string_view path, DibImage& image, std::uint64_t maxPixels) {
   image = DibImage{};
-  const auto read =
-      WithFileSource(path, [&](ByteSource& source) { return ReadBmpFile(source, image); });
-  return read ? *read : Fail(kLoaderCannotOpen);
+  const auto read = WithFileSource(
+      path, [&](ByteSource& source) { return ReadBmpFile(source, image, maxPixels); });
+  return read.value_or(LoadResult::kCannotOpen);
 }
 
 int ReadBmpInfo(ByteSource& source, PictureInfoRecord& record) {

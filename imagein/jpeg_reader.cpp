@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "codec/jpeg_codec.h"
-#include "imagein/loader_error.h"
 #include "platform/byte_order.h"
 
 namespace zel {
@@ -43,7 +42,8 @@ void StopRunawayScans(j_common_ptr cinfo) {
 struct StreamRequest {
   int denominator = 1;  // 1, 2, 4 or 8; 0: chosen from sizeLimit, for a preview
   int sizeLimit = 0;
-  bool decode = false;  // false: the header only
+  bool decode = false;                          // false: the header only
+  std::uint64_t maxPixels = kDefaultMaxPixels;  // of the full-size picture, when decoding
   ProgressCallback progress = NoProgress;
   std::intptr_t userData = 0;
 };
@@ -72,18 +72,18 @@ void SetScale(jpeg_decompress_struct& cinfo, int denominator) {
   jpeg_calc_output_dimensions(&cinfo);
 }
 
-// The image for the decoded rows: 0, or the LoaderError code when it cannot be had.
-int MakeImage(const StreamGeometry& geometry, DibImage& image) {
+// The image for the decoded rows: kLoaded, or why it cannot be had.
+LoadResult MakeImage(const StreamGeometry& geometry, DibImage& image) {
   const std::uint16_t depth = static_cast<std::uint16_t>(8 * geometry.components);
   BitmapInfoHeader header;
   header.biWidth = static_cast<std::int32_t>(geometry.width);
   header.biHeight = -static_cast<std::int32_t>(geometry.height);
   header.biBitCount = depth;
   if (geometry.width > INT32_MAX || geometry.height > INT32_MAX || !LayoutOf(header)) {
-    return kLoaderNotThisFormat;
+    return LoadResult::kTooLarge;
   }
   image = MakeDib(header.biWidth, header.biHeight, depth, depth == 8 ? 256 : 0);
-  if (image.IsEmpty()) return kLoaderOutOfMemory;
+  if (image.IsEmpty()) return LoadResult::kOutOfMemory;
   if (depth == 8) {
     RgbQuad* table = image.ColorTable();
     for (int i = 0; i < 256; ++i) {
@@ -91,31 +91,32 @@ int MakeImage(const StreamGeometry& geometry, DibImage& image) {
       table[i] = RgbQuad{level, level, level, 0};
     }
   }
-  return kLoaderNone;
+  return LoadResult::kLoaded;
 }
 
-// Decodes the rows into `image`, top line first: the LoaderError code of the outcome.
-int DecodeRows(jpeg_decompress_struct& cinfo, const StreamRequest& request, DibImage& image) {
+// Decodes the rows into `image`, top line first.
+LoadResult DecodeRows(jpeg_decompress_struct& cinfo, const StreamRequest& request,
+                      DibImage& image) {
   const std::uint32_t height = cinfo.output_height;
   const std::uint64_t stride = image.RowBytes();
   // The codec computes the size again when it starts; the rows must still fit the block.
   if (cinfo.output_width != static_cast<std::uint32_t>(image.Width()) ||
       height != image.AbsHeight()) {
-    return kLoaderDecoderFailure;
+    return LoadResult::kDecoderFailure;
   }
   const std::uint32_t step = height / 20;
   while (cinfo.output_scanline < height) {
     const std::uint32_t k = cinfo.output_scanline;
     JSAMPROW row = image.pixels.data() + k * stride;
-    if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) return kLoaderDecoderFailure;
+    if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) return LoadResult::kDecoderFailure;
     if (step > 0 && k % step == 0 &&
         request.progress(static_cast<int>(k), static_cast<int>(height), request.userData) != 0) {
-      return kLoaderCancelled;
+      return LoadResult::kCancelled;
     }
   }
   request.progress(static_cast<int>(height), static_cast<int>(height), request.userData);
   jpeg_finish_decompress(&cinfo);
-  return kLoaderNone;
+  return LoadResult::kLoaded;
 }
 
 // The codec reads the stream from a ByteSource, in blocks as its own file reader does.
@@ -123,6 +124,7 @@ struct StreamSource {
   jpeg_source_mgr pub;  // first, the codec holds a pointer to it
   ByteSource* bytes;
   bool atStart;
+  bool endedEarly;  // the data ended before the stream's end marker
   JOCTET buffer[4096];
 };
 
@@ -137,6 +139,7 @@ boolean FillInputBuffer(j_decompress_ptr cinfo) {
     if (source->atStart) ERREXIT(cinfo, JERR_INPUT_EMPTY);
     // A stream cut short ends here; the codec decodes what it has.
     WARNMS(cinfo, JWRN_JPEG_EOF);
+    source->endedEarly = true;
     source->buffer[0] = 0xFF;
     source->buffer[1] = JPEG_EOI;
     got = 2;
@@ -173,17 +176,17 @@ void AttachSource(jpeg_decompress_struct& cinfo, StreamSource& source, ByteSourc
 }
 
 // One pass over the stream at the source's position: the header, and when asked the rows into
-// `image`. The LoaderError code of the outcome: 2 for a header the codec cannot read or a picture
-// this reader does not take, else as DecodeRows.
+// `image`. kNotThisFormat for a header the codec cannot read or a picture this reader does not
+// take; kLoadedCutShort when the rows were decoded from a stream that ends early.
 //
 // Only trivially destructible objects live here: a codec error jumps back into this frame.
-int PassOverStream(ByteSource& bytes, const StreamRequest& request, StreamGeometry& geometry,
-                   DibImage& image) {
+LoadResult PassOverStream(ByteSource& bytes, const StreamRequest& request, StreamGeometry& geometry,
+                          DibImage& image) {
   jpeg::ErrorManager errors;
   jpeg_decompress_struct cinfo{};
   ScanLimit scanLimit{};
   StreamSource source{};
-  volatile int failure = kLoaderNotThisFormat;  // what a codec error means at this point
+  volatile LoadResult failure = LoadResult::kNotThisFormat;  // what a codec error means now
   cinfo.err = jpeg::InstallErrorManager(errors);
   if (setjmp(errors.recovery)) {
     jpeg_destroy_decompress(&cinfo);
@@ -205,45 +208,45 @@ int PassOverStream(ByteSource& bytes, const StreamRequest& request, StreamGeomet
   SetScale(cinfo, denominator);
   geometry = {true, cinfo.output_width, cinfo.output_height, cinfo.output_components};
 
-  int result = kLoaderNotThisFormat;
-  if (cinfo.out_color_space == JCS_RGB || cinfo.out_color_space == JCS_GRAYSCALE) {
-    result = request.decode ? MakeImage(geometry, image) : kLoaderNone;
+  LoadResult result = LoadResult::kNotThisFormat;
+  if (cinfo.out_color_space != JCS_RGB && cinfo.out_color_space != JCS_GRAYSCALE) {
+    result = LoadResult::kNotThisFormat;
+  } else if (!request.decode) {
+    result = LoadResult::kLoaded;
+  } else if (!WithinPixelLimit(cinfo.image_width, cinfo.image_height, request.maxPixels) ||
+             (jpeg_has_multiple_scans(&cinfo) && CoefficientBytes(cinfo) > kMaxCoefficientBytes)) {
+    result = LoadResult::kTooLarge;
+  } else {
+    result = MakeImage(geometry, image);
   }
-  if (result == kLoaderNone && request.decode) {
-    failure = kLoaderDecoderFailure;
-    if (jpeg_has_multiple_scans(&cinfo) && CoefficientBytes(cinfo) > kMaxCoefficientBytes) {
-      result = kLoaderDecoderFailure;
-    } else {
-      // Colour rows go into the block in its own order, blue first, straight from the codec.
-      if (cinfo.out_color_space == JCS_RGB) cinfo.out_color_space = JCS_EXT_BGR;
-      jpeg_start_decompress(&cinfo);
-      result = DecodeRows(cinfo, request, image);
-    }
-    if (result != kLoaderNone) image = DibImage{};
+  if (result == LoadResult::kLoaded && request.decode) {
+    failure = LoadResult::kDecoderFailure;
+    // Colour rows go into the block in its own order, blue first, straight from the codec.
+    if (cinfo.out_color_space == JCS_RGB) cinfo.out_color_space = JCS_EXT_BGR;
+    jpeg_start_decompress(&cinfo);
+    result = DecodeRows(cinfo, request, image);
+    if (result == LoadResult::kLoaded && source.endedEarly) result = LoadResult::kLoadedCutShort;
+    if (!IsLoaded(result)) image = DibImage{};
   }
   jpeg_destroy_decompress(&cinfo);
   return result;
 }
 
-int Fail(int code) {
-  SetLoaderError(code);
-  return 0;
-}
-
-// Reads the image of the stream at `offset`: 1, or 0 with LoaderError set.
-int ReadStream(ByteSource& source, std::uint64_t offset, const StreamRequest& request,
-               DibImage& image) {
+// Reads the image of the stream at `offset`.
+LoadResult ReadStream(ByteSource& source, std::uint64_t offset, const StreamRequest& request,
+                      DibImage& image) {
   image = DibImage{};
-  if (request.denominator < 0 || !source.Seek(offset)) return Fail(kLoaderNotThisFormat);
+  if (request.denominator < 0 || !source.Seek(offset)) return LoadResult::kNotThisFormat;
   StreamGeometry geometry;
-  const int result = PassOverStream(source, request, geometry, image);
-  return result == kLoaderNone ? 1 : Fail(result);
+  return PassOverStream(source, request, geometry, image);
 }
 
-StreamRequest Decoding(int denominator, ProgressCallback progress, std::intptr_t userData) {
+StreamRequest Decoding(int denominator, ProgressCallback progress, std::intptr_t userData,
+                       std::uint64_t maxPixels) {
   StreamRequest request;
   request.denominator = denominator;
   request.decode = true;
+  request.maxPixels = maxPixels;
   if (progress != nullptr) {
     request.progress = progress;
     request.userData = userData;
@@ -251,28 +254,27 @@ StreamRequest Decoding(int denominator, ProgressCallback progress, std::intptr_t
   return request;
 }
 
-StreamRequest PreviewDecoding(int sizeLimit, ProgressCallback progress, std::intptr_t userData) {
-  StreamRequest request = Decoding(0, progress, userData);
+StreamRequest PreviewDecoding(int sizeLimit, ProgressCallback progress, std::intptr_t userData,
+                              std::uint64_t maxPixels) {
+  StreamRequest request = Decoding(0, progress, userData, maxPixels);
   request.sizeLimit = sizeLimit;
   return request;
 }
 
-// The offset of the stream of a PMP file: 0 with it, else the LoaderError code.
-int ReadPmpHead(ByteSource& source, std::uint64_t& offset) {
+// The offset of the stream of a PMP file, or nullopt when the file is not one.
+std::optional<std::uint64_t> ReadPmpHead(ByteSource& source) {
   std::array<std::uint8_t, kPmpHeadBytes> head{};
   if (!source.Seek(0) || !ReadExact(source, head.data(), head.size()) || head[0] != kPmpSignature) {
-    return kLoaderNotThisFormat;
+    return std::nullopt;
   }
-  offset = platform::LoadBe32(&head[8]);
-  return kLoaderNone;
+  return platform::LoadBe32(&head[8]);
 }
 
 // The path forms: the file opened once, read through a source.
 template <typename Read>
-int ReadPicture(std::string_view path, DibImage& image, Read read) {
+LoadResult ReadPicture(std::string_view path, DibImage& image, Read read) {
   image = DibImage{};
-  const auto result = WithFileSource(path, read);
-  return result ? *result : Fail(kLoaderCannotOpen);
+  return WithFileSource(path, read).value_or(LoadResult::kCannotOpen);
 }
 
 template <typename Read>
@@ -289,7 +291,7 @@ int ReadJpegHeader(ByteSource& source, int scaleDenominator, PictureInfoRecord& 
   request.denominator = scaleDenominator;
   StreamGeometry geometry;
   DibImage unused;
-  const int result = PassOverStream(source, request, geometry, unused);
+  const LoadResult result = PassOverStream(source, request, geometry, unused);
   if (!geometry.read) return 0;
   record.left = 0;
   record.top = 0;
@@ -298,22 +300,26 @@ int ReadJpegHeader(ByteSource& source, int scaleDenominator, PictureInfoRecord& 
   record.xDensity = 0;
   record.yDensity = 0;
   record.bitDepth = static_cast<std::int16_t>(8 * geometry.components);
-  return result == kLoaderNone ? 1 : 0;
+  return result == LoadResult::kLoaded ? 1 : 0;
 }
 
-int ReadJpegFile(ByteSource& source, ProgressCallback progress, std::intptr_t userData,
-                 int scaleDenominator, std::uint64_t streamOffset, DibImage& image) {
+LoadResult ReadJpegFile(ByteSource& source, ProgressCallback progress, std::intptr_t userData,
+                        int scaleDenominator, std::uint64_t streamOffset, DibImage& image,
+                        std::uint64_t maxPixels) {
   if (scaleDenominator < 1) {
     image = DibImage{};
-    return Fail(kLoaderNotThisFormat);
+    return LoadResult::kNotThisFormat;
   }
-  return ReadStream(source, streamOffset, Decoding(scaleDenominator, progress, userData), image);
+  return ReadStream(source, streamOffset, Decoding(scaleDenominator, progress, userData, maxPixels),
+                    image);
 }
 
-int ReadJpegFile(std::string_view path, ProgressCallback progress, std::intptr_t userData,
-                 int scaleDenominator, std::uint64_t streamOffset, DibImage& image) {
+LoadResult ReadJpegFile(std::string_view path, ProgressCallback progress, std::intptr_t userData,
+                        int scaleDenominator, std::uint64_t streamOffset, DibImage& image,
+                        std::uint64_t maxPixels) {
   return ReadPicture(path, image, [&](ByteSource& source) {
-    return ReadJpegFile(source, progress, userData, scaleDenominator, streamOffset, image);
+    return ReadJpegFile(source, progress, userData, scaleDenominator, streamOffset, image,
+                        maxPixels);
   });
 }
 
@@ -326,45 +332,48 @@ int JpegPreviewDenominator(std::int32_t width, std::int32_t height, int sizeLimi
   return 1;
 }
 
-int ReadJpegPreview(ByteSource& source, ProgressCallback progress, std::intptr_t userData,
-                    std::uint64_t streamOffset, int sizeLimit, DibImage& image) {
-  return ReadStream(source, streamOffset, PreviewDecoding(sizeLimit, progress, userData), image);
+LoadResult ReadJpegPreview(ByteSource& source, ProgressCallback progress, std::intptr_t userData,
+                           std::uint64_t streamOffset, int sizeLimit, DibImage& image,
+                           std::uint64_t maxPixels) {
+  return ReadStream(source, streamOffset, PreviewDecoding(sizeLimit, progress, userData, maxPixels),
+                    image);
 }
 
-int ReadJpegPreview(std::string_view path, ProgressCallback progress, std::intptr_t userData,
-                    std::uint64_t streamOffset, int sizeLimit, DibImage& image) {
+LoadResult ReadJpegPreview(std::string_view path, ProgressCallback progress, std::intptr_t userData,
+                           std::uint64_t streamOffset, int sizeLimit, DibImage& image,
+                           std::uint64_t maxPixels) {
   return ReadPicture(path, image, [&](ByteSource& source) {
-    return ReadJpegPreview(source, progress, userData, streamOffset, sizeLimit, image);
+    return ReadJpegPreview(source, progress, userData, streamOffset, sizeLimit, image, maxPixels);
   });
 }
 
-int ReadPmpFile(ByteSource& source, ProgressCallback progress, std::intptr_t userData,
-                DibImage& image) {
+LoadResult ReadPmpFile(ByteSource& source, ProgressCallback progress, std::intptr_t userData,
+                       DibImage& image, std::uint64_t maxPixels) {
   image = DibImage{};
-  std::uint64_t offset = 0;
-  if (const int code = ReadPmpHead(source, offset); code != kLoaderNone) return Fail(code);
-  return ReadJpegFile(source, progress, userData, 1, offset, image);
+  const std::optional<std::uint64_t> offset = ReadPmpHead(source);
+  if (!offset) return LoadResult::kNotThisFormat;
+  return ReadJpegFile(source, progress, userData, 1, *offset, image, maxPixels);
 }
 
-int ReadPmpFile(std::string_view path, ProgressCallback progress, std::intptr_t userData,
-                DibImage& image) {
+LoadResult ReadPmpFile(std::string_view path, ProgressCallback progress, std::intptr_t userData,
+                       DibImage& image, std::uint64_t maxPixels) {
   return ReadPicture(path, image, [&](ByteSource& source) {
-    return ReadPmpFile(source, progress, userData, image);
+    return ReadPmpFile(source, progress, userData, image, maxPixels);
   });
 }
 
-int ReadPmpPreview(ByteSource& source, ProgressCallback progress, std::intptr_t userData,
-                   int sizeLimit, DibImage& image) {
+LoadResult ReadPmpPreview(ByteSource& source, ProgressCallback progress, std::intptr_t userData,
+                          int sizeLimit, DibImage& image, std::uint64_t maxPixels) {
   image = DibImage{};
-  std::uint64_t offset = 0;
-  if (const int code = ReadPmpHead(source, offset); code != kLoaderNone) return Fail(code);
-  return ReadJpegPreview(source, progress, userData, offset, sizeLimit, image);
+  const std::optional<std::uint64_t> offset = ReadPmpHead(source);
+  if (!offset) return LoadResult::kNotThisFormat;
+  return ReadJpegPreview(source, progress, userData, *offset, sizeLimit, image, maxPixels);
 }
 
-int ReadPmpPreview(std::string_view path, ProgressCallback progress, std::intptr_t userData,
-                   int sizeLimit, DibImage& image) {
+LoadResult ReadPmpPreview(std::string_view path, ProgressCallback progress, std::intptr_t userData,
+                          int sizeLimit, DibImage& image, std::uint64_t maxPixels) {
   return ReadPicture(path, image, [&](ByteSource& source) {
-    return ReadPmpPreview(source, progress, userData, sizeLimit, image);
+    return ReadPmpPreview(source, progress, userData, sizeLimit, image, maxPixels);
   });
 }
 
@@ -379,9 +388,8 @@ int ReadJpegInfo(std::string_view path, PictureInfoRecord& record) {
 }
 
 int ReadPmpInfo(ByteSource& source, PictureInfoRecord& record) {
-  std::uint64_t offset = 0;
-  if (ReadPmpHead(source, offset) != kLoaderNone) return 0;
-  if (!ReadJpegHeader(source, 1, record, offset)) return 0;
+  const std::optional<std::uint64_t> offset = ReadPmpHead(source);
+  if (!offset || !ReadJpegHeader(source, 1, record, *offset)) return 0;
   record.text.reset();
   return 1;
 }

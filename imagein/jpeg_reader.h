@@ -12,17 +12,22 @@
 // answer stops the read. A null function never stops. Nothing here is shared between threads:
 // the progress function travels with each call.
 //
-// The codec's own messages are not shown. Beyond the pixel block, decoding needs memory only for
-// streams of several scans (progressive pictures), which keep every coefficient of the full-size
-// picture: a stream that would need more than three times kMaxDibBytes for them, or that has more
-// than 500 scans, fails as a codec error (LoaderError 255), so that a hostile file cannot exhaust
-// the machine or keep it busy for hours.
+// The codec's own messages are not shown. A picture of more than `maxPixels` pixels at full size
+// is refused (kTooLarge) from its header, before anything is allocated for it. Beyond the pixel
+// block, decoding needs memory only for streams of several scans (progressive pictures), which
+// keep every coefficient of the full-size picture: a stream that would need more than three times
+// kMaxDibBytes for them is refused the same way, and one of more than 500 scans fails as a codec
+// error (kDecoderFailure), so that a hostile file cannot keep the machine busy for hours.
+//
+// A stream whose data ends before its end marker is decoded as far as it goes (the codec fills
+// the rest) and answers kLoadedCutShort: the picture is there, but damaged.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 #include "imagein/dib_image.h"
+#include "imagein/load_result.h"
 #include "imagein/picture_info.h"
 #include "imagein/progress.h"
 #include "platform/byte_stream.h"
@@ -36,41 +41,43 @@ namespace zel {
 [[nodiscard]] int ReadJpegHeader(ByteSource& source, int scaleDenominator,
                                  PictureInfoRecord& record, std::uint64_t streamOffset);
 
-// 1 with `image` filled; 0 with `image` empty and LoaderError set: 2 not a JPEG this reader
-// takes (or a picture whose pixel block would exceed kMaxDibBytes), 4 out of memory, 1 stopped,
-// 255 the codec failed while decoding; the path form also 3, the file cannot be opened.
-[[nodiscard]] int ReadJpegFile(ByteSource& source, ProgressCallback progress,
-                               std::intptr_t userData, int scaleDenominator,
-                               std::uint64_t streamOffset, DibImage& image);
-[[nodiscard]] int ReadJpegFile(std::string_view path, ProgressCallback progress,
-                               std::intptr_t userData, int scaleDenominator,
-                               std::uint64_t streamOffset, DibImage& image);
+// kLoaded or kLoadedCutShort with `image` filled; otherwise `image` stays empty:
+// kNotThisFormat for a stream this reader does not take, kTooLarge (see above), kOutOfMemory,
+// kCancelled when the progress function stopped it, kDecoderFailure when the codec failed while
+// decoding; the path forms also kCannotOpen.
+LoadResult ReadJpegFile(ByteSource& source, ProgressCallback progress, std::intptr_t userData,
+                        int scaleDenominator, std::uint64_t streamOffset, DibImage& image,
+                        std::uint64_t maxPixels = kDefaultMaxPixels);
+LoadResult ReadJpegFile(std::string_view path, ProgressCallback progress, std::intptr_t userData,
+                        int scaleDenominator, std::uint64_t streamOffset, DibImage& image,
+                        std::uint64_t maxPixels = kDefaultMaxPixels);
 
 // The denominator a preview is decoded at: the smallest of 1, 2, 4, 8 with
 // max(width, height) <= d x sizeLimit, else 8. A limit below 1 counts as 1.
 int JpegPreviewDenominator(std::int32_t width, std::int32_t height, int sizeLimit);
 
 // As ReadJpegFile, decoding at JpegPreviewDenominator of the full size.
-[[nodiscard]] int ReadJpegPreview(ByteSource& source, ProgressCallback progress,
-                                  std::intptr_t userData, std::uint64_t streamOffset, int sizeLimit,
-                                  DibImage& image);
-[[nodiscard]] int ReadJpegPreview(std::string_view path, ProgressCallback progress,
-                                  std::intptr_t userData, std::uint64_t streamOffset, int sizeLimit,
-                                  DibImage& image);
+LoadResult ReadJpegPreview(ByteSource& source, ProgressCallback progress, std::intptr_t userData,
+                           std::uint64_t streamOffset, int sizeLimit, DibImage& image,
+                           std::uint64_t maxPixels = kDefaultMaxPixels);
+LoadResult ReadJpegPreview(std::string_view path, ProgressCallback progress, std::intptr_t userData,
+                           std::uint64_t streamOffset, int sizeLimit, DibImage& image,
+                           std::uint64_t maxPixels = kDefaultMaxPixels);
 
-// PMP files: LoaderError 2 when the file is shorter than its head or its first byte is not 16;
+// PMP files: kNotThisFormat when the file is shorter than its head or its first byte is not 16;
 // then as ReadJpegFile / ReadJpegPreview at the stream's offset.
-[[nodiscard]] int ReadPmpFile(ByteSource& source, ProgressCallback progress, std::intptr_t userData,
-                              DibImage& image);
-[[nodiscard]] int ReadPmpFile(std::string_view path, ProgressCallback progress,
-                              std::intptr_t userData, DibImage& image);
-[[nodiscard]] int ReadPmpPreview(ByteSource& source, ProgressCallback progress,
-                                 std::intptr_t userData, int sizeLimit, DibImage& image);
-[[nodiscard]] int ReadPmpPreview(std::string_view path, ProgressCallback progress,
-                                 std::intptr_t userData, int sizeLimit, DibImage& image);
+LoadResult ReadPmpFile(ByteSource& source, ProgressCallback progress, std::intptr_t userData,
+                       DibImage& image, std::uint64_t maxPixels = kDefaultMaxPixels);
+LoadResult ReadPmpFile(std::string_view path, ProgressCallback progress, std::intptr_t userData,
+                       DibImage& image, std::uint64_t maxPixels = kDefaultMaxPixels);
+LoadResult ReadPmpPreview(ByteSource& source, ProgressCallback progress, std::intptr_t userData,
+                          int sizeLimit, DibImage& image,
+                          std::uint64_t maxPixels = kDefaultMaxPixels);
+LoadResult ReadPmpPreview(std::string_view path, ProgressCallback progress, std::intptr_t userData,
+                          int sizeLimit, DibImage& image,
+                          std::uint64_t maxPixels = kDefaultMaxPixels);
 
 // Size and depth without decoding; 1 with the record filled and its text block released, else 0.
-// Neither sets LoaderError.
 [[nodiscard]] int ReadJpegInfo(ByteSource& source, PictureInfoRecord& record);
 [[nodiscard]] int ReadJpegInfo(std::string_view path, PictureInfoRecord& record);
 [[nodiscard]] int ReadPmpInfo(ByteSource& source, PictureInfoRecord& record);

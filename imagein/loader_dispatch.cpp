@@ -4,7 +4,6 @@
 
 #include "imagein/bmp_reader.h"
 #include "imagein/jpeg_reader.h"
-#include "imagein/loader_error.h"
 #include "imagein/plugin_host.h"
 #include "platform/byte_stream.h"
 #include "platform/host.h"
@@ -37,62 +36,53 @@ bool IsExtension(std::string_view extension, std::string_view wanted) {
 
 }  // namespace
 
-int LoadDibFile(std::string_view path, ProgressCallback progress, std::intptr_t userData,
-                DibImage& image) {
-  ClearLoaderError();
+LoadResult LoadDibFile(std::string_view path, ProgressCallback progress, std::intptr_t userData,
+                       DibImage& image, std::uint64_t maxPixels) {
   image = DibImage{};
   PictureFile picture = OpenPicture(path);
-  if (!picture.hasSize) {
-    SetLoaderError(kLoaderNoSize);
-    return 0;
-  }
+  if (!picture.hasSize) return LoadResult::kNoSize;
   const auto extension = ExtensionOf(path);
-  if (!extension) {
-    SetLoaderError(kLoaderNoExtension);
-    return 0;
-  }
+  if (!extension) return LoadResult::kNoExtension;
   FileByteSource source(picture.file);
+  LoadResult result = LoadResult::kNotThisFormat;
   // The job reads only "jpg" as JPEG: "jpeg" files are left to the plug-ins.
-  if (IsExtension(*extension, "jpg") && ReadJpegFile(source, progress, userData, 1, 0, image)) {
-    return 1;
+  if (IsExtension(*extension, "jpg")) {
+    result = ReadJpegFile(source, progress, userData, 1, 0, image, maxPixels);
+  } else if (IsExtension(*extension, "pmp")) {
+    result = ReadPmpFile(source, progress, userData, image, maxPixels);
   }
-  if (IsExtension(*extension, "pmp") && ReadPmpFile(source, progress, userData, image)) return 1;
-  if (GetLoaderError() == kLoaderCancelled) return 0;
-  if (DecodeWithPlugins(path, picture.file, progress, userData, image)) return 1;
-  if (IsExtension(*extension, "bmp") && ReadBmpFile(source, image)) return 1;
-  return 0;
+  if (IsLoaded(result) || result == LoadResult::kCancelled) return result;
+  result = AfterNextReader(
+      result, DecodeWithPlugins(path, picture.file, progress, userData, image, maxPixels));
+  if (IsLoaded(result)) return result;
+  if (IsExtension(*extension, "bmp")) {
+    result = AfterNextReader(result, ReadBmpFile(source, image, maxPixels));
+  }
+  return result;
 }
 
-int LoadDibPreview(std::string_view path, ProgressCallback progress, std::intptr_t userData,
-                   DibImage& image, int sizeLimit, PreviewFallback fallback) {
-  ClearLoaderError();
+LoadResult LoadDibPreview(std::string_view path, ProgressCallback progress, std::intptr_t userData,
+                          DibImage& image, int sizeLimit, PreviewFallback fallback) {
   image = DibImage{};
   PictureFile picture = OpenPicture(path);
   if (!picture.hasSize) {
-    SetLoaderError(picture.file.IsOpen() ? kLoaderNoSize : kLoaderCannotOpen);
-    return 0;
+    return picture.file.IsOpen() ? LoadResult::kNoSize : LoadResult::kCannotOpen;
   }
   const auto extension = ExtensionOf(path);
-  if (!extension) {
-    SetLoaderError(kLoaderNoExtension);
-    return 0;
-  }
+  if (!extension) return LoadResult::kNoExtension;
   FileByteSource source(picture.file);
-  if ((IsExtension(*extension, "jpg") || IsExtension(*extension, "jpeg")) &&
-      ReadJpegPreview(source, progress, userData, 0, sizeLimit, image)) {
-    return 1;
-  }
-  if (IsExtension(*extension, "pmp") &&
-      ReadPmpPreview(source, progress, userData, sizeLimit, image)) {
-    return 1;
-  }
-  const int error = GetLoaderError();
-  if (error == kLoaderCancelled || (error != kLoaderNone && fallback == PreviewFallback::kNever)) {
-    return 0;
-  }
-  if (DecodePreviewWithPlugins(path, picture.file, progress, userData, image)) return 1;
-  if (IsExtension(*extension, "bmp") && ReadBmpFile(source, image)) return 1;
-  return 0;
+  const bool jpeg = IsExtension(*extension, "jpg") || IsExtension(*extension, "jpeg");
+  const bool pmp = IsExtension(*extension, "pmp");
+  LoadResult result = LoadResult::kNotThisFormat;
+  if (jpeg) result = ReadJpegPreview(source, progress, userData, 0, sizeLimit, image);
+  if (pmp) result = ReadPmpPreview(source, progress, userData, sizeLimit, image);
+  if (IsLoaded(result) || result == LoadResult::kCancelled) return result;
+  if ((jpeg || pmp) && fallback == PreviewFallback::kNever) return result;
+  result = AfterNextReader(result,
+                           DecodePreviewWithPlugins(path, picture.file, progress, userData, image));
+  if (IsLoaded(result)) return result;
+  if (IsExtension(*extension, "bmp")) result = AfterNextReader(result, ReadBmpFile(source, image));
+  return result;
 }
 
 int ReadPictureInfo(std::string_view path, PictureInfoRecord& record) {

@@ -9,9 +9,9 @@
 //                   "bmp".
 //   ReadPictureInfo a picture's size and depth without decoding it.
 //
-// The loaders clear LoaderError first and leave the code of the last failure in it:
-// 1 cancelled, 2 no reader accepted the file, 3 cannot open, 4 out of memory, 5 no size (as a rule
-// the file is missing), 6 no "." in the path, 255 a decoder failed. A cancelled built-in decode
+// Each loader answers a LoadResult. When several readers fail, the failure of one that took the
+// file up (a damaged JPEG, a picture too large, a plug-in that ran out of memory) is kept over a
+// later "not this format" from a reader that did not recognise it. A cancelled built-in decode
 // ends the load without asking further readers.
 #pragma once
 
@@ -19,14 +19,19 @@
 #include <string_view>
 
 #include "imagein/dib_image.h"
+#include "imagein/load_result.h"
 #include "imagein/picture_info.h"
 #include "imagein/progress.h"
 
 namespace zel {
 
-// 1 with `image` filled; 0 with `image` empty and LoaderError telling why. `progress` may be null.
-[[nodiscard]] int LoadDibFile(std::string_view path, ProgressCallback progress,
-                              std::intptr_t userData, DibImage& image);
+// kLoaded (or kLoadedCutShort for a damaged picture that was read as far as it goes) with
+// `image` filled; otherwise `image` stays empty and the result says why: kNoSize when the file
+// cannot be opened or measured (as a rule it is missing), kNoExtension, or a reader's failure.
+// A picture of more than `maxPixels` pixels is refused before it is decoded. `progress` may be
+// null.
+LoadResult LoadDibFile(std::string_view path, ProgressCallback progress, std::intptr_t userData,
+                       DibImage& image, std::uint64_t maxPixels = kDefaultMaxPixels);
 
 // When the plug-ins may still try a file that a built-in reader took up and failed on.
 enum class PreviewFallback {
@@ -34,13 +39,14 @@ enum class PreviewFallback {
   kNever,            // the open-album dialog's preview: a damaged "jpg" is not offered to them
 };
 
-// As LoadDibFile for previews; `sizeLimit` (pixels, positive) steers the JPEG reduction.
-[[nodiscard]] int LoadDibPreview(std::string_view path, ProgressCallback progress,
-                                 std::intptr_t userData, DibImage& image, int sizeLimit,
-                                 PreviewFallback fallback = PreviewFallback::kUnlessCancelled);
+// As LoadDibFile for previews, within the default pixel limit; `sizeLimit` (pixels, positive)
+// steers the JPEG reduction. A file that cannot be opened gives kCannotOpen here.
+LoadResult LoadDibPreview(std::string_view path, ProgressCallback progress, std::intptr_t userData,
+                          DibImage& image, int sizeLimit,
+                          PreviewFallback fallback = PreviewFallback::kUnlessCancelled);
 
 // 1 when a reader filled `record`, else 0. Releases the record's text block before asking any
-// reader. Sets no LoaderError.
+// reader.
 [[nodiscard]] int ReadPictureInfo(std::string_view path, PictureInfoRecord& record);
 
 }  // namespace zel

@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "imagein/loader_error.h"
 #include "platform/path_routines.h"
 
 namespace zel {
@@ -58,19 +57,25 @@ constexpr std::uint32_t kMaxInfoHeaderBytes = 124;  // the longest bitmap header
 // Turns a plug-in's blocks into a DibImage after checking that the header describes a picture
 // every consumer can take: 40 to 124 header bytes, width >= 1, height != 0, a depth of 1, 4, 8,
 // 16, 24 or 32 bits, no compression, a colour table no longer than the depth allows, and at most
-// kMaxDibBytes of pixels. The header block the host keeps always has the plain form the built-in
-// readers make (a 40-byte header and, below 16 bits, a full table of 2^depth entries), so that
-// consumers may read the whole table. False when the blocks are refused (they are then freed).
-bool AdoptPluginPicture(PluginBlocks& blocks, DibImage& image) {
-  if (blocks.header == nullptr || blocks.pixels == nullptr) return false;
+// kMaxDibBytes of pixels; and no more than `maxPixels` pixels (kTooLarge). The header block the
+// host keeps always has the plain form the built-in readers make (a 40-byte header and, below 16
+// bits, a full table of 2^depth entries), so that consumers may read the whole table. Refused
+// blocks are freed.
+LoadResult AdoptPluginPicture(PluginBlocks& blocks, std::uint64_t maxPixels, DibImage& image) {
+  if (blocks.header == nullptr || blocks.pixels == nullptr) return LoadResult::kDecoderFailure;
   BitmapInfoHeader h;
   std::memcpy(&h, blocks.header, sizeof h);
-  if (h.biSize < sizeof h || h.biSize > kMaxInfoHeaderBytes) return false;
+  if (h.biSize < sizeof h || h.biSize > kMaxInfoHeaderBytes) return LoadResult::kDecoderFailure;
+  if (h.biWidth > 0 && !WithinPixelLimit(h.biWidth, h.biHeight, maxPixels)) {
+    return LoadResult::kTooLarge;
+  }
   const std::optional<DibLayout> layout = LayoutOf(h);
-  if (!layout || !IsStandardDepth(h.biBitCount) || h.biCompression != 0) return false;
+  if (!layout || !IsStandardDepth(h.biBitCount) || h.biCompression != 0) {
+    return LoadResult::kDecoderFailure;
+  }
   const std::uint32_t fullTable = StandardColorEntries(h.biBitCount);
   const std::uint32_t given = h.biBitCount < 16 && h.biClrUsed != 0 ? h.biClrUsed : fullTable;
-  if (given > fullTable) return false;
+  if (given > fullTable) return LoadResult::kDecoderFailure;
 
   const std::size_t headerBytes = sizeof h + 4 * std::size_t{fullTable};
   DibBlock header;
@@ -78,7 +83,7 @@ bool AdoptPluginPicture(PluginBlocks& blocks, DibImage& image) {
     header = DibBlock::Adopt(std::exchange(blocks.header, nullptr), headerBytes);
   } else {
     header = DibBlock::Allocate(headerBytes);
-    if (header.empty()) return false;
+    if (header.empty()) return LoadResult::kOutOfMemory;
     const auto* source = static_cast<const std::uint8_t*>(blocks.header);
     std::memcpy(header.data() + sizeof h, source + h.biSize, 4 * std::size_t{given});
     h.biSize = sizeof h;
@@ -86,7 +91,7 @@ bool AdoptPluginPicture(PluginBlocks& blocks, DibImage& image) {
   }
   image.header = std::move(header);
   image.pixels = DibBlock::Adopt(std::exchange(blocks.pixels, nullptr), layout->imageBytes);
-  return true;
+  return LoadResult::kLoaded;
 }
 
 // Offers the file to the loaded plug-ins in table order and calls `use` with each one whose
@@ -113,7 +118,8 @@ bool OfferToPlugins(const std::string& hostPath, platform::File& file, bool stop
 // The path forms of the routines below: the file opened once for all the plug-ins. nullopt when
 // it cannot be opened or has no host path to give them.
 template <typename Offer>
-std::optional<int> WithOpenFile(std::string_view path, Offer offer) {
+auto WithOpenFile(std::string_view path, Offer offer)
+    -> std::optional<decltype(offer(std::declval<platform::File&>()))> {
   platform::File file = platform::File::Open(path, platform::OpenMode::Read);
   if (!file.IsOpen()) return std::nullopt;
   return offer(file);
@@ -134,35 +140,60 @@ int RunOnWorker(const std::function<int()>& call) {
   }
 }
 
-// Decodes with each accepting plug-in in turn, `call` choosing its entry points: 1 with `image`
-// filled; else 0 with LoaderError 2.
+// Decodes with each accepting plug-in in turn, `call` choosing its entry points, until one
+// delivers. kNotThisFormat when none accepted the file; otherwise the failure of the first one
+// that did, which knew the file.
 template <typename Call>
-int DecodeWith(std::string_view path, platform::File& file, DibImage& image, Call call) {
+LoadResult DecodeWith(std::string_view path, platform::File& file, DibImage& image, Call call) {
   image = DibImage{};
+  LoadResult result = LoadResult::kNotThisFormat;
   const std::optional<std::string> hostPath = HostPathFor(path);
-  if (hostPath && OfferToPlugins(*hostPath, file, false, [&](const PluginEntry& plugin) {
-        const int result = call(plugin, hostPath->c_str());
-        if (result == kLoaderNone) return true;
-        SetLoaderError(result);
-        return false;
-      })) {
-    return 1;
+  if (hostPath) {
+    OfferToPlugins(*hostPath, file, false, [&](const PluginEntry& plugin) {
+      result = AfterNextReader(result, call(plugin, hostPath->c_str()));
+      return IsLoaded(result);
+    });
   }
-  SetLoaderError(kLoaderNotThisFormat);
-  return 0;
+  return result;
 }
 
-// One plug-in call that hands back a picture: kLoaderNone with `image` filled, else the
-// LoaderError code of the failure. Refused blocks count as a failure.
-int GetPictureFrom(ZelSpiGetPictureFn call, const char* hostPath, ProgressCallback progress,
-                   std::intptr_t userData, bool onWorker, DibImage& image) {
+// What a plug-in's failure code means; the codes beyond 1 are the interface's suggestions.
+LoadResult FromPluginResult(int result) {
+  switch (result) {
+    case ZEL_SPI_CANCELLED:
+      return LoadResult::kCancelled;
+    case ZEL_SPI_OUT_OF_MEMORY:
+      return LoadResult::kOutOfMemory;
+    default:
+      return LoadResult::kDecoderFailure;
+  }
+}
+
+// Asks the plug-in for the picture's size before it decodes anything: kTooLarge when it has more
+// than `maxPixels` pixels. A plug-in that cannot tell is left to decode, and the delivered picture
+// is measured instead.
+LoadResult CheckDeclaredSize(const PluginEntry& plugin, const char* hostPath,
+                             std::uint64_t maxPixels) {
+  ZelSpiPictureInfo info{};
+  const int result = plugin.getPictureInfo(hostPath, 0, 0, &info);
+  std::free(info.text);
+  if (result == ZEL_SPI_OK && !WithinPixelLimit(info.width, info.height, maxPixels)) {
+    return LoadResult::kTooLarge;
+  }
+  return LoadResult::kLoaded;
+}
+
+// One plug-in call that hands back a picture: kLoaded with `image` filled, else why not.
+LoadResult GetPictureFrom(ZelSpiGetPictureFn call, const char* hostPath, ProgressCallback progress,
+                          std::intptr_t userData, bool onWorker, std::uint64_t maxPixels,
+                          DibImage& image) {
   PluginBlocks blocks;
   const auto run = [&] {
     return call(hostPath, 0, 0, &blocks.header, &blocks.pixels, progress, userData);
   };
   const int result = onWorker ? RunOnWorker(run) : run();
-  if (result == ZEL_SPI_OK && AdoptPluginPicture(blocks, image)) return kLoaderNone;
-  return result == ZEL_SPI_CANCELLED ? kLoaderCancelled : kLoaderDecoderFailure;
+  if (result != ZEL_SPI_OK) return FromPluginResult(result);
+  return AdoptPluginPicture(blocks, maxPixels, image);
 }
 
 }  // namespace
@@ -256,49 +287,56 @@ std::string PluginPath(std::size_t slot) {
   return table.slots[slot].path;
 }
 
-int DecodeWithPlugins(std::string_view path, platform::File& file, ProgressCallback progress,
-                      std::intptr_t userData, DibImage& image) {
+LoadResult DecodeWithPlugins(std::string_view path, platform::File& file, ProgressCallback progress,
+                             std::intptr_t userData, DibImage& image, std::uint64_t maxPixels) {
   if (progress == nullptr) {
     progress = NoProgress;
     userData = 0;
   }
   return DecodeWith(path, file, image, [&](const PluginEntry& plugin, const char* hostPath) {
-    return GetPictureFrom(plugin.getPicture, hostPath, progress, userData, false, image);
+    const LoadResult size = CheckDeclaredSize(plugin, hostPath, maxPixels);
+    if (size != LoadResult::kLoaded) return size;
+    return GetPictureFrom(plugin.getPicture, hostPath, progress, userData, false, maxPixels, image);
   });
 }
 
-int DecodeWithPlugins(std::string_view path, ProgressCallback progress, std::intptr_t userData,
-                      DibImage& image) {
+LoadResult DecodeWithPlugins(std::string_view path, ProgressCallback progress,
+                             std::intptr_t userData, DibImage& image, std::uint64_t maxPixels) {
   image = DibImage{};
-  const auto decoded = WithOpenFile(path, [&](platform::File& file) {
-    return DecodeWithPlugins(path, file, progress, userData, image);
-  });
-  if (!decoded) SetLoaderError(kLoaderNotThisFormat);
-  return decoded.value_or(0);
+  return WithOpenFile(path,
+                      [&](platform::File& file) {
+                        return DecodeWithPlugins(path, file, progress, userData, image, maxPixels);
+                      })
+      .value_or(LoadResult::kCannotOpen);
 }
 
-int DecodePreviewWithPlugins(std::string_view path, platform::File& file, ProgressCallback progress,
-                             std::intptr_t userData, DibImage& image) {
+LoadResult DecodePreviewWithPlugins(std::string_view path, platform::File& file,
+                                    ProgressCallback progress, std::intptr_t userData,
+                                    DibImage& image, std::uint64_t maxPixels) {
   if (progress == nullptr) {
     progress = NoProgress;
     userData = 0;
   }
   return DecodeWith(path, file, image, [&](const PluginEntry& plugin, const char* hostPath) {
-    const int preview =
-        GetPictureFrom(plugin.getPreview, hostPath, progress, userData, true, image);
-    if (preview == kLoaderNone) return preview;
-    return GetPictureFrom(plugin.getPicture, hostPath, progress, userData, true, image);
+    const LoadResult size = CheckDeclaredSize(plugin, hostPath, maxPixels);
+    if (size != LoadResult::kLoaded) return size;
+    const LoadResult preview =
+        GetPictureFrom(plugin.getPreview, hostPath, progress, userData, true, maxPixels, image);
+    if (preview == LoadResult::kLoaded) return preview;
+    return GetPictureFrom(plugin.getPicture, hostPath, progress, userData, true, maxPixels, image);
   });
 }
 
-int DecodePreviewWithPlugins(std::string_view path, ProgressCallback progress,
-                             std::intptr_t userData, DibImage& image) {
+LoadResult DecodePreviewWithPlugins(std::string_view path, ProgressCallback progress,
+                                    std::intptr_t userData, DibImage& image,
+                                    std::uint64_t maxPixels) {
   image = DibImage{};
-  const auto decoded = WithOpenFile(path, [&](platform::File& file) {
-    return DecodePreviewWithPlugins(path, file, progress, userData, image);
-  });
-  if (!decoded) SetLoaderError(kLoaderNotThisFormat);
-  return decoded.value_or(0);
+  return WithOpenFile(path,
+                      [&](platform::File& file) {
+                        return DecodePreviewWithPlugins(path, file, progress, userData, image,
+                                                        maxPixels);
+                      })
+      .value_or(LoadResult::kCannotOpen);
 }
 
 int PluginPictureInfo(std::string_view path, platform::File& file, PictureInfoRecord& record) {

@@ -25,6 +25,7 @@
 #include <string_view>
 
 #include "imagein/dib_image.h"
+#include "imagein/load_result.h"
 #include "imagein/picture_info.h"
 #include "imagein/progress.h"
 #include "platform/host.h"
@@ -83,27 +84,31 @@ std::string PluginPath(std::size_t slot);
 // with the file open for reading and positioned at its start; the forms with a `file` use the
 // file the caller opened, the others open it once for all the plug-ins.
 
-// The job's path: each plug-in that accepts the file is asked for GetPicture on this thread.
-// 1 with `image` filled. Otherwise 0 with LoaderError 2; on the way a plug-in stopped by the
-// progress function sets 1, one failing otherwise 255, and the next plug-in is still asked. A
-// picture whose header does not describe a sound DIB (see zelresize/spi.h) counts as a failed
-// decode.
-[[nodiscard]] int DecodeWithPlugins(std::string_view path, platform::File& file,
-                                    ProgressCallback progress, std::intptr_t userData,
-                                    DibImage& image);
-[[nodiscard]] int DecodeWithPlugins(std::string_view path, ProgressCallback progress,
-                                    std::intptr_t userData, DibImage& image);
+// The job's path: each plug-in that accepts the file is asked for its GetPictureInfo size first
+// and, when that is within `maxPixels`, for GetPicture on this thread. kLoaded with `image`
+// filled. Otherwise kNotThisFormat when no plug-in accepted the file, else the failure of the
+// first that did: kTooLarge for a picture over the limit (by its declared size or the delivered
+// one), kCancelled when the progress function stopped it, kOutOfMemory when the plug-in says so,
+// kDecoderFailure for any other failure and for a picture whose header does not describe a sound
+// DIB (see zelresize/spi.h). The next plug-in is asked after every failure, a stop included.
+LoadResult DecodeWithPlugins(std::string_view path, platform::File& file, ProgressCallback progress,
+                             std::intptr_t userData, DibImage& image,
+                             std::uint64_t maxPixels = kDefaultMaxPixels);
+LoadResult DecodeWithPlugins(std::string_view path, ProgressCallback progress,
+                             std::intptr_t userData, DibImage& image,
+                             std::uint64_t maxPixels = kDefaultMaxPixels);
 
 // The preview paths: as DecodeWithPlugins, but each accepting plug-in is asked for GetPreview and,
 // when that fails, for GetPicture, each call made on a worker thread while this thread waits.
-[[nodiscard]] int DecodePreviewWithPlugins(std::string_view path, platform::File& file,
-                                           ProgressCallback progress, std::intptr_t userData,
-                                           DibImage& image);
-[[nodiscard]] int DecodePreviewWithPlugins(std::string_view path, ProgressCallback progress,
-                                           std::intptr_t userData, DibImage& image);
+LoadResult DecodePreviewWithPlugins(std::string_view path, platform::File& file,
+                                    ProgressCallback progress, std::intptr_t userData,
+                                    DibImage& image, std::uint64_t maxPixels = kDefaultMaxPixels);
+LoadResult DecodePreviewWithPlugins(std::string_view path, ProgressCallback progress,
+                                    std::intptr_t userData, DibImage& image,
+                                    std::uint64_t maxPixels = kDefaultMaxPixels);
 
 // Asks the plug-ins that accept the file for its size: 1 with `record` filled (text block taken
-// over from the plug-in), else 0. Sets no LoaderError.
+// over from the plug-in), else 0.
 [[nodiscard]] int PluginPictureInfo(std::string_view path, platform::File& file,
                                     PictureInfoRecord& record);
 [[nodiscard]] int PluginPictureInfo(std::string_view path, PictureInfoRecord& record);

@@ -25,8 +25,8 @@ int ReverseRowOrder(DibImage& picture) {
   return 1;
 }
 
-WriteResult WriteBmpFile(std::string_view path, ProgressCallback, std::intptr_t,
-                         DibImage& privateCopy) {
+WriteOutcome WriteBmpFile(std::string_view path, ProgressCallback, std::intptr_t,
+                          DibImage& privateCopy) {
   const std::optional<DibLayout> layout = LayoutOf(privateCopy);
   if (!layout || privateCopy.Info().biBitCount > kMaxBitCount) {
     return WriteResult::kUnsupportedPicture;
@@ -58,12 +58,13 @@ WriteResult WriteBmpFile(std::string_view path, ProgressCallback, std::intptr_t,
   const bmp::Head head = bmp::StoreHead(file, stored);
 
   platform::ReplacementFile out = platform::ReplacementFile::Begin(path);
-  if (!out.IsOpen()) return WriteResult::kCannotCreate;
+  if (!out.IsOpen()) return {WriteResult::kCannotCreate, out.LastError()};
   platform::File& target = out.file();
   const bool written = target.Write(head.data(), head.size()) &&
                        (table.empty() || target.Write(table.data(), table.size())) &&
                        target.Write(privateCopy.pixels.data(), layout->imageBytes);
-  return written && out.Commit() ? WriteResult::kWritten : WriteResult::kWriteFailed;
+  if (!written || !out.Commit()) return {WriteResult::kWriteFailed, out.LastError()};
+  return WriteResult::kWritten;
 }
 
 }  // namespace zel

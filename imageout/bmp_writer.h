@@ -17,8 +17,8 @@ namespace zel {
 // positive and the size field reads 40. The progress function is not used: a bitmap is written in
 // one go. kUnsupportedPicture (no file) when the picture is malformed or too large for the file's
 // 32-bit size field; a failed write leaves the partly written file.
-[[nodiscard]] WriteResult WriteBmpFile(std::string_view path, ProgressCallback progress,
-                                       std::intptr_t userData, DibImage& privateCopy);
+WriteOutcome WriteBmpFile(std::string_view path, ProgressCallback progress, std::intptr_t userData,
+                          DibImage& privateCopy);
 
 // Swaps the rows of the pixel block in place, first with last and so on; the header is not
 // changed. 1; 0 (nothing done) when the picture is malformed.

@@ -93,9 +93,10 @@ WriteResult CompressToFile(platform::File& file, const JpegWriteOptions& options
 
 }  // namespace
 
-WriteResult CompressJpegRows(std::string_view path, const JpegWriteOptions& options,
-                             std::span<const std::uint8_t> pixels, const PictureInfoRecord& picture,
-                             ProgressCallback progress, std::intptr_t userData) {
+WriteOutcome CompressJpegRows(std::string_view path, const JpegWriteOptions& options,
+                              std::span<const std::uint8_t> pixels,
+                              const PictureInfoRecord& picture, ProgressCallback progress,
+                              std::intptr_t userData) {
   if (picture.bitDepth != 8 && picture.bitDepth != 24) return WriteResult::kUnsupportedPicture;
   if (picture.width < 1 || picture.height < 1) return WriteResult::kUnsupportedPicture;
   RowSource source{};
@@ -107,15 +108,17 @@ WriteResult CompressJpegRows(std::string_view path, const JpegWriteOptions& opti
   if (source.stride * source.height > pixels.size()) return WriteResult::kUnsupportedPicture;
 
   platform::ReplacementFile out = platform::ReplacementFile::Begin(path);
-  if (!out.IsOpen()) return WriteResult::kCannotCreate;
-  const WriteResult result =
+  if (!out.IsOpen()) return {WriteResult::kCannotCreate, out.LastError()};
+  WriteResult result =
       CompressToFile(out.file(), options, source, progress ? progress : NoProgress, userData);
-  return result == WriteResult::kWritten && !out.Commit() ? WriteResult::kWriteFailed : result;
+  if (result == WriteResult::kWritten && !out.Commit()) result = WriteResult::kWriteFailed;
+  if (result == WriteResult::kWriteFailed) return {result, out.LastError()};
+  return result;
 }
 
-WriteResult WriteJpegFile(std::string_view path, const JpegWriteOptions& options,
-                          ProgressCallback progress, std::intptr_t userData,
-                          DibImage& privateCopy) {
+WriteOutcome WriteJpegFile(std::string_view path, const JpegWriteOptions& options,
+                           ProgressCallback progress, std::intptr_t userData,
+                           DibImage& privateCopy) {
   const std::optional<DibLayout> layout = LayoutOf(privateCopy);
   if (!layout) return WriteResult::kUnsupportedPicture;
   const BitmapInfoHeader& info = privateCopy.Info();

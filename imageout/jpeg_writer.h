@@ -26,18 +26,18 @@ struct JpegWriteOptions {
 // which hands over a copy. A null progress function never stops. kUnsupportedPicture (no file)
 // when the depth is not 8 or 24 or the picture is malformed; kStopped when the progress function
 // asked to stop (the file stays, incomplete).
-[[nodiscard]] WriteResult WriteJpegFile(std::string_view path, const JpegWriteOptions& options,
-                                        ProgressCallback progress, std::intptr_t userData,
-                                        DibImage& privateCopy);
+WriteOutcome WriteJpegFile(std::string_view path, const JpegWriteOptions& options,
+                           ProgressCallback progress, std::intptr_t userData,
+                           DibImage& privateCopy);
 
 // Compresses rows that lie top line first, each ((bitDepth x width + 31) / 32) x 4 bytes, as the
 // record describes them (width, height, bitDepth 8 or 24). The progress function is asked with
 // (row, height) before every row; a non-zero answer stops before that row is written and leaves
 // the file as far as the codec had written it out, without its end marker. Results as
 // WriteJpegFile; kUnsupportedPicture without a file when `pixels` is shorter than the rows.
-[[nodiscard]] WriteResult CompressJpegRows(std::string_view path, const JpegWriteOptions& options,
-                                           std::span<const std::uint8_t> pixels,
-                                           const PictureInfoRecord& picture,
-                                           ProgressCallback progress, std::intptr_t userData);
+WriteOutcome CompressJpegRows(std::string_view path, const JpegWriteOptions& options,
+                              std::span<const std::uint8_t> pixels,
+                              const PictureInfoRecord& picture, ProgressCallback progress,
+                              std::intptr_t userData);
 
 }  // namespace zel

@@ -22,9 +22,9 @@ bool CopyPicture(const DibImage& picture, const DibLayout& layout, DibImage& cop
 
 }  // namespace
 
-WriteResult WritePictureFile(OutputFormat format, std::string_view path, ProgressCallback progress,
-                             std::intptr_t userData, const DibImage& picture,
-                             const JpegWriteOptions& jpeg) {
+WriteOutcome WritePictureFile(OutputFormat format, std::string_view path, ProgressCallback progress,
+                              std::intptr_t userData, const DibImage& picture,
+                              const JpegWriteOptions& jpeg) {
   const std::optional<DibLayout> layout = LayoutOf(picture);
   if (!layout) return WriteResult::kUnsupportedPicture;
   DibImage copy;

@@ -17,9 +17,8 @@ enum class OutputFormat : int { kJpeg = 0, kBmp = 1 };
 
 // Writes `picture` (only read) to `path` as `format`; `jpeg` is used for JPEG files only.
 // kUnsupportedPicture and kOutOfMemory leave no file behind; see the writers for the rest.
-[[nodiscard]] WriteResult WritePictureFile(OutputFormat format, std::string_view path,
-                                           ProgressCallback progress, std::intptr_t userData,
-                                           const DibImage& picture,
-                                           const JpegWriteOptions& jpeg = {});
+WriteOutcome WritePictureFile(OutputFormat format, std::string_view path, ProgressCallback progress,
+                              std::intptr_t userData, const DibImage& picture,
+                              const JpegWriteOptions& jpeg = {});
 
 }  // namespace zel

@@ -15,4 +15,20 @@ enum class WriteResult {
 // under a temporary name and renamed when whole, so a failed or stopped write leaves whatever
 // stood under the name before.
 
+// What a writer answers: the result, and for kCannotCreate and kWriteFailed the system's error
+// number when the system gave one (platform::SystemErrorText words it: "No space left on
+// device", "Read-only file system", "Permission denied").
+struct [[nodiscard]] WriteOutcome {
+  // A result without a system error converts, so that writers may answer the result alone.
+  WriteOutcome(WriteResult result = WriteResult::kWritten, int systemError = 0)
+      : result(result), systemError(systemError) {}
+
+  WriteResult result;
+  int systemError;
+
+  friend bool operator==(const WriteOutcome& outcome, WriteResult result) {
+    return outcome.result == result;
+  }
+};
+
 }  // namespace zel

@@ -31,7 +31,8 @@ DisplayBitmap DibToBitmap(DibImage&& image) {
 DisplayBitmap LoadPreviewBitmap(std::string_view path, ProgressCallback progress,
                                 std::intptr_t userData, int sizeLimit) {
   DibImage image;
-  if (!LoadDibPreview(path, progress, userData, image, sizeLimit, PreviewFallback::kNever)) {
+  if (!IsLoaded(
+          LoadDibPreview(path, progress, userData, image, sizeLimit, PreviewFallback::kNever))) {
     return {};
   }
   return DibToBitmap(std::move(image));

@@ -42,7 +42,7 @@ DisplayBitmap DibToBitmap(DibImage&& image);
 
 // The open-album dialog's preview: LoadDibPreview of `path`, except that a "jpg", "jpeg" or "pmp"
 // file the built-in reader failed on is not offered to the plug-ins, then DibToBitmap. A null
-// bitmap on failure, LoaderError telling why.
+// bitmap on failure.
 [[nodiscard]] DisplayBitmap LoadPreviewBitmap(std::string_view path, ProgressCallback progress,
                                               std::intptr_t userData, int sizeLimit);
 

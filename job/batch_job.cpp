@@ -120,20 +120,22 @@ int RunBatchJob(const JobSettings& settings, const ZelPictureDocument& album, Jo
         ProducePicture(progress, settings, path, album.GetTransformCode(i),
                        [&] { return MakeOutputPath(settings, report.saved); });
     if (outcome.failure) {
-      report.failures.push_back(
-          {i, path, *outcome.failure, outcome.loaderError, outcome.writeResult});
+      report.failures.push_back({i, path, *outcome.failure, outcome.loadResult, outcome.write});
     }
+    if (outcome.written && outcome.damaged) report.damaged.push_back({i, path});
     if (outcome.written) {
       ++report.saved;
       const std::uint32_t item = newAlbum->ImportItem(album, i);
       if (item == ZelDocument::kNoItem) {
-        report.failures.push_back({i, path, PictureFailure::kAlreadyListed});
+        report.failures.push_back(
+            {i, path, PictureFailure::kAlreadyListed, outcome.loadResult, outcome.write});
       } else if (!newAlbum->SetItemPath(item, outcome.outputPath) ||
                  !newAlbum->ResetTransformCode(item)) {
         // Listed under the source's path, or as still to be turned, it would be wrong: better
         // not listed at all. (The written picture shows the turn already.)
         static_cast<void>(newAlbum->RemoveItem(item));
-        report.failures.push_back({i, path, PictureFailure::kNotListed});
+        report.failures.push_back(
+            {i, path, PictureFailure::kNotListed, outcome.loadResult, outcome.write});
       } else {
         if (album.GetCoverIndex() == static_cast<std::int32_t>(i)) {
           newAlbum->SetCoverIndex(static_cast<std::int32_t>(item));

@@ -28,8 +28,15 @@ struct FailedPicture {
   std::uint32_t item = 0;  // index in the source album
   std::string path;        // the picture's path, CP932
   PictureFailure reason = PictureFailure::kNotRead;
-  int loaderError = 0;                              // LoaderError for kNotRead
-  WriteResult writeResult = WriteResult::kWritten;  // the writer's answer for kNotWritten
+  LoadResult loadResult = LoadResult::kLoaded;  // the loader's answer, for kNotRead
+  WriteOutcome write;                           // the writer's answer, for kNotWritten
+};
+
+// A picture written from a damaged file: the file ends before the picture does, and the part it
+// lacks was filled in by the decoder.
+struct DamagedPicture {
+  std::uint32_t item = 0;  // index in the source album
+  std::string path;        // the picture's path, CP932
 };
 
 // What a job did, for the user's summary.
@@ -40,6 +47,7 @@ struct JobSummary {
   bool albumWritten = false;   // the new Zel file was written
   std::string albumPath;       // where it goes, CP932
   std::vector<FailedPicture> failures;
+  std::vector<DamagedPicture> damaged;        // written, but from damaged files
   JobRefusal refusal = JobRefusal::kNone;     // when the job did not start
   std::vector<std::string> picturesInTheWay;  // for kOutputIsPicture, CP932
 };

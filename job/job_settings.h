@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "imagein/load_result.h"
 #include "imageout/picture_writer.h"
 
 namespace zel {
@@ -29,6 +30,8 @@ struct JobSettings {
   std::uint32_t startNumber = 0;                   // number of the first output file
   std::string outputAlbumFileName = "Resize.zel";  // file name (no folder) of the new Zel file
   std::string outputAlbumTitle;                    // title of the new Zel file, any length
+  // A picture with more pixels is refused from its header, before memory is taken for it.
+  std::uint64_t maxPixels = kDefaultMaxPixels;
 };
 
 inline constexpr int kSizeUnitPercent = 0;

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "imagein/loader_dispatch.h"
-#include "imagein/loader_error.h"
 #include "imageout/picture_writer.h"
 #include "imageproc/dib_convert.h"
 #include "imageproc/resample.h"
@@ -53,14 +52,14 @@ std::optional<PictureFailure> ResizeToTarget(const JobSettings& settings, const 
 // The steps below answer false when the picture goes no further; `outcome` then says why, unless
 // a stop request ended it.
 
-bool LoadStep(JobProgress& progress, std::string_view path, DibImage& picture,
-              PictureOutcome& outcome) {
+bool LoadStep(JobProgress& progress, const JobSettings& settings, std::string_view path,
+              DibImage& picture, PictureOutcome& outcome) {
   if (progress.ShowStep(job_text::kStepLoad) == 1) return false;
-  if (LoadDibFile(path, &JobProgress::GuiProgress, progress.UserData(), picture)) return true;
-  if (GetLoaderError() != kLoaderCancelled) {
-    outcome.failure = PictureFailure::kNotRead;
-    outcome.loaderError = GetLoaderError();
-  }
+  outcome.loadResult = LoadDibFile(path, &JobProgress::GuiProgress, progress.UserData(), picture,
+                                   settings.maxPixels);
+  outcome.damaged = outcome.loadResult == LoadResult::kLoadedCutShort;
+  if (IsLoaded(outcome.loadResult)) return true;
+  if (outcome.loadResult != LoadResult::kCancelled) outcome.failure = PictureFailure::kNotRead;
   return false;
 }
 
@@ -100,10 +99,10 @@ bool SaveStep(JobProgress& progress, const JobSettings& settings, const DibImage
               const OutputNamer& outputPath, PictureOutcome& outcome) {
   if (progress.ShowStep(job_text::kStepSave) == 1) return false;
   outcome.outputPath = outputPath();
-  outcome.writeResult =
+  outcome.write =
       WritePictureFile(settings.outputFormat, outcome.outputPath, &JobProgress::GuiProgress,
                        progress.UserData(), output, {settings.jpegQuality, settings.jpegSmoothing});
-  if (outcome.writeResult == WriteResult::kWritten) return true;
+  if (outcome.write == WriteResult::kWritten) return true;
   // The writer left the name as it was: the next picture takes it.
   outcome.failure = PictureFailure::kNotWritten;
   return false;
@@ -118,7 +117,7 @@ PictureOutcome ProducePicture(JobProgress& progress, const JobSettings& settings
   DibImage output;
   {
     DibImage picture;  // the source is not needed for writing
-    if (!LoadStep(progress, sourcePath, picture, outcome) ||
+    if (!LoadStep(progress, settings, sourcePath, picture, outcome) ||
         !TransformStep(progress, picture, transformCode, outcome) ||
         !ResizeStep(progress, settings, picture, output, outcome)) {
       if (progress.StopRequested()) outcome.failure.reset();

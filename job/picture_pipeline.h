@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "imagein/load_result.h"
 #include "imageout/write_result.h"
 #include "job/job_progress.h"
 #include "job/job_settings.h"
@@ -17,7 +18,7 @@ namespace zel {
 
 // Why a picture was not written (or, for the job, not listed).
 enum class PictureFailure {
-  kNotRead,         // missing, no reader accepted it, or the reader failed
+  kNotRead,         // missing, no reader accepted it, or the reader failed (loadResult says why)
   kNotTransformed,  // it could not be brought to 24 bits for turning
   kUnusableSize,    // the target size is 0 or too large to make
   kOutOfMemory,     // no memory to turn it, or to resize it and hold the result
@@ -28,11 +29,14 @@ enum class PictureFailure {
 
 struct PictureOutcome {
   bool written = false;
+  // Read from a damaged file that ends before the picture does: the part it lacks is filled in
+  // by the decoder, and the picture is written all the same.
+  bool damaged = false;
   // Why the picture was not written; none when it was, or when a stop request ended it.
   std::optional<PictureFailure> failure;
-  int loaderError = 0;                              // for kNotRead: LoaderError
-  WriteResult writeResult = WriteResult::kWritten;  // for kNotWritten: the writer's answer
-  std::string outputPath;                           // the file written, or the one given up
+  LoadResult loadResult = LoadResult::kLoaded;  // the loader's answer
+  WriteOutcome write;                           // for kNotWritten: the writer's answer
+  std::string outputPath;                       // the file written, or the one given up
 };
 
 // Names the file the picture goes to, asked once the picture is ready to be written (the job

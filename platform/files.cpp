@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/host.h"
 #include "platform/internal.h"
@@ -53,9 +54,27 @@ bool IsDriveRoot(std::string_view fullPath) { return fullPath.size() <= 3; }
 
 // ---- File ---------------------------------------------------------------------------------------
 
+std::string SystemErrorText(int error) {
+  if (error == 0) return {};
+  char buffer[256] = {};
+  // The GNU form answers a pointer to the text, which need not be the buffer.
+  return strerror_r(error, buffer, sizeof buffer);
+}
+
+File File::Failed(int error) {
+  File file;
+  file.error_ = error;
+  return file;
+}
+
+int File::Fail() {
+  error_ = errno;
+  return 0;
+}
+
 File File::Open(std::string_view programPath, OpenMode mode) {
   auto host = HostPathOf(programPath);
-  if (!host) return File();
+  if (!host) return Failed(ENOENT);
   int flags = O_CLOEXEC;
   switch (mode) {
     case OpenMode::Read:
@@ -69,10 +88,12 @@ File File::Open(std::string_view programPath, OpenMode mode) {
       break;
   }
   const int fd = detail::OpenRegularFile(*host, flags);
-  return fd < 0 ? File() : File(fd);
+  return fd < 0 ? Failed(errno) : File(fd);
 }
 
-File::File(File&& other) noexcept : handle_(other.handle_) { other.handle_ = -1; }
+File::File(File&& other) noexcept : handle_(other.handle_), error_(other.error_) {
+  other.handle_ = -1;
+}
 
 // A file dropped without Close is one only read, or one whose writer has given up on it: what
 // closing it says then changes nothing.
@@ -80,6 +101,7 @@ File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     static_cast<void>(Close());
     handle_ = other.handle_;
+    error_ = other.error_;
     other.handle_ = -1;
   }
   return *this;
@@ -95,6 +117,7 @@ std::int64_t File::Read(void* buffer, std::size_t size) {
     const ssize_t n = read(static_cast<int>(handle_), out + done, size - done);
     if (n < 0) {
       if (errno == EINTR) continue;
+      Fail();
       return -1;
     }
     if (n == 0) break;
@@ -111,7 +134,7 @@ int File::Write(const void* data, std::size_t size) {
     const ssize_t n = write(static_cast<int>(handle_), in + done, size - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return 0;
+      return Fail();
     }
     done += static_cast<std::size_t>(n);
   }
@@ -124,7 +147,11 @@ std::int64_t File::Seek(std::int64_t offset, SeekFrom from) {
                      : from == SeekFrom::Current ? SEEK_CUR
                                                  : SEEK_END;
   const off_t position = lseek(static_cast<int>(handle_), static_cast<off_t>(offset), whence);
-  return position < 0 ? -1 : static_cast<std::int64_t>(position);
+  if (position < 0) {
+    Fail();
+    return -1;
+  }
+  return static_cast<std::int64_t>(position);
 }
 
 std::optional<std::uint64_t> File::Size() const {
@@ -147,7 +174,7 @@ int File::Sync() {
   do {
     result = fsync(static_cast<int>(handle_));
   } while (result != 0 && errno == EINTR);
-  return result == 0 ? 1 : 0;
+  return result == 0 ? 1 : Fail();
 }
 
 int File::Close() {
@@ -155,7 +182,7 @@ int File::Close() {
   const int fd = static_cast<int>(handle_);
   handle_ = -1;
   // After EINTR the descriptor is gone on Linux; retrying could close someone else's.
-  return close(fd) == 0 || errno == EINTR ? 1 : 0;
+  return close(fd) == 0 || errno == EINTR ? 1 : Fail();
 }
 
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view programPath,
@@ -274,9 +301,17 @@ int OpenRegularFile(const std::string& hostPath, int flags) {
   // /dev/zero, which would never end.
   struct stat st;
   const int status = fcntl(fd, F_GETFL);
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || status < 0 ||
-      fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+  int error = 0;  // what the caller reports: a call's own reason, or what stands there instead
+  if (fstat(fd, &st) != 0) {
+    error = errno;
+  } else if (!S_ISREG(st.st_mode)) {
+    error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  } else if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    error = errno;
+  }
+  if (error != 0) {
     close(fd);
+    errno = error;
     return -1;
   }
   return fd;

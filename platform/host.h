@@ -131,9 +131,14 @@ enum class OpenMode {
 };
 enum class SeekFrom { Begin, Current, End };
 
+// The operating system's own text for a system error number that File and ReplacementFile give
+// ("No space left on device"); empty for 0.
+std::string SystemErrorText(int error);
+
 // An open regular file; closed when destroyed. Invalid when opening failed, or when the path
 // names a folder, a pipe, a socket or a device: those are refused at once, without waiting for
-// the other end of a pipe.
+// the other end of a pipe. Each failed operation keeps the system's error number, so that
+// whoever reports the failure can say why.
 class File {
  public:
   File() = default;
@@ -158,11 +163,17 @@ class File {
   // 1 when everything written so far is on the disk, so that it survives a power cut.
   [[nodiscard]] int Sync();
   [[nodiscard]] int Close();  // 1 when the data reached the file system
+  // The system error number of the last operation that failed (of the open, for a file that is
+  // not open); 0 when none has. A folder opened as a file counts as "is a directory".
+  int LastError() const { return error_; }
 
  private:
   friend class ReplacementFile;
   explicit File(std::intptr_t handle) : handle_(handle) {}
+  static File Failed(int error);
+  int Fail();  // keeps the current system error and answers 0
   std::intptr_t handle_ = -1;
+  int error_ = 0;
 };
 
 // A file written under a temporary name beside `target` that takes the target's name only once it
@@ -189,10 +200,14 @@ class ReplacementFile {
   // target now holds the new contents; otherwise the temporary file is gone and the target as it
   // was.
   [[nodiscard]] int Commit();
+  // The system error number of what failed last: the creation of the temporary file, a write
+  // through file(), or the steps of Commit; 0 when nothing has, or the target has no host path.
+  int LastError() const { return error_ != 0 ? error_ : file_.LastError(); }
 
  private:
   void Abandon();
   File file_;
+  int error_ = 0;
   std::string temporaryHost_;
   std::string targetHost_;
 };

@@ -53,7 +53,10 @@ void SeedTemporaryNames(std::uint32_t seed) { NameGenerator().seed(seed); }
 ReplacementFile ReplacementFile::Begin(std::string_view target) {
   ReplacementFile result;
   auto host = HostPathOf(target);
-  if (!host || host->empty() || host->back() == '/') return result;
+  if (!host || host->empty() || host->back() == '/') {
+    result.error_ = ENOENT;
+    return result;
+  }
   // A device or a pipe is written to as it is: renaming over it would replace the node itself.
   // A pipe nobody reads fails at once instead of waiting for a reader that never comes.
   struct stat st;
@@ -62,8 +65,9 @@ ReplacementFile ReplacementFile::Begin(std::string_view target) {
     const int status = fd < 0 ? -1 : fcntl(fd, F_GETFL);
     if (status >= 0 && fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0) {
       result.file_ = File(fd);
-    } else if (fd >= 0) {
-      close(fd);
+    } else {
+      result.error_ = errno;
+      if (fd >= 0) close(fd);
     }
     return result;
   }
@@ -80,6 +84,7 @@ ReplacementFile ReplacementFile::Begin(std::string_view target) {
       result.targetHost_ = std::move(*host);
       return result;
     }
+    result.error_ = errno;
     if (errno != EEXIST) return result;
   }
   return result;
@@ -87,6 +92,7 @@ ReplacementFile ReplacementFile::Begin(std::string_view target) {
 
 ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
     : file_(std::move(other.file_)),
+      error_(other.error_),
       temporaryHost_(std::exchange(other.temporaryHost_, {})),
       targetHost_(std::move(other.targetHost_)) {}
 
@@ -94,6 +100,7 @@ ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
   if (this != &other) {
     Abandon();
     file_ = std::move(other.file_);
+    error_ = other.error_;
     temporaryHost_ = std::exchange(other.temporaryHost_, {});
     targetHost_ = std::move(other.targetHost_);
   }
@@ -113,14 +120,17 @@ int ReplacementFile::Commit() {
   if (temporaryHost_.empty()) return file_.Close();
   const bool complete = file_.Sync() == 1 && file_.Close() == 1;
   struct stat st;
-  const bool targetIsFolder = stat(targetHost_.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-  if (!complete || targetIsFolder || rename(temporaryHost_.c_str(), targetHost_.c_str()) != 0) {
-    Abandon();
-    return 0;
+  if (complete && stat(targetHost_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    error_ = EISDIR;
+  } else if (complete && rename(temporaryHost_.c_str(), targetHost_.c_str()) != 0) {
+    error_ = errno;
+  } else if (complete) {
+    temporaryHost_.clear();
+    SyncFolder(HostFolderOf(targetHost_));
+    return 1;
   }
-  temporaryHost_.clear();
-  SyncFolder(HostFolderOf(targetHost_));
-  return 1;
+  Abandon();
+  return 0;
 }
 
 }  // namespace zel::platform

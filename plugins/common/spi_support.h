@@ -17,8 +17,7 @@
 namespace zelspi {
 
 // The largest pixel block (and working buffer) a plug-in of ours allocates: 1 GiB, the host's
-// own limit. Anything larger is a damaged or hostile file as far as we are concerned. The fuzz
-// targets lower it to keep each run small.
+// own limit. Anything larger is a damaged or hostile file as far as we are concerned.
 #ifndef ZELSPI_MAX_BLOCK_BYTES
 #define ZELSPI_MAX_BLOCK_BYTES (std::uint64_t{1} << 30)
 #endif

@@ -37,16 +37,16 @@ TEST_F(TitleReaderTest, WorkedExampleGivesTitleAndCover) {
   const std::string file = Write(test::WorkedExample());
   std::string cover;
   std::string title;
-  EXPECT_EQ(ReadZelTitle(file, &cover, &title, kCapacity), 1);
+  EXPECT_EQ(ReadZelTitle(file, &cover, &title, kCapacity), AlbumResult::kDone);
   EXPECT_EQ(title, "Trip");
   EXPECT_EQ(cover, "C:\\A\\p.jpg");
 
   // Each question on its own, as the open-album dialog asks them.
   title = "stale";
-  EXPECT_EQ(ReadZelTitle(file, nullptr, &title, kCapacity), 1);
+  EXPECT_EQ(ReadZelTitle(file, nullptr, &title, kCapacity), AlbumResult::kDone);
   EXPECT_EQ(title, "Trip");
   cover.clear();
-  EXPECT_EQ(ReadZelTitle(file, &cover, nullptr, 0), 1);
+  EXPECT_EQ(ReadZelTitle(file, &cover, nullptr, 0), AlbumResult::kDone);
   EXPECT_EQ(cover, "C:\\A\\p.jpg");
 }
 
@@ -58,12 +58,12 @@ TEST_F(TitleReaderTest, TitleIsCutToCapacityMinusOne) {
   } cases[] = {{1, ""}, {2, "T"}, {3, "Tr"}, {5, "Trip"}, {6, "Trip"}};
   for (const auto& c : cases) {
     std::string title = "stale";
-    EXPECT_EQ(ReadZelTitle(file, nullptr, &title, c.capacity), 1) << c.capacity;
+    EXPECT_EQ(ReadZelTitle(file, nullptr, &title, c.capacity), AlbumResult::kDone) << c.capacity;
     EXPECT_EQ(title, c.title) << c.capacity;
   }
   // Capacity 0: the title is not asked for and left alone.
   std::string title = "untouched";
-  EXPECT_EQ(ReadZelTitle(file, nullptr, &title, 0), 1);
+  EXPECT_EQ(ReadZelTitle(file, nullptr, &title, 0), AlbumResult::kDone);
   EXPECT_EQ(title, "untouched");
 }
 
@@ -82,7 +82,7 @@ TEST_F(TitleReaderTest, CoverIndexSelectsTheItem) {
   const std::string file = Write(bytes);
 
   std::string cover;
-  EXPECT_EQ(ReadZelTitle(file, &cover, nullptr, 0), 1);
+  EXPECT_EQ(ReadZelTitle(file, &cover, nullptr, 0), AlbumResult::kDone);
   EXPECT_EQ(cover, "C:\\B\\three.jpg");
 
   // The third item's parameters after its path are not read: a file cut right after the path
@@ -91,14 +91,14 @@ TEST_F(TitleReaderTest, CoverIndexSelectsTheItem) {
       bytes.size() - 8 - (third.size() - PathParam(0x80, 0, "..\\B\\three.jpg").size());
   const std::string cut = Write(Bytes(bytes.begin(), bytes.begin() + pathEnd), "cut.zel");
   cover.clear();
-  EXPECT_EQ(ReadZelTitle(cut, &cover, nullptr, 0), 1);
+  EXPECT_EQ(ReadZelTitle(cut, &cover, nullptr, 0), AlbumResult::kDone);
   EXPECT_EQ(cover, "C:\\B\\three.jpg");
 
   // A second-item cover stored absolute.
   const std::string secondCover =
       Write(ZelFile(HeaderParams(1, "", "C:\\A\\x.zel"), {first, second, third}), "second.zel");
   cover.clear();
-  EXPECT_EQ(ReadZelTitle(secondCover, &cover, nullptr, 0), 1);
+  EXPECT_EQ(ReadZelTitle(secondCover, &cover, nullptr, 0), AlbumResult::kDone);
   EXPECT_EQ(cover, "D:\\pics\\two.jpg");
 }
 
@@ -107,8 +107,12 @@ TEST_F(TitleReaderTest, MissingCoverItemFails) {
                                     ItemParams(0, "c.jpg")};
   const struct {
     std::int32_t cover;
-    int result;
-  } cases[] = {{5, 0}, {3, 0}, {-1, 0}, {0, 1}, {2, 1}};
+    AlbumResult result;
+  } cases[] = {{5, AlbumResult::kNoCover},
+               {3, AlbumResult::kNoCover},
+               {-1, AlbumResult::kNoCover},
+               {0, AlbumResult::kDone},
+               {2, AlbumResult::kDone}};
   for (const auto& c : cases) {
     const std::string file = Write(ZelFile(HeaderParams(c.cover, "T", "C:\\A\\album.zel"), items));
     std::string cover;
@@ -116,7 +120,7 @@ TEST_F(TitleReaderTest, MissingCoverItemFails) {
     EXPECT_EQ(ReadZelTitle(file, &cover, &title, kCapacity), c.result) << c.cover;
     EXPECT_EQ(title, "T");
     // The title alone is always there.
-    EXPECT_EQ(ReadZelTitle(file, nullptr, &title, kCapacity), 1) << c.cover;
+    EXPECT_EQ(ReadZelTitle(file, nullptr, &title, kCapacity), AlbumResult::kDone) << c.cover;
   }
 }
 
@@ -125,9 +129,9 @@ TEST_F(TitleReaderTest, AlbumWithoutItems) {
   const std::string file = Write(bytes);
   std::string title;
   std::string cover;
-  EXPECT_EQ(ReadZelTitle(file, nullptr, &title, kCapacity), 1);
+  EXPECT_EQ(ReadZelTitle(file, nullptr, &title, kCapacity), AlbumResult::kDone);
   EXPECT_EQ(title, "Empty");
-  EXPECT_EQ(ReadZelTitle(file, &cover, &title, kCapacity), 0);
+  EXPECT_EQ(ReadZelTitle(file, &cover, &title, kCapacity), AlbumResult::kNoCover);
   EXPECT_EQ(cover, "");
 }
 
@@ -135,15 +139,17 @@ TEST_F(TitleReaderTest, FileThatIsNeitherZelNorGfi) {
   const std::string file = Write(Bytes(40, 'x'), "notes.txt");
   std::string title = "stale";
   std::string cover;
-  EXPECT_EQ(ReadZelTitle(file, nullptr, &title, kCapacity), 1);
+  EXPECT_EQ(ReadZelTitle(file, nullptr, &title, kCapacity), AlbumResult::kDone);
   EXPECT_EQ(title, "");
-  EXPECT_EQ(ReadZelTitle(file, &cover, &title, kCapacity), 0);
+  EXPECT_EQ(ReadZelTitle(file, &cover, &title, kCapacity), AlbumResult::kNotAnAlbum);
   EXPECT_EQ(cover, "");
 
-  // Too short to tell, or not there at all.
+  // Too short to tell, not there at all, or a folder.
   const std::string tiny = Write(Bytes(15, 'x'), "tiny.zel");
-  EXPECT_EQ(ReadZelTitle(tiny, nullptr, &title, kCapacity), 0);
-  EXPECT_EQ(ReadZelTitle("C:\\A\\missing.zel", nullptr, &title, kCapacity), 0);
+  EXPECT_EQ(ReadZelTitle(tiny, nullptr, &title, kCapacity), AlbumResult::kNotAnAlbum);
+  EXPECT_EQ(ReadZelTitle("C:\\A\\missing.zel", nullptr, &title, kCapacity),
+            AlbumResult::kNoSuchFile);
+  EXPECT_EQ(ReadZelTitle("C:\\A", nullptr, &title, kCapacity), AlbumResult::kIsFolder);
 }
 
 TEST_F(TitleReaderTest, GfiFileGivesItsCoverPicture) {
@@ -153,12 +159,13 @@ TEST_F(TitleReaderTest, GfiFileGivesItsCoverPicture) {
   const std::string file = Write(Bytes(gfi.begin(), gfi.end()), "index.gfi");
   std::string cover;
   std::string title = "stale";
-  EXPECT_EQ(ReadZelTitle(file, &cover, &title, kCapacity), 1);
+  EXPECT_EQ(ReadZelTitle(file, &cover, &title, kCapacity), AlbumResult::kDone);
   EXPECT_EQ(cover, "C:\\A\\two.jpg");
   EXPECT_EQ(title, "");  // only Zel files give a title here
 }
 
-// Cut anywhere, the worked example answers 0 until the part that answers the question is there.
+// Cut anywhere, the worked example is cut short until the part that answers the question is
+// there; before its 16 bytes of magic it is no album at all.
 TEST_F(TitleReaderTest, TruncatedAnywhere) {
   const Bytes bytes = test::WorkedExample();
   const std::size_t headerRead = 16 + 8 + 52 + 8;  // through the first item's size word
@@ -167,12 +174,17 @@ TEST_F(TitleReaderTest, TruncatedAnywhere) {
     const std::string file = Write(Bytes(bytes.begin(), bytes.begin() + cut));
     std::string title;
     std::string cover;
-    EXPECT_EQ(ReadZelTitle(file, nullptr, &title, kCapacity), cut >= headerRead ? 1 : 0) << cut;
-    EXPECT_EQ(ReadZelTitle(file, &cover, &title, kCapacity), cut >= pathRead ? 1 : 0) << cut;
+    const auto expected = [&](std::size_t whole) {
+      if (cut < 16) return AlbumResult::kNotAnAlbum;
+      return cut >= whole ? AlbumResult::kDone : AlbumResult::kCut;
+    };
+    EXPECT_EQ(ReadZelTitle(file, nullptr, &title, kCapacity), expected(headerRead)) << cut;
+    EXPECT_EQ(ReadZelTitle(file, &cover, &title, kCapacity), expected(pathRead)) << cut;
   }
 }
 
-// Lengths and sizes far beyond the file end the reading at once, with 0.
+// Lengths and sizes far beyond the file end the reading at once: the file is cut short of them, or
+// cannot be sound.
 TEST_F(TitleReaderTest, HostileLengthsFailCleanly) {
   const Bytes tail = ItemParams(0, "p.jpg");
   Bytes hugeTitle = IntParam(1, 0);
@@ -195,30 +207,38 @@ TEST_F(TitleReaderTest, HostileLengthsFailCleanly) {
   const struct {
     const char* name;
     Bytes file;
+    AlbumResult result;
   } cases[] = {
-      {"title length", ZelFile(hugeTitle, {tail})},
-      {"foreign length", ZelFile(hugeForeign, {tail})},
-      {"path length", ZelFile(IntParam(1, 0), {hugePath})},
-      {"path shorter than its flag", ZelFile(IntParam(1, 0), {shortPath})},
-      {"path over 260 bytes", ZelFile(IntParam(1, 0), {longPath})},
-      {"cover past the only item", ZelFile(IntParam(1, 1), {tail})},
+      {"title length", ZelFile(hugeTitle, {tail}), AlbumResult::kCut},
+      {"foreign length", ZelFile(hugeForeign, {tail}), AlbumResult::kCut},
+      {"path length", ZelFile(IntParam(1, 0), {hugePath}), AlbumResult::kDamaged},
+      {"path shorter than its flag", ZelFile(IntParam(1, 0), {shortPath}), AlbumResult::kDamaged},
+      {"path over 260 bytes", ZelFile(IntParam(1, 0), {longPath}), AlbumResult::kDamaged},
+      {"cover past the only item", ZelFile(IntParam(1, 1), {tail}), AlbumResult::kNoCover},
   };
   for (const auto& c : cases) {
     const std::string file = Write(c.file);
     std::string cover;
     std::string title;
-    EXPECT_EQ(ReadZelTitle(file, &cover, &title, kCapacity), 0) << c.name;
+    EXPECT_EQ(ReadZelTitle(file, &cover, &title, kCapacity), c.result) << c.name;
     EXPECT_EQ(cover, "") << c.name;
   }
 
   // An item size that is no size: too small for the keyword just read, or far past the end.
-  for (std::uint32_t size : {1u, 3u, 0xFFFFFFFFu, 0x7FFFFFFFu}) {
+  const struct {
+    std::uint32_t size;
+    AlbumResult result;
+  } sizes[] = {{1u, AlbumResult::kDamaged},
+               {3u, AlbumResult::kDamaged},
+               {0xFFFFFFFFu, AlbumResult::kCut},
+               {0x7FFFFFFFu, AlbumResult::kCut}};
+  for (const auto& c : sizes) {
     Bytes bytes = ZelFile(IntParam(1, 1), {tail, tail});
     const std::size_t sizeWord = 16 + 8 + 12 + 4;
-    for (int i = 0; i < 4; ++i) bytes[sizeWord + i] = static_cast<std::uint8_t>(size >> (8 * i));
+    for (int i = 0; i < 4; ++i) bytes[sizeWord + i] = static_cast<std::uint8_t>(c.size >> (8 * i));
     const std::string file = Write(bytes);
     std::string cover;
-    EXPECT_EQ(ReadZelTitle(file, &cover, nullptr, 0), 0) << size;
+    EXPECT_EQ(ReadZelTitle(file, &cover, nullptr, 0), c.result) << c.size;
   }
 
   // A stray end marker in the header ends it: the title is there, the items are not.
@@ -228,16 +248,16 @@ TEST_F(TitleReaderTest, HostileLengthsFailCleanly) {
   const std::string strayFile = Write(ZelFile(stray, {tail}));
   std::string strayTitle;
   std::string strayCover;
-  EXPECT_EQ(ReadZelTitle(strayFile, nullptr, &strayTitle, kCapacity), 1);
+  EXPECT_EQ(ReadZelTitle(strayFile, nullptr, &strayTitle, kCapacity), AlbumResult::kDone);
   EXPECT_EQ(strayTitle, "");
-  EXPECT_EQ(ReadZelTitle(strayFile, &strayCover, nullptr, 0), 0);
+  EXPECT_EQ(ReadZelTitle(strayFile, &strayCover, nullptr, 0), AlbumResult::kNoCover);
 
   // An item size of 0: the item is skipped parameter by parameter.
   Bytes zeroSize = ZelFile(IntParam(1, 1), {tail, ItemParams(1, "C:\\Z\\two.jpg")});
   for (int i = 0; i < 4; ++i) zeroSize[16 + 8 + 12 + 4 + i] = 0;
   const std::string file = Write(zeroSize);
   std::string cover;
-  EXPECT_EQ(ReadZelTitle(file, &cover, nullptr, 0), 1);
+  EXPECT_EQ(ReadZelTitle(file, &cover, nullptr, 0), AlbumResult::kDone);
   EXPECT_EQ(cover, "C:\\Z\\two.jpg");
 }
 

@@ -392,7 +392,8 @@ class MainDialogTest : public QObject {
     Click(1000);
 
     std::string stored;
-    QCOMPARE(ReadZelTitle(drive_->ProgramPath("photos\\RS_trip.zel"), nullptr, &stored, 1000), 1);
+    QVERIFY(ReadZelTitle(drive_->ProgramPath("photos\\RS_trip.zel"), nullptr, &stored, 1000) ==
+            AlbumResult::kDone);
     QCOMPARE(QString::fromStdString(*platform::Cp932ToUtf8(stored)), forty);
     QCOMPARE(stored.size(), 80u);
   }

@@ -1,6 +1,7 @@
 // Runs the built zelresize-cli as a user would, through the shell, and collects what it printed.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/testkit/measured_run.h"
 #include "tests/testkit/temp_drive.h"
 
 namespace zel::test {
@@ -17,6 +19,7 @@ struct CliRun {
   int status = -1;
   std::string out;
   std::string err;
+  std::uint64_t peakKiB = 0;  // the program's peak resident memory
 };
 
 // The text as one single-quoted shell word.
@@ -45,14 +48,14 @@ inline CliRun RunCli(const std::string& scratch, const std::vector<std::string>&
   for (const std::string& variable : environment) command += " " + Quoted(variable);
   command += " timeout -k 5 " + std::to_string(kCliSeconds) + " " + Quoted(ZEL_CLI_PATH);
   for (const std::string& arg : args) command += " " + Quoted(arg);
-  command += " </dev/null >" + Quoted(scratch + ".out") + " 2>" + Quoted(scratch + ".err") +
-             "; echo $? >" + Quoted(scratch + ".status");
+  command += " </dev/null >" + Quoted(scratch + ".out") + " 2>" + Quoted(scratch + ".err");
+  const testkit::MeasuredRun measured = testkit::RunMeasured(command);
   CliRun run;
-  if (std::system(command.c_str()) != 0) return run;
-  run.status = std::stoi(Slurp(scratch + ".status"));
+  run.status = measured.status;
+  run.peakKiB = measured.peakKiB;
   run.out = Slurp(scratch + ".out");
   run.err = Slurp(scratch + ".err");
-  for (const char* ext : {".out", ".err", ".status"}) std::remove((scratch + ext).c_str());
+  for (const char* ext : {".out", ".err"}) std::remove((scratch + ext).c_str());
   return run;
 }
 

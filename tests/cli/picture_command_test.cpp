@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "imageproc/resample.h"
 #include "imageproc/transform.h"
 #include "tests/cli/cli_runner.h"
+#include "tests/imagein/jpeg_fixture.h"
 #include "tests/testkit/temp_drive.h"
 
 namespace zel {
@@ -143,6 +145,8 @@ TEST_F(PictureCommandTest, FailuresAndUsageErrors) {
       {"unknown method", {"picture", "C:\\in.bmp", "C:\\o.bmp", "--method", "sharp"}, 2},
       {"negative width", {"picture", "C:\\in.bmp", "C:\\o.bmp", "--width", "-3"}, 2},
       {"missing output", {"picture", "C:\\in.bmp"}, 2},
+      {"limit of 0", {"picture", "C:\\in.bmp", "C:\\o.bmp", "--max-megapixels", "0"}, 2},
+      {"limit not a number", {"picture", "C:\\in.bmp", "C:\\o.bmp", "--max-megapixels", "x"}, 2},
   };
   for (const Case& c : cases) {
     const test::CliRun run = Cli(c.args);
@@ -150,6 +154,101 @@ TEST_F(PictureCommandTest, FailuresAndUsageErrors) {
     EXPECT_FALSE(run.err.empty()) << c.what;
     EXPECT_FALSE(drive_.Exists("o.bmp")) << c.what;
   }
+}
+
+// The file form of a picture that declares its size and holds almost nothing of it.
+std::string BombBmp() {
+  DibImage header = MakeDib(1, 1, 32, 0);
+  header.Info().biWidth = 16384;
+  header.Info().biHeight = 16384;
+  std::string bytes = BmpBytes(header);
+  bytes.resize(70);
+  return bytes;
+}
+
+std::string BombJpeg() {
+  std::string jpeg =
+      testing::EncodeJpeg(16, 16, testing::JpegKind::Colour,
+                          [](int x, int y, int c) { return (x * 7 + y * 3 + c) & 255; },
+                          {.quality = 90, .progressive = true});
+  jpeg.replace(jpeg.find("\xFF\xC2") + 5, 4, "\x49\xE6\x49\xE6");  // 18918 x 18918
+  return jpeg;
+}
+
+// A GIF whose screen is 18000 x 18000, holding one pixel.
+std::string BombGif() {
+  return std::string(
+      "GIF89a\x50\x46\x50\x46\0\0\0"
+      "\x2C\0\0\0\0\x01\0\x01\0\0"
+      "\x02\x02\x44\x01\0\x3B\0\0\0\0\0\0",
+      35);
+}
+
+// Tiny files that once cost gigabytes are refused from their headers: quickly, with little
+// memory, and saying why.
+TEST_F(PictureCommandTest, TinyFilesDeclaringHugePicturesAreRefusedWithLittleMemory) {
+  constexpr std::uint64_t kSmallKiB = 200 * 1024;
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> options;
+    const char* reason;
+  } cases[] = {
+      {"bomb.bmp", BombBmp(), {}, "more pixels than allowed"},
+      {"bomb.bmp", BombBmp(), {"--max-megapixels", "300"}, "ends before its pixels do"},
+      {"bomb.jpg", BombJpeg(), {}, "more pixels than allowed"},
+      {"bomb.gif", BombGif(), {}, "more pixels than allowed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name + (c.options.empty() ? std::string() : " " + c.options[1]));
+    ASSERT_LT(c.bytes.size(), 1000u);
+    ASSERT_TRUE(drive_.WriteFile(c.name, c.bytes));
+    std::vector<std::string> args = {"picture", std::string("C:\\") + c.name, "C:\\o.jpg"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const test::CliRun run = Cli(args);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    EXPECT_LT(run.peakKiB, kSmallKiB);
+    EXPECT_FALSE(drive_.Exists("o.jpg"));
+  }
+}
+
+// A picture over the limit the user set is refused; one within it is read.
+TEST_F(PictureCommandTest, TheUsersPixelLimitReachesTheReaders) {
+  DibImage large = MakeDib(1500, 1000, 24, 0);
+  ASSERT_TRUE(drive_.WriteFile("large.bmp", BmpBytes(large)));
+  test::CliRun run = Cli({"picture", "C:\\large.bmp", "C:\\o.bmp", "--max-megapixels", "1"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("large.bmp: could not be read: the picture has more pixels than allowed"),
+            std::string::npos)
+      << run.err;
+  run = Cli({"picture", "C:\\large.bmp", "C:\\o.bmp", "--max-megapixels", "2"});
+  EXPECT_EQ(run.status, 0) << run.err;
+}
+
+// A JPEG that ends early is written, as far as it goes, and named as damaged.
+TEST_F(PictureCommandTest, ATruncatedJpegIsWrittenAndNamedDamaged) {
+  const std::string jpeg = testing::EncodeJpeg(
+      64, 48, testing::JpegKind::Colour, [](int x, int y, int c) { return (x * 5 + y + c) & 255; });
+  ASSERT_TRUE(drive_.WriteFile("cut.jpg", jpeg.substr(0, jpeg.size() / 2)));
+  const test::CliRun run = Cli({"picture", "C:\\cut.jpg", "C:\\o.bmp"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Written("o.bmp").Width(), 32);
+  EXPECT_NE(run.err.find("cut.jpg: the file is damaged: it ends before the picture does"),
+            std::string::npos)
+      << run.err;
+}
+
+// A write that fails says why in the system's words: here a full disk.
+TEST_F(PictureCommandTest, AFailedWriteGivesTheSystemsReason) {
+  const std::string full = drive_.HostPath("full.bmp");
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  std::filesystem::create_symlink("/dev/full", full);
+  const test::CliRun run = Cli({"picture", "C:\\in.bmp", "C:\\full.bmp"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("could not be written: writing the file failed: No space left on device"),
+            std::string::npos)
+      << run.err;
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ class ResizeCommandTest : public ::testing::Test {
 
 std::int32_t WidthOf(const std::string& path) {
   DibImage image;
-  return LoadDibFile(path, nullptr, 0, image) ? image.Width() : 0;
+  return IsLoaded(LoadDibFile(path, nullptr, 0, image)) ? image.Width() : 0;
 }
 
 TEST_F(ResizeCommandTest, ResizesNextToTheAlbumAndReportsTheMissingPicture) {
@@ -63,6 +63,48 @@ TEST_F(ResizeCommandTest, ResizesNextToTheAlbumAndReportsTheMissingPicture) {
   ASSERT_EQ(written->Load("C:\\A\\RS_trip.zel"), AlbumResult::kDone);
   EXPECT_EQ(written->GetTitle(), "Resize:Trip");
   EXPECT_EQ(written->Count(), 2u);
+}
+
+// Each picture that was not written, or was written from a damaged file, is named with its true
+// reason: a damaged file is not "not a picture", a full disk is said in the system's words.
+TEST_F(ResizeCommandTest, TheSummaryGivesEachPicturesTrueReason) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  DibImage image = MakeDib(64, 48, 24, 0);
+  // Noise, so that most of the JPEG file is its picture data.
+  for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+    image.pixels.data()[i] = static_cast<std::uint8_t>(i * 131 % 251);
+  }
+  ASSERT_EQ(WritePictureFile(OutputFormat::kBmp, "C:\\A\\whole.bmp", nullptr, 0, image),
+            WriteResult::kWritten);
+  ASSERT_EQ(WritePictureFile(OutputFormat::kJpeg, "C:\\A\\whole.jpg", nullptr, 0, image),
+            WriteResult::kWritten);
+  const std::string bmp = drive.ReadFile("A\\whole.bmp").value_or("");
+  const std::string jpeg = drive.ReadFile("A\\whole.jpg").value_or("");
+  ASSERT_TRUE(drive.WriteFile("A\\cut.bmp", bmp.substr(0, bmp.size() - 1)));
+  ASSERT_TRUE(drive.WriteFile("A\\cut.jpg", jpeg.substr(0, jpeg.size() / 2)));
+  ZelPictureDocument album;
+  for (const char* name : {"cut.bmp", "gone.bmp", "cut.jpg", "whole.bmp"}) {
+    ASSERT_NE(album.AddItem(std::string("C:\\A\\") + name), ZelDocument::kNoItem);
+  }
+  ASSERT_EQ(album.Save(std::string_view("C:\\A\\mixed.zel")), AlbumResult::kDone);
+  // The second output name stands for a full disk.
+  std::filesystem::create_symlink("/dev/full", drive.HostPath("A/OutGrp00001.bmp"));
+
+  const test::CliRun run =
+      test::RunCliOn(drive, {"resize", "C:\\A\\mixed.zel", "--format", "bmp", "--yes"});
+  EXPECT_EQ(run.status, 1);
+  for (const char* line : {
+           "picture 1 (C:\\A\\cut.bmp) could not be read: the file is damaged: it ends before "
+           "its pixels do",
+           "picture 2 (C:\\A\\gone.bmp) could not be read: the file is missing",
+           "picture 4 (C:\\A\\whole.bmp) could not be written: writing the file failed: No space "
+           "left on device",
+           "picture 3 (C:\\A\\cut.jpg) was written, but the file is damaged: it ends before the "
+           "picture does",
+       }) {
+    EXPECT_NE(run.err.find(line), std::string::npos) << line << "\n" << run.err;
+  }
+  EXPECT_EQ(WidthOf("C:\\A\\OutGrp00000.bmp"), 32);  // the damaged JPEG, as far as it goes
 }
 
 TEST_F(ResizeCommandTest, OptionsChooseFolderNamesAndSize) {

@@ -72,7 +72,7 @@ TEST_P(StopSignalTest, StopsTheJobAndWritesTheAlbumOfFinishedPictures) {
   EXPECT_LT(written->Count(), static_cast<std::uint32_t>(kPictures));
   for (std::uint32_t i = 0; i < written->Count(); ++i) {
     DibImage picture;
-    EXPECT_EQ(LoadDibFile(*written->GetItemPath(i), nullptr, 0, picture), 1) << i;
+    EXPECT_EQ(LoadDibFile(*written->GetItemPath(i), nullptr, 0, picture), LoadResult::kLoaded) << i;
   }
   for (const auto& entry : std::filesystem::directory_iterator(drive.HostPath("A"))) {
     EXPECT_EQ(entry.path().extension().string() == ".tmp", false) << entry.path();

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "imagein/loader_error.h"
 #include "platform/byte_order.h"
 #include "platform/byte_stream.h"
 #include "tests/testkit/temp_drive.h"
@@ -72,23 +71,29 @@ std::string BlockText(const DibBlock& block, std::size_t from = 0, std::size_t c
   return std::string(reinterpret_cast<const char*>(block.data()) + from, n);
 }
 
+// The 3 x 2 24-bit file with all its pixels, changed by `change`.
+template <typename Change>
+std::string WithPixels(Change change) {
+  BmpLayout layout;
+  layout.pixels = Bytes(24);
+  change(layout);
+  return MakeBmp(layout);
+}
+
 class BmpReaderTest : public ::testing::Test {
  protected:
-  // Writes the file and reads it back; the LoaderError is cleared first. The same bytes read
-  // from memory must give the same answer, code and picture.
-  int Read(const std::string& bytes, DibImage& image) {
+  // Writes the file and reads it back. The same bytes read from memory must give the same answer
+  // and picture.
+  LoadResult Read(const std::string& bytes, DibImage& image,
+                  std::uint64_t maxPixels = kDefaultMaxPixels) {
     MemoryByteSource memory(
         std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     DibImage fromMemory;
-    ClearLoaderError();
-    const int memoryResult = ReadBmpFile(memory, fromMemory);
-    const int memoryCode = GetLoaderError();
+    const LoadResult memoryResult = ReadBmpFile(memory, fromMemory, maxPixels);
 
     EXPECT_TRUE(drive_.WriteFile("p.bmp", bytes));
-    ClearLoaderError();
-    const int result = ReadBmpFile(drive_.ProgramPath("p.bmp"), image);
+    const LoadResult result = ReadBmpFile(drive_.ProgramPath("p.bmp"), image, maxPixels);
     EXPECT_EQ(memoryResult, result);
-    EXPECT_EQ(memoryCode, GetLoaderError());
     EXPECT_EQ(BlockText(fromMemory.header), BlockText(image.header));
     EXPECT_EQ(BlockText(fromMemory.pixels), BlockText(image.pixels));
     return result;
@@ -100,8 +105,7 @@ TEST_F(BmpReaderTest, CopiesA24BitFileAsItIs) {
   BmpLayout layout;
   layout.pixels = Bytes(24);
   DibImage image;
-  ASSERT_EQ(Read(MakeBmp(layout), image), 1);
-  EXPECT_EQ(GetLoaderError(), kLoaderNone);
+  ASSERT_EQ(Read(MakeBmp(layout), image), LoadResult::kLoaded);
   ASSERT_EQ(image.header.size(), 40u);
   EXPECT_EQ(image.Info().biSize, 40u);
   EXPECT_EQ(image.Info().biWidth, 3);
@@ -122,7 +126,7 @@ TEST_F(BmpReaderTest, TakesTheFullColourTableWhateverTheColourCountSays) {
   layout.table = Bytes(8, 100);  // two entries, then the pixels follow at once
   layout.pixels = Bytes(4, 7);
   DibImage image;
-  ASSERT_EQ(Read(MakeBmp(layout), image), 1);
+  ASSERT_EQ(Read(MakeBmp(layout), image), LoadResult::kLoaded);
   ASSERT_EQ(image.header.size(), 40u + 1024u);
   EXPECT_EQ(image.Info().biClrUsed, 2u);
   // The table is whatever follows the info header; past the end of the file it is zero.
@@ -154,7 +158,7 @@ TEST_F(BmpReaderTest, KeepsDepthRowOrderAndRowPadding) {
     const std::size_t rows = c.height < 0 ? -c.height : c.height;
     layout.pixels = Bytes(static_cast<int>(c.rowBytes * rows), 30);
     DibImage image;
-    ASSERT_EQ(Read(MakeBmp(layout), image), 1);
+    ASSERT_EQ(Read(MakeBmp(layout), image), LoadResult::kLoaded);
     EXPECT_EQ(image.header.size(), c.headerBytes);
     EXPECT_EQ(image.Info().biHeight, c.height);
     EXPECT_EQ(image.RowBytes(), c.rowBytes);
@@ -162,30 +166,66 @@ TEST_F(BmpReaderTest, KeepsDepthRowOrderAndRowPadding) {
   }
 }
 
-TEST_F(BmpReaderTest, MissingPixelBytesAreZero) {
-  BmpLayout layout;
-  layout.pixels = Bytes(24);
-  layout.pixelOffset = 4000;  // past the end of the file
-  DibImage image;
-  ASSERT_EQ(Read(MakeBmp(layout), image), 1);
-  EXPECT_EQ(BlockText(image.pixels), std::string(24, '\0'));
+// A file that ends before its pixel rows do is damaged: it would otherwise cost the memory of a
+// picture it does not hold (70 bytes declaring 16384 x 16384 x 32 bits asked for 1 GiB).
+TEST_F(BmpReaderTest, AFileShorterThanItsPixelRowsIsRefusedAsCutShort) {
+  const std::string bomb = WithPixels(
+      [](BmpLayout& s) { s.width = 16384, s.height = 16384, s.bits = 32, s.pixels = Bytes(16); });
+  ASSERT_EQ(bomb.size(), 70u);
+  const struct {
+    const char* what;
+    std::string file;
+    std::uint64_t maxPixels;
+    LoadResult result;
+  } cases[] = {
+      {"pixel offset past the end", WithPixels([](BmpLayout& s) { s.pixelOffset = 4000; }),
+       kDefaultMaxPixels, LoadResult::kCutShort},
+      {"14 of 24 pixel bytes missing", WithPixels([](BmpLayout& s) { s.pixels = Bytes(10); }),
+       kDefaultMaxPixels, LoadResult::kCutShort},
+      {"one byte missing", WithPixels([](BmpLayout& s) { s.pixels = Bytes(23); }),
+       kDefaultMaxPixels, LoadResult::kCutShort},
+      {"every byte there", WithPixels([](BmpLayout&) {}), kDefaultMaxPixels, LoadResult::kLoaded},
+      {"70-byte bomb, within a raised limit", bomb, 300'000'000, LoadResult::kCutShort},
+      {"70-byte bomb, default limit", bomb, kDefaultMaxPixels, LoadResult::kTooLarge},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DibImage image;
+    EXPECT_EQ(Read(c.file, image, c.maxPixels), c.result);
+    EXPECT_EQ(image.IsEmpty(), !IsLoaded(c.result));
+  }
+}
 
-  BmpLayout shortFile;
-  shortFile.pixels = Bytes(10);  // 14 of the 24 bytes are missing
-  ASSERT_EQ(Read(MakeBmp(shortFile), image), 1);
-  EXPECT_EQ(BlockText(image.pixels), Bytes(10) + std::string(14, '\0'));
+// The pixel limit is checked from the header, before anything is allocated.
+TEST_F(BmpReaderTest, APictureOverThePixelLimitIsRefusedAsTooLarge) {
+  // 3 pixels wide, stored either way.
+  const struct {
+    std::int32_t height;
+    std::uint64_t maxPixels;
+    LoadResult result;
+  } cases[] = {
+      {2, 6, LoadResult::kLoaded},    {2, 5, LoadResult::kTooLarge}, {-2, 6, LoadResult::kLoaded},
+      {-2, 5, LoadResult::kTooLarge}, {2, 1, LoadResult::kTooLarge},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.height) + " rows within " + std::to_string(c.maxPixels));
+    const std::string file = WithPixels([&](BmpLayout& s) { s.height = c.height; });
+    DibImage image;
+    EXPECT_EQ(Read(file, image, c.maxPixels), c.result);
+  }
 }
 
 TEST_F(BmpReaderTest, PlainBitFieldMasksAreTakenAsUncompressed) {
   struct Case {
     std::uint16_t bits;
     std::uint32_t red, green, blue;
-    int result;
+    LoadResult result;
   } cases[] = {
-      {32, 0xFF0000, 0xFF00, 0xFF, 1},
-      {16, 0x7C00, 0x03E0, 0x001F, 1},
-      {16, 0xF800, 0x07E0, 0x001F, 0},  // 5-6-5: the image would carry no masks to say so
-      {32, 0xFF, 0xFF00, 0xFF0000, 0},
+      {32, 0xFF0000, 0xFF00, 0xFF, LoadResult::kLoaded},
+      {16, 0x7C00, 0x03E0, 0x001F, LoadResult::kLoaded},
+      // 5-6-5: the image would carry no masks to say so
+      {16, 0xF800, 0x07E0, 0x001F, LoadResult::kNotThisFormat},
+      {32, 0xFF, 0xFF00, 0xFF0000, LoadResult::kNotThisFormat},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bits);
@@ -199,12 +239,11 @@ TEST_F(BmpReaderTest, PlainBitFieldMasksAreTakenAsUncompressed) {
     layout.pixels = Bytes(static_cast<int>(DibRowBytes(3, c.bits) * 2));
     DibImage image;
     EXPECT_EQ(Read(MakeBmp(layout), image), c.result);
-    if (c.result == 1) {
+    if (c.result == LoadResult::kLoaded) {
       EXPECT_EQ(image.Info().biCompression, 0u);
       EXPECT_EQ(image.header.size(), 40u);
       EXPECT_EQ(BlockText(image.pixels), layout.pixels);
     } else {
-      EXPECT_EQ(GetLoaderError(), kLoaderNotThisFormat);
       EXPECT_TRUE(image.header.empty() && image.pixels.empty());
     }
   }
@@ -219,7 +258,7 @@ TEST_F(BmpReaderTest, LongerInfoHeadersKeepTheirFirstFortyBytesAndTheirTable) {
   layout.table = std::string("\x01\x02\x03\x00\x04\x05\x06\x00", 8);
   layout.pixels = std::string("\x80\0\0\0", 4);
   DibImage image;
-  ASSERT_EQ(Read(MakeBmp(layout), image), 1);
+  ASSERT_EQ(Read(MakeBmp(layout), image), LoadResult::kLoaded);
   ASSERT_EQ(image.header.size(), 48u);
   EXPECT_EQ(image.Info().biSize, 40u);  // the block holds no more than 40 bytes of header
   EXPECT_EQ(image.Info().biWidth, 2);
@@ -227,44 +266,41 @@ TEST_F(BmpReaderTest, LongerInfoHeadersKeepTheirFirstFortyBytesAndTheirTable) {
   EXPECT_EQ(image.ColorTable()[1].red, 6);
 }
 
-TEST_F(BmpReaderTest, RefusesWhatItCannotTakeWithACodeAndNothingAllocated) {
-  const auto layout = [](auto change) {
-    BmpLayout s;
-    s.pixels = Bytes(24);
-    change(s);
-    return MakeBmp(s);
-  };
+TEST_F(BmpReaderTest, RefusesWhatItCannotTakeWithAReasonAndNothingAllocated) {
+  constexpr LoadResult kNot = LoadResult::kNotThisFormat;
+  constexpr LoadResult kLarge = LoadResult::kTooLarge;
   struct Case {
     const char* what;
     std::string file;
+    LoadResult result = kNot;
   } cases[] = {
       {"shorter than its headers", MakeBmp(BmpLayout{}).substr(0, 53)},
       {"empty", ""},
-      {"signature not BM", layout([](BmpLayout& s) { s.signature = "MB"; })},
-      {"depth 0", layout([](BmpLayout& s) { s.bits = 0; })},
-      {"depth 2", layout([](BmpLayout& s) { s.bits = 2; })},
-      {"depth 15", layout([](BmpLayout& s) { s.bits = 15; })},
-      {"depth 64", layout([](BmpLayout& s) { s.bits = 64; })},
-      {"run-length 8", layout([](BmpLayout& s) { s.bits = 8, s.compression = 1; })},
-      {"run-length 4", layout([](BmpLayout& s) { s.bits = 4, s.compression = 2; })},
-      {"bit fields at 24 bits", layout([](BmpLayout& s) { s.compression = 3; })},
-      {"embedded JPEG", layout([](BmpLayout& s) { s.compression = 4; })},
-      {"OS/2 header", layout([](BmpLayout& s) { s.infoSize = 12; })},
-      {"width 0", layout([](BmpLayout& s) { s.width = 0; })},
-      {"negative width", layout([](BmpLayout& s) { s.width = -3; })},
-      {"height 0", layout([](BmpLayout& s) { s.height = 0; })},
-      {"height INT32_MIN", layout([](BmpLayout& s) { s.height = INT32_MIN; })},
+      {"signature not BM", WithPixels([](BmpLayout& s) { s.signature = "MB"; })},
+      {"depth 0", WithPixels([](BmpLayout& s) { s.bits = 0; })},
+      {"depth 2", WithPixels([](BmpLayout& s) { s.bits = 2; })},
+      {"depth 15", WithPixels([](BmpLayout& s) { s.bits = 15; })},
+      {"depth 64", WithPixels([](BmpLayout& s) { s.bits = 64; })},
+      {"run-length 8", WithPixels([](BmpLayout& s) { s.bits = 8, s.compression = 1; })},
+      {"run-length 4", WithPixels([](BmpLayout& s) { s.bits = 4, s.compression = 2; })},
+      {"bit fields at 24 bits", WithPixels([](BmpLayout& s) { s.compression = 3; })},
+      {"embedded JPEG", WithPixels([](BmpLayout& s) { s.compression = 4; })},
+      {"OS/2 header", WithPixels([](BmpLayout& s) { s.infoSize = 12; })},
+      {"width 0", WithPixels([](BmpLayout& s) { s.width = 0; })},
+      {"negative width", WithPixels([](BmpLayout& s) { s.width = -3; })},
+      {"height 0", WithPixels([](BmpLayout& s) { s.height = 0; })},
+      {"height INT32_MIN", WithPixels([](BmpLayout& s) { s.height = INT32_MIN; })},
       {"pixel block past the limit",
-       layout([](BmpLayout& s) { s.width = 20000, s.height = 20000; })},
-      {"row size past 32 bits", layout([](BmpLayout& s) { s.width = INT32_MAX, s.bits = 32; })},
+       WithPixels([](BmpLayout& s) { s.width = 20000, s.height = 20000; }), kLarge},
+      {"row size past 32 bits", WithPixels([](BmpLayout& s) { s.width = INT32_MAX, s.bits = 32; }),
+       kLarge},
       {"rows times height past 32 bits",
-       layout([](BmpLayout& s) { s.width = 65536, s.height = -65536, s.bits = 8; })},
+       WithPixels([](BmpLayout& s) { s.width = 65536, s.height = -65536, s.bits = 8; }), kLarge},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     DibImage image;
-    EXPECT_EQ(Read(c.file, image), 0);
-    EXPECT_EQ(GetLoaderError(), kLoaderNotThisFormat);
+    EXPECT_EQ(Read(c.file, image), c.result);
     EXPECT_TRUE(image.header.empty());
     EXPECT_TRUE(image.pixels.empty());
   }
@@ -272,11 +308,8 @@ TEST_F(BmpReaderTest, RefusesWhatItCannotTakeWithACodeAndNothingAllocated) {
 
 TEST_F(BmpReaderTest, AMissingFileCannotBeOpened) {
   DibImage image;
-  ClearLoaderError();
-  EXPECT_EQ(ReadBmpFile(drive_.ProgramPath("absent.bmp"), image), 0);
-  EXPECT_EQ(GetLoaderError(), kLoaderCannotOpen);
-  EXPECT_EQ(ReadBmpFile(drive_.ProgramPath(), image), 0);  // a folder
-  EXPECT_EQ(GetLoaderError(), kLoaderCannotOpen);
+  EXPECT_EQ(ReadBmpFile(drive_.ProgramPath("absent.bmp"), image), LoadResult::kCannotOpen);
+  EXPECT_EQ(ReadBmpFile(drive_.ProgramPath(), image), LoadResult::kCannotOpen);  // a folder
   EXPECT_TRUE(image.IsEmpty());
 }
 
@@ -286,7 +319,6 @@ TEST_F(BmpReaderTest, InfoReadsTheHeadersOnly) {
   layout.bits = 8;
   layout.signature = "XY";  // the info reader does not look at it
   ASSERT_TRUE(drive_.WriteFile("i.bmp", MakeBmp(layout)));
-  SetLoaderError(kLoaderDecoderFailure);
   PictureInfoRecord record;
   record.text = DibBlock::Allocate(8);
   ASSERT_EQ(ReadBmpInfo(drive_.ProgramPath("i.bmp"), record), 1);
@@ -306,7 +338,6 @@ TEST_F(BmpReaderTest, InfoReadsTheHeadersOnly) {
   EXPECT_EQ(ReadBmpInfo(drive_.ProgramPath("planes.bmp"), record), 0);
   EXPECT_EQ(ReadBmpInfo(drive_.ProgramPath("short.bmp"), record), 0);
   EXPECT_EQ(ReadBmpInfo(drive_.ProgramPath("absent.bmp"), record), 0);
-  EXPECT_EQ(GetLoaderError(), kLoaderDecoderFailure);  // untouched
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "imagein/loader_error.h"
 #include "platform/byte_stream.h"
 #include "tests/imagein/jpeg_fixture.h"
 #include "tests/testkit/temp_drive.h"
@@ -53,9 +52,7 @@ TEST_F(JpegReaderTest, ColourComesOutDownwardBlueFirst) {
             return static_cast<std::uint8_t>((top && c == 0) || (!top && c == 2) ? 255 : 0);
           }));
   DibImage image;
-  ClearLoaderError();
-  ASSERT_EQ(ReadJpegFile(path, nullptr, 0, 1, 0, image), 1);
-  EXPECT_EQ(GetLoaderError(), kLoaderNone);
+  ASSERT_EQ(ReadJpegFile(path, nullptr, 0, 1, 0, image), LoadResult::kLoaded);
   ASSERT_EQ(image.header.size(), 40u);
   const BitmapInfoHeader& h = image.Info();
   EXPECT_EQ(h.biSize, 40u);
@@ -78,7 +75,7 @@ TEST_F(JpegReaderTest, ColourComesOutDownwardBlueFirst) {
 TEST_F(JpegReaderTest, GreyComesOutAsEightBitsWithAGreyTable) {
   const std::string path = Put("g.jpg", FlatJpeg(10, 10, JpegKind::Grey, 90));
   DibImage image;
-  ASSERT_EQ(ReadJpegFile(path, nullptr, 0, 1, 0, image), 1);
+  ASSERT_EQ(ReadJpegFile(path, nullptr, 0, 1, 0, image), LoadResult::kLoaded);
   EXPECT_EQ(image.Info().biBitCount, 8);
   EXPECT_EQ(image.Info().biHeight, -10);
   ASSERT_EQ(image.header.size(), 40u + 1024u);
@@ -109,22 +106,20 @@ TEST_F(JpegReaderTest, RefusesWhatIsNotAJpegOfGreyOrColour) {
     SCOPED_TRACE(c.what);
     const std::string path = Put("x.jpg", c.bytes);
     DibImage image;
-    ClearLoaderError();
-    EXPECT_EQ(ReadJpegFile(path, nullptr, 0, 1, 0, image), 0);
-    EXPECT_EQ(GetLoaderError(), kLoaderNotThisFormat);
+    EXPECT_EQ(ReadJpegFile(path, nullptr, 0, 1, 0, image), LoadResult::kNotThisFormat);
     EXPECT_TRUE(image.header.empty() && image.pixels.empty());
-    EXPECT_EQ(ReadJpegPreview(path, nullptr, 0, 0, 100, image), 0);
-    EXPECT_EQ(GetLoaderError(), kLoaderNotThisFormat);
+    EXPECT_EQ(ReadJpegPreview(path, nullptr, 0, 0, 100, image), LoadResult::kNotThisFormat);
   }
   DibImage image;
-  EXPECT_EQ(ReadJpegFile(drive_.ProgramPath("absent.jpg"), nullptr, 0, 1, 0, image), 0);
-  EXPECT_EQ(GetLoaderError(), kLoaderCannotOpen);
-  EXPECT_EQ(ReadJpegPreview(drive_.ProgramPath("absent.jpg"), nullptr, 0, 0, 100, image), 0);
-  EXPECT_EQ(GetLoaderError(), kLoaderCannotOpen);
+  EXPECT_EQ(ReadJpegFile(drive_.ProgramPath("absent.jpg"), nullptr, 0, 1, 0, image),
+            LoadResult::kCannotOpen);
+  EXPECT_EQ(ReadJpegPreview(drive_.ProgramPath("absent.jpg"), nullptr, 0, 0, 100, image),
+            LoadResult::kCannotOpen);
 }
 
-TEST_F(JpegReaderTest, APictureBeyondThePixelBlockLimitIsRefusedBeforeDecoding) {
-  std::string jpeg = FlatJpeg(16, 16, JpegKind::Colour, 1);
+TEST_F(JpegReaderTest, APictureBeyondThePixelLimitsIsRefusedBeforeDecoding) {
+  const std::string small = FlatJpeg(16, 16, JpegKind::Colour, 1);
+  std::string jpeg = small;
   const std::size_t sof = jpeg.find("\xFF\xC0");
   ASSERT_NE(sof, std::string::npos);
   jpeg.replace(sof + 5, 4, "\xFD\xE8\xFD\xE8");  // 65000 x 65000
@@ -133,25 +128,41 @@ TEST_F(JpegReaderTest, APictureBeyondThePixelBlockLimitIsRefusedBeforeDecoding) 
   ASSERT_EQ(ReadJpegInfo(path, record), 1);
   EXPECT_EQ(record.width, 65000);
   DibImage image;
-  ClearLoaderError();
-  EXPECT_EQ(ReadJpegFile(path, nullptr, 0, 1, 0, image), 0);
-  EXPECT_EQ(GetLoaderError(), kLoaderNotThisFormat);
+  EXPECT_EQ(ReadJpegFile(path, nullptr, 0, 1, 0, image), LoadResult::kTooLarge);
+  // Past the pixel block's own limit even when the caller allows more pixels.
+  EXPECT_EQ(ReadJpegFile(path, nullptr, 0, 1, 0, image, UINT64_MAX), LoadResult::kTooLarge);
   EXPECT_TRUE(image.IsEmpty());
+
+  // The limit counts the full-size picture, whatever scale a preview decodes at.
+  const std::string smallPath = Put("small.jpg", small);
+  EXPECT_EQ(ReadJpegFile(smallPath, nullptr, 0, 1, 0, image, 256), LoadResult::kLoaded);
+  EXPECT_EQ(ReadJpegFile(smallPath, nullptr, 0, 1, 0, image, 255), LoadResult::kTooLarge);
+  EXPECT_EQ(ReadJpegPreview(smallPath, nullptr, 0, 0, 4, image, 255), LoadResult::kTooLarge);
 }
 
 TEST_F(JpegReaderTest, HostileProgressiveStreamsFailInsteadOfExhaustingTheMachine) {
   const std::string progressive =
       EncodeJpeg(16, 16, JpegKind::Colour, Pattern, {.quality = 90, .progressive = true});
+  const auto declaring = [&](const char* size) {
+    std::string bomb = progressive;
+    const std::size_t sof = bomb.find("\xFF\xC2");
+    EXPECT_NE(sof, std::string::npos);
+    bomb.replace(sof + 5, 4, size, 4);
+    return bomb;
+  };
 
-  // A 65000 x 65000 header: a small preview, but all coefficients of the full size to keep.
-  std::string huge = progressive;
-  const std::size_t sof = huge.find("\xFF\xC2");
-  ASSERT_NE(sof, std::string::npos);
-  huge.replace(sof + 5, 4, "\xFD\xE8\xFD\xE8");
+  // Tiny files declaring huge pictures are refused from the header: even a small preview of
+  // them would keep every coefficient of the full size. 18918 x 18918 once cost 3 GB and 15 s.
   DibImage image;
-  ClearLoaderError();
-  EXPECT_EQ(ReadJpegPreview(Put("huge.jpg", huge), nullptr, 0, 0, 300, image), 0);
-  EXPECT_EQ(GetLoaderError(), kLoaderDecoderFailure);
+  const std::string huge = declaring("\xFD\xE8\xFD\xE8");  // 65000 x 65000
+  EXPECT_EQ(ReadJpegPreview(Put("huge.jpg", huge), nullptr, 0, 0, 300, image),
+            LoadResult::kTooLarge);
+  const std::string bomb = declaring("\x49\xE6\x49\xE6");  // 18918 x 18918
+  EXPECT_LT(bomb.size(), 1000u);
+  EXPECT_EQ(ReadJpegFile(Put("bomb.jpg", bomb), nullptr, 0, 1, 0, image), LoadResult::kTooLarge);
+  EXPECT_EQ(ReadJpegPreview(Put("bomb.jpg", bomb), nullptr, 0, 0, 300, image),
+            LoadResult::kTooLarge);
+  EXPECT_TRUE(image.IsEmpty());
 
   // The last scan repeated hundreds of times: each repetition is another pass over the picture.
   const std::size_t lastScan = progressive.rfind("\xFF\xDA");
@@ -160,13 +171,13 @@ TEST_F(JpegReaderTest, HostileProgressiveStreamsFailInsteadOfExhaustingTheMachin
   std::string runaway = progressive.substr(0, end);
   for (int i = 0; i < 600; ++i) runaway += progressive.substr(lastScan, end - lastScan);
   runaway += "\xFF\xD9";
-  ClearLoaderError();
-  EXPECT_EQ(ReadJpegFile(Put("scans.jpg", runaway), nullptr, 0, 1, 0, image), 0);
-  EXPECT_EQ(GetLoaderError(), kLoaderDecoderFailure);
+  EXPECT_EQ(ReadJpegFile(Put("scans.jpg", runaway), nullptr, 0, 1, 0, image),
+            LoadResult::kDecoderFailure);
   // The same stream with a plausible number of repetitions still decodes.
   std::string some = progressive.substr(0, end);
   for (int i = 0; i < 5; ++i) some += progressive.substr(lastScan, end - lastScan);
-  EXPECT_EQ(ReadJpegFile(Put("some.jpg", some + "\xFF\xD9"), nullptr, 0, 1, 0, image), 1);
+  EXPECT_EQ(ReadJpegFile(Put("some.jpg", some + "\xFF\xD9"), nullptr, 0, 1, 0, image),
+            LoadResult::kLoaded);
 }
 
 TEST_F(JpegReaderTest, AStreamThatFailsWhileDecodingGivesDecoderFailure) {
@@ -175,17 +186,35 @@ TEST_F(JpegReaderTest, AStreamThatFailsWhileDecodingGivesDecoderFailure) {
   PictureInfoRecord record;
   ASSERT_EQ(ReadJpegInfo(path, record), 1);  // the header alone reads
   DibImage image;
-  ClearLoaderError();
-  EXPECT_EQ(ReadJpegFile(path, nullptr, 0, 1, 0, image), 0);
-  EXPECT_EQ(GetLoaderError(), kLoaderDecoderFailure);
+  EXPECT_EQ(ReadJpegFile(path, nullptr, 0, 1, 0, image), LoadResult::kDecoderFailure);
   EXPECT_TRUE(image.header.empty() && image.pixels.empty());
 }
 
-TEST_F(JpegReaderTest, ATruncatedStreamStillDecodesWhatItHas) {
+// A stream cut short still gives its picture, as far as it goes, but says it is damaged; a whole
+// stream does not.
+TEST_F(JpegReaderTest, ATruncatedStreamDecodesWhatItHasAndSaysItIsCutShort) {
   const std::string jpeg = EncodeJpeg(64, 64, JpegKind::Colour, Pattern);
-  const std::string path = Put("cut.jpg", jpeg.substr(0, jpeg.size() / 2));
-  DibImage image;
-  EXPECT_EQ(ReadJpegFile(path, nullptr, 0, 1, 0, image), 1);  // the codec only warns
+  const std::string progressive =
+      EncodeJpeg(64, 64, JpegKind::Colour, Pattern, {.quality = 90, .progressive = true});
+  const struct {
+    const char* what;
+    std::string bytes;
+    LoadResult result;
+  } cases[] = {
+      {"whole", jpeg, LoadResult::kLoaded},
+      {"half", jpeg.substr(0, jpeg.size() / 2), LoadResult::kLoadedCutShort},
+      {"without its end marker", jpeg.substr(0, jpeg.size() - 2), LoadResult::kLoadedCutShort},
+      {"progressive, half", progressive.substr(0, progressive.size() / 2),
+       LoadResult::kLoadedCutShort},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = Put("cut.jpg", c.bytes);
+    DibImage image;
+    EXPECT_EQ(ReadJpegFile(path, nullptr, 0, 1, 0, image), c.result);
+    EXPECT_EQ(image.Width(), 64);
+    EXPECT_EQ(ReadJpegPreview(path, nullptr, 0, 0, 16, image), c.result);
+  }
 }
 
 TEST_F(JpegReaderTest, PreviewsDecodeAtTheScaleTheLimitCalls) {
@@ -199,7 +228,7 @@ TEST_F(JpegReaderTest, PreviewsDecodeAtTheScaleTheLimitCalls) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     const std::string path = Put("s.jpg", FlatJpeg(c.width, c.height, JpegKind::Grey, 128));
     DibImage image;
-    ASSERT_EQ(ReadJpegPreview(path, nullptr, 0, 0, 300, image), 1);
+    ASSERT_EQ(ReadJpegPreview(path, nullptr, 0, 0, 300, image), LoadResult::kLoaded);
     EXPECT_EQ(image.Info().biWidth, c.outWidth);
     EXPECT_EQ(image.Info().biHeight, -c.outHeight);
   }
@@ -226,7 +255,7 @@ TEST_F(JpegReaderTest, ReportsProgressEveryTwentiethAndAtTheEnd) {
   DibImage image;
   ASSERT_EQ(ReadJpegFile(Put("p40.jpg", FlatJpeg(8, 40, JpegKind::Grey, 1)), RecordProgress, 42, 1,
                          0, image),
-            1);
+            LoadResult::kLoaded);
   Calls expected;
   for (int k = 0; k < 40; k += 2) expected.emplace_back(k, 40);
   expected.emplace_back(40, 40);
@@ -235,7 +264,7 @@ TEST_F(JpegReaderTest, ReportsProgressEveryTwentiethAndAtTheEnd) {
   progressCalls.clear();
   ASSERT_EQ(ReadJpegFile(Put("p19.jpg", FlatJpeg(8, 19, JpegKind::Grey, 1)), RecordProgress, 42, 1,
                          0, image),
-            1);
+            LoadResult::kLoaded);
   EXPECT_EQ(progressCalls, (Calls{{19, 19}}));
 }
 
@@ -243,11 +272,9 @@ TEST_F(JpegReaderTest, StopsWhenTheProgressFunctionAsks) {
   progressCalls.clear();
   stopAtCall = 0;
   DibImage image;
-  ClearLoaderError();
   EXPECT_EQ(ReadJpegFile(Put("stop.jpg", FlatJpeg(8, 40, JpegKind::Colour, 1)), RecordProgress, 42,
                          1, 0, image),
-            0);
-  EXPECT_EQ(GetLoaderError(), kLoaderCancelled);
+            LoadResult::kCancelled);
   EXPECT_EQ(progressCalls, (Calls{{0, 40}}));
   EXPECT_TRUE(image.header.empty() && image.pixels.empty());
   stopAtCall = -1;
@@ -269,13 +296,13 @@ TEST_F(JpegReaderTest, PmpFilesCarryTheirStreamAtTheOffsetOfTheirHead) {
   ASSERT_EQ(pmp.substr(8, 4), std::string("\x00\x00\x01\x80", 4));
   const std::string pmpPath = Put("a.pmp", pmp);
   DibImage fromPmp, fromJpeg;
-  ASSERT_EQ(ReadPmpFile(pmpPath, nullptr, 0, fromPmp), 1);
-  ASSERT_EQ(ReadJpegFile(Put("a.jpg", jpeg), nullptr, 0, 1, 0, fromJpeg), 1);
+  ASSERT_EQ(ReadPmpFile(pmpPath, nullptr, 0, fromPmp), LoadResult::kLoaded);
+  ASSERT_EQ(ReadJpegFile(Put("a.jpg", jpeg), nullptr, 0, 1, 0, fromJpeg), LoadResult::kLoaded);
   ASSERT_EQ(fromPmp.pixels.size(), fromJpeg.pixels.size());
   EXPECT_EQ(0, std::memcmp(fromPmp.pixels.data(), fromJpeg.pixels.data(), fromJpeg.pixels.size()));
 
   DibImage preview;
-  ASSERT_EQ(ReadPmpPreview(pmpPath, nullptr, 0, 10, preview), 1);
+  ASSERT_EQ(ReadPmpPreview(pmpPath, nullptr, 0, 10, preview), LoadResult::kLoaded);
   EXPECT_EQ(preview.Info().biWidth, 10);  // 40 wide at 1/4
   EXPECT_EQ(preview.Info().biHeight, -6);
 
@@ -293,33 +320,29 @@ TEST_F(JpegReaderTest, PmpFilesWithAWrongHeadAreRefused) {
   struct Case {
     const char* what;
     std::string bytes;
-    int code;
+    LoadResult code;
   } cases[] = {
-      {"first byte 15", PmpFile(384, jpeg, 15), kLoaderNotThisFormat},
-      {"shorter than the head", PmpFile(384, jpeg).substr(0, 20), kLoaderNotThisFormat},
-      {"offset past the end", PmpFile(384, "").substr(0, 30), kLoaderNotThisFormat},
-      {"offset at the head", PmpFile(21, jpeg).replace(11, 1, 1, '\0'), kLoaderNotThisFormat},
+      {"first byte 15", PmpFile(384, jpeg, 15), LoadResult::kNotThisFormat},
+      {"shorter than the head", PmpFile(384, jpeg).substr(0, 20), LoadResult::kNotThisFormat},
+      {"offset past the end", PmpFile(384, "").substr(0, 30), LoadResult::kNotThisFormat},
+      {"offset at the head", PmpFile(21, jpeg).replace(11, 1, 1, '\0'), LoadResult::kNotThisFormat},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string path = Put("w.pmp", c.bytes);
     DibImage image;
-    ClearLoaderError();
-    EXPECT_EQ(ReadPmpFile(path, nullptr, 0, image), 0);
-    EXPECT_EQ(GetLoaderError(), c.code);
+    EXPECT_EQ(ReadPmpFile(path, nullptr, 0, image), c.code);
     EXPECT_TRUE(image.IsEmpty());
-    EXPECT_EQ(ReadPmpPreview(path, nullptr, 0, 100, image), 0);
-    EXPECT_EQ(GetLoaderError(), c.code);
+    EXPECT_EQ(ReadPmpPreview(path, nullptr, 0, 100, image), c.code);
     PictureInfoRecord record;
     EXPECT_EQ(ReadPmpInfo(path, record), 0);
   }
   DibImage image;
-  EXPECT_EQ(ReadPmpFile(drive_.ProgramPath("absent.pmp"), nullptr, 0, image), 0);
-  EXPECT_EQ(GetLoaderError(), kLoaderCannotOpen);
+  EXPECT_EQ(ReadPmpFile(drive_.ProgramPath("absent.pmp"), nullptr, 0, image),
+            LoadResult::kCannotOpen);
 }
 
-TEST_F(JpegReaderTest, InfoGivesTheSizeAndDepthWithoutTouchingTheLoaderError) {
-  SetLoaderError(kLoaderDecoderFailure);
+TEST_F(JpegReaderTest, InfoGivesTheSizeAndDepth) {
   PictureInfoRecord record;
   record.text = DibBlock::Allocate(4);
   ASSERT_EQ(ReadJpegInfo(Put("i.jpg", FlatJpeg(33, 17, JpegKind::Colour, 5)), record), 1);
@@ -339,7 +362,6 @@ TEST_F(JpegReaderTest, InfoGivesTheSizeAndDepthWithoutTouchingTheLoaderError) {
   EXPECT_EQ(record.bitDepth, 32);
   EXPECT_EQ(ReadJpegInfo(Put("k.jpg", cmyk), record), 0);
   EXPECT_EQ(ReadJpegInfo(drive_.ProgramPath("absent.jpg"), record), 0);
-  EXPECT_EQ(GetLoaderError(), kLoaderDecoderFailure);
 }
 
 // Counts the bytes a reader takes from memory.
@@ -360,7 +382,7 @@ TEST_F(JpegReaderTest, TheHeaderAndTheRowsComeFromOnePassOverTheFile) {
   struct Case {
     const char* what;
     const std::string& bytes;
-    std::function<int(ByteSource&, DibImage&)> read;
+    std::function<LoadResult(ByteSource&, DibImage&)> read;
   } cases[] = {
       {"file", jpeg,
        [](ByteSource& s, DibImage& i) { return ReadJpegFile(s, nullptr, 0, 1, 0, i); }},
@@ -373,7 +395,7 @@ TEST_F(JpegReaderTest, TheHeaderAndTheRowsComeFromOnePassOverTheFile) {
   for (const Case& c : cases) {
     CountingSource source(AsBytes(c.bytes));
     DibImage image;
-    ASSERT_EQ(c.read(source, image), 1) << c.what;
+    ASSERT_EQ(c.read(source, image), LoadResult::kLoaded) << c.what;
     EXPECT_LE(source.taken, c.bytes.size()) << c.what;
   }
 }
@@ -436,7 +458,7 @@ TEST_F(JpegReaderTest, PixelsEqualWhatTheCodecsOwnDecoderGives) {
     const Pnm expected = ReadPnm(drive_.HostPath("cmp.pnm"));
 
     DibImage image;
-    ASSERT_EQ(ReadJpegFile(path, nullptr, 0, c.denominator, 0, image), 1);
+    ASSERT_EQ(ReadJpegFile(path, nullptr, 0, c.denominator, 0, image), LoadResult::kLoaded);
     ASSERT_EQ(image.Info().biWidth, expected.width);
     ASSERT_EQ(image.Info().biHeight, -expected.height);
     ASSERT_EQ(image.Info().biBitCount, 8 * expected.channels);

@@ -95,7 +95,7 @@ TEST_F(BmpWriterTest, PixelOffsetAndColourTableFollowTheDepth) {
 
     // What is written reads back as the same picture.
     DibImage back;
-    ASSERT_EQ(ReadBmpFile(Path("d.bmp"), back), 1);
+    ASSERT_EQ(ReadBmpFile(Path("d.bmp"), back), LoadResult::kLoaded);
     EXPECT_EQ(back.header.size(), picture.header.size());
     EXPECT_EQ(0, std::memcmp(back.header.data(), picture.header.data(), picture.header.size()));
     EXPECT_EQ(PixelText(back), PixelText(picture));
@@ -148,16 +148,20 @@ TEST_F(BmpWriterTest, RefusesPicturesItCannotWrite) {
             WriteResult::kUnsupportedPicture);
 }
 
-TEST_F(BmpWriterTest, AFailedWriteIsReportedAsAFailure) {
-  EXPECT_EQ(WritePictureFile(kBmp, Path("no\\such\\folder\\x.bmp"), nullptr, 0, Numbered(3, 2, 24)),
-            WriteResult::kCannotCreate);
+// A failed write says why in the system's own words.
+TEST_F(BmpWriterTest, AFailedWriteIsReportedAsAFailureWithTheSystemsReason) {
+  const WriteOutcome missing =
+      WritePictureFile(kBmp, Path("no\\such\\folder\\x.bmp"), nullptr, 0, Numbered(3, 2, 24));
+  EXPECT_EQ(missing.result, WriteResult::kCannotCreate);
+  EXPECT_EQ(platform::SystemErrorText(missing.systemError), "No such file or directory");
   // A full disk: every write fails.
   ASSERT_EQ(platform::MapDrive('Q', "/dev"), 1);
   const bool haveFullDevice = platform::GetAttributes("Q:\\full") != platform::kInvalidAttributes;
-  const WriteResult result = WritePictureFile(kBmp, "Q:\\full", nullptr, 0, Numbered(300, 300, 24));
+  const WriteOutcome full = WritePictureFile(kBmp, "Q:\\full", nullptr, 0, Numbered(300, 300, 24));
   platform::UnmapDrive('Q');
   if (!haveFullDevice) GTEST_SKIP() << "no /dev/full here";
-  EXPECT_EQ(result, WriteResult::kWriteFailed);
+  EXPECT_EQ(full.result, WriteResult::kWriteFailed);
+  EXPECT_EQ(platform::SystemErrorText(full.systemError), "No space left on device");
 }
 
 }  // namespace

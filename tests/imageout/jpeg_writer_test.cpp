@@ -59,7 +59,7 @@ TEST_F(JpegWriterTest, APictureStoredEitherWayShowsTheRightWayUp) {
     EXPECT_EQ(PixelText(*picture), before);  // the caller's rows are untouched
 
     DibImage back;
-    ASSERT_EQ(ReadJpegFile(Path("u.jpg"), nullptr, 0, 1, 0, back), 1);
+    ASSERT_EQ(ReadJpegFile(Path("u.jpg"), nullptr, 0, 1, 0, back), LoadResult::kLoaded);
     ASSERT_EQ(back.Info().biBitCount, 24);
     ASSERT_EQ(back.Info().biHeight, -32);
     const std::uint8_t* top = back.LineFromTop(0);
@@ -81,7 +81,7 @@ TEST_F(JpegWriterTest, EightBitPicturesAreWrittenInGreyByTheirIndexes) {
   }
   ASSERT_EQ(WritePictureFile(kJpeg, Path("g.jpg"), nullptr, 0, picture, kFine), kWritten);
   DibImage back;
-  ASSERT_EQ(ReadJpegFile(Path("g.jpg"), nullptr, 0, 1, 0, back), 1);
+  ASSERT_EQ(ReadJpegFile(Path("g.jpg"), nullptr, 0, 1, 0, back), LoadResult::kLoaded);
   ASSERT_EQ(back.Info().biBitCount, 8);
   EXPECT_NEAR(back.LineFromTop(0)[0], 40, kTolerance);
   EXPECT_NEAR(back.LineFromTop(15)[0], 200, kTolerance);
@@ -171,18 +171,20 @@ TEST_F(JpegWriterTest, WritesOnTwoThreadsKeepTheirOwnOptions) {
 }
 
 TEST_F(JpegWriterTest, ACodecFailureWhileWritingEndsInAResultNotAnExit) {
-  EXPECT_EQ(WritePictureFile(kJpeg, Path("gone\\x.jpg"), nullptr, 0, RedOverBlue()),
-            WriteResult::kCannotCreate);
+  const WriteOutcome gone = WritePictureFile(kJpeg, Path("gone\\x.jpg"), nullptr, 0, RedOverBlue());
+  EXPECT_EQ(gone.result, WriteResult::kCannotCreate);
+  EXPECT_EQ(platform::SystemErrorText(gone.systemError), "No such file or directory");
   ASSERT_EQ(platform::MapDrive('Q', "/dev"), 1);
   const bool haveFullDevice = platform::GetAttributes("Q:\\full") != platform::kInvalidAttributes;
   DibImage large = MakeDib(512, 512, 24, 0);
   for (std::size_t i = 0; i < large.pixels.size(); ++i) {
     large.pixels.data()[i] = static_cast<std::uint8_t>(i * 131 % 251);  // hard to compress
   }
-  const WriteResult result = WritePictureFile(kJpeg, "Q:\\full", nullptr, 0, large);
+  const WriteOutcome full = WritePictureFile(kJpeg, "Q:\\full", nullptr, 0, large);
   platform::UnmapDrive('Q');
   if (!haveFullDevice) GTEST_SKIP() << "no /dev/full here";
-  EXPECT_EQ(result, WriteResult::kWriteFailed);
+  EXPECT_EQ(full.result, WriteResult::kWriteFailed);
+  EXPECT_EQ(platform::SystemErrorText(full.systemError), "No space left on device");
 }
 
 TEST_F(JpegWriterTest, CompressJpegRowsChecksTheRowsItIsGiven) {

@@ -16,7 +16,6 @@
 
 #include "imagein/bmp_reader.h"
 #include "imagein/loader_dispatch.h"
-#include "imagein/loader_error.h"
 #include "imageout/picture_writer.h"
 #include "imageproc/working_memory.h"
 #include "job/job_texts.h"
@@ -94,7 +93,7 @@ struct Size {
 
 Size PictureSize(const std::string& path) {
   DibImage image;
-  if (!LoadDibFile(path, nullptr, 0, image)) return {0, 0};
+  if (!IsLoaded(LoadDibFile(path, nullptr, 0, image))) return {0, 0};
   return {image.Width(), static_cast<std::int32_t>(image.AbsHeight())};
 }
 
@@ -173,8 +172,8 @@ TEST_F(BatchJobTest, SameSizeIsCopiedWithoutResampling) {
   AddPicture("a.bmp", 7, 5);
   ASSERT_EQ(Run(), 1);
   DibImage source, copy;
-  ASSERT_EQ(ReadBmpFile("C:\\src\\a.bmp", source), 1);
-  ASSERT_EQ(ReadBmpFile("C:\\out\\OutGrp00000.bmp", copy), 1);
+  ASSERT_EQ(ReadBmpFile("C:\\src\\a.bmp", source), LoadResult::kLoaded);
+  ASSERT_EQ(ReadBmpFile("C:\\out\\OutGrp00000.bmp", copy), LoadResult::kLoaded);
   EXPECT_EQ(copy.Info().biBitCount, 24);
   EXPECT_GT(copy.Info().biHeight, 0);
   for (std::uint32_t y = 0; y < 5; ++y) {
@@ -308,7 +307,7 @@ TEST_F(BatchJobTest, APictureOnANetworkShareIsMissingAndTheOthersAreWritten) {
   EXPECT_EQ(summary.failures[0].item, 1u);
   EXPECT_EQ(summary.failures[0].path, "\\\\server\\share\\x.bmp");
   EXPECT_EQ(summary.failures[0].reason, PictureFailure::kNotRead);
-  EXPECT_EQ(summary.failures[0].loaderError, kLoaderNoSize);
+  EXPECT_EQ(summary.failures[0].loadResult, LoadResult::kNoSize);
   EXPECT_EQ(WrittenAlbum()->Count(), 2u);
 }
 

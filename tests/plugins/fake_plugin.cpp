@@ -5,6 +5,7 @@
 //   FAKE_ACCEPT_ALL      IsSupported accepts every file
 //   FAKE_PICTURE_RESULT  what GetPicture answers (default 0, with a 2 x 2 picture)
 //   FAKE_PREVIEW_RESULT  what GetPreview answers (default 0, with a 1 x 1 picture)
+//   FAKE_INFO_RESULT     what GetPictureInfo answers (default 0, with 7 x 5 and a text)
 //   FAKE_ASK_PROGRESS    GetPicture and GetPreview call the progress function with (0, 1) first
 //                        and stop with 1 when it answers non-zero
 //   FAKE_BAD_HEADER      the picture's header claims 0x7FFFFFFF x 0x7FFFFFFF pixels
@@ -40,6 +41,9 @@
 #endif
 #ifndef FAKE_MARK
 #define FAKE_MARK 1
+#endif
+#ifndef FAKE_INFO_RESULT
+#define FAKE_INFO_RESULT 0
 #endif
 
 namespace {
@@ -140,6 +144,7 @@ int IsSupported(const char* path, intptr_t fileHandle) {
 int GetPictureInfo(const char*, intptr_t, unsigned int, ZelSpiPictureInfo* info) {
   ++pictureInfoCalls;
   *info = ZelSpiPictureInfo{};
+  if (FAKE_INFO_RESULT != 0) return FAKE_INFO_RESULT;
   info->width = 7;
   info->height = 5;
   info->bitDepth = 24;

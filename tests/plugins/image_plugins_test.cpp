@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "imagein/loader_dispatch.h"
-#include "imagein/loader_error.h"
 #include "imagein/plugin_host.h"
 #include "tests/plugins/plugin_test_support.h"
 #include "tests/testkit/temp_drive.h"
@@ -214,7 +213,7 @@ TEST_F(ImagePluginsTest, PngPicturesMatchLibpngsOwnReading) {
     const std::string path = Write("picture.png", file);
 
     DibImage image;
-    ASSERT_EQ(LoadDibFile(path, nullptr, 0, image), 1) << GetLoaderError();
+    ASSERT_EQ(LoadDibFile(path, nullptr, 0, image), LoadResult::kLoaded);
     ASSERT_EQ(image.Width(), width);
     ASSERT_EQ(image.AbsHeight(), static_cast<std::uint32_t>(height));
     EXPECT_EQ(image.Info().biBitCount, c.outBits);
@@ -242,7 +241,7 @@ TEST_F(ImagePluginsTest, PngPreviewIsTheWholePicture) {
   const std::string path =
       Write("picture.png", EncodePng({"rgb", PNG_COLOR_TYPE_RGB, 8, false, false, 24}, 30, 20));
   DibImage image;
-  ASSERT_EQ(LoadDibPreview(path, nullptr, 0, image, 10), 1);
+  ASSERT_EQ(LoadDibPreview(path, nullptr, 0, image, 10), LoadResult::kLoaded);
   EXPECT_EQ(image.Width(), 30);
   EXPECT_EQ(image.AbsHeight(), 20u);
 }
@@ -258,13 +257,21 @@ TEST_F(ImagePluginsTest, DamagedPngsAreRefusedCleanly) {
   hugeHeader[17] = hugeHeader[18] = hugeHeader[19] = 0xFF;
   const std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, &hugeHeader[12], 17));
   for (int i = 0; i < 4; ++i) hugeHeader[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
-  for (const Bytes* bytes : {&truncated, &corrupt, &hugeHeader}) {
-    const std::string path = Write("damaged.png", *bytes);
+  // The plug-in took each file up, so the reason is its failure, not "not a picture".
+  const struct {
+    const char* what;
+    const Bytes& bytes;
+    LoadResult result;
+  } cases[] = {{"truncated", truncated, LoadResult::kDecoderFailure},
+               {"corrupt", corrupt, LoadResult::kDecoderFailure},
+               {"huge header", hugeHeader, LoadResult::kDecoderFailure}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = Write("damaged.png", c.bytes);
     DibImage image;
-    EXPECT_EQ(LoadDibFile(path, nullptr, 0, image), 0);
-    EXPECT_EQ(GetLoaderError(), kLoaderNotThisFormat);
+    EXPECT_EQ(LoadDibFile(path, nullptr, 0, image), c.result);
     EXPECT_TRUE(image.IsEmpty());
-    EXPECT_EQ(LoadDibPreview(path, nullptr, 0, image, 100), 0);
+    EXPECT_EQ(LoadDibPreview(path, nullptr, 0, image, 100), c.result);
   }
 }
 
@@ -355,9 +362,9 @@ TEST_F(ImagePluginsTest, EachPluginAcceptsOnlyItsOwnSignature) {
 
   // Read by content whatever the extension says.
   DibImage image;
-  EXPECT_EQ(LoadDibFile(png, nullptr, 0, image), 1);
-  EXPECT_EQ(LoadDibFile(gif, nullptr, 0, image), 1);
-  EXPECT_EQ(LoadDibFile(jpeg, nullptr, 0, image), 0);
+  EXPECT_EQ(LoadDibFile(png, nullptr, 0, image), LoadResult::kLoaded);
+  EXPECT_EQ(LoadDibFile(gif, nullptr, 0, image), LoadResult::kLoaded);
+  EXPECT_EQ(LoadDibFile(jpeg, nullptr, 0, image), LoadResult::kNotThisFormat);
 }
 
 // ---- GIF ---------------------------------------------------------------------------------
@@ -491,7 +498,7 @@ TEST_F(ImagePluginsTest, GifFirstFramesMatchGiflibsOwnReading) {
     const auto expected = ReferenceGif(file);
     const std::string path = Write("picture.gif", file);
     DibImage image;
-    ASSERT_EQ(LoadDibFile(path, nullptr, 0, image), 1) << GetLoaderError();
+    ASSERT_EQ(LoadDibFile(path, nullptr, 0, image), LoadResult::kLoaded);
     ASSERT_EQ(image.Width(), c.screenWidth);
     ASSERT_EQ(image.AbsHeight(), static_cast<std::uint32_t>(c.screenHeight));
     EXPECT_EQ(image.Info().biBitCount, 8);
@@ -519,10 +526,29 @@ TEST_F(ImagePluginsTest, DamagedGifsAreRefusedCleanly) {
   for (const Bytes* bytes : {static_cast<const Bytes*>(&truncated), &empty}) {
     const std::string path = Write("damaged.gif", *bytes);
     DibImage image;
-    EXPECT_EQ(LoadDibFile(path, nullptr, 0, image), 0);
-    EXPECT_EQ(GetLoaderError(), kLoaderNotThisFormat);
+    EXPECT_EQ(LoadDibFile(path, nullptr, 0, image), LoadResult::kDecoderFailure);
     EXPECT_TRUE(image.IsEmpty());
   }
+}
+
+// A 35-byte GIF whose screen is 18000 x 18000 once cost 1.2 GB: the plug-in's own size is asked
+// first, and the picture refused before it is decoded.
+TEST_F(ImagePluginsTest, AGifWithAHugeScreenIsRefusedBeforeItIsDecoded) {
+  const Bytes bomb = {'G',  'I',  'F',  '8',  '9',  'a', 0x50, 0x46, 0x50, 0x46, 0x00, 0x00,
+                      0x00, 0x2C, 0,    0,    0,    0,   1,    0,    1,    0,    0x00, 0x02,
+                      0x02, 0x44, 0x01, 0x00, 0x3B, 0,   0,    0,    0,    0,    0};
+  ASSERT_EQ(bomb.size(), 35u);
+  const std::string path = Write("bomb.gif", bomb);
+  PictureInfoRecord record;
+  ASSERT_EQ(ReadPictureInfo(path, record), 1);
+  EXPECT_EQ(record.width, 18000);
+  DibImage image;
+  EXPECT_EQ(LoadDibFile(path, nullptr, 0, image), LoadResult::kTooLarge);
+  EXPECT_EQ(LoadDibPreview(path, nullptr, 0, image, 100), LoadResult::kTooLarge);
+  EXPECT_TRUE(image.IsEmpty());
+  // Within a raised limit it is read: one pixel on an 18000 x 18000 background.
+  EXPECT_EQ(LoadDibFile(path, nullptr, 0, image, 400'000'000), LoadResult::kLoaded);
+  EXPECT_EQ(image.Width(), 18000);
 }
 
 }  // namespace

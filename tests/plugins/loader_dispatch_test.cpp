@@ -4,10 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "imagein/loader_error.h"
 #include "imagein/plugin_host.h"
 #include "imageproc/display_bitmap.h"
 #include "tests/plugins/plugin_test_support.h"
@@ -43,21 +44,20 @@ class LoaderDispatchTest : public ::testing::Test {
 // Which reader a load went to: the JPEG reader gives 24-bit top-down pictures of the file's
 // size; the fake plug-in 2 x 2 (job) or 1 x 1 (preview) pictures whose blue is its mark.
 struct Outcome {
-  int result;
-  int error;
+  LoadResult result;
   int width;
 };
 
 Outcome Job(const std::string& path, ProgressCallback progress = nullptr) {
   DibImage image;
-  const int result = LoadDibFile(path, progress, 0, image);
-  return {result, GetLoaderError(), result ? image.Width() : 0};
+  const LoadResult result = LoadDibFile(path, progress, 0, image);
+  return {result, IsLoaded(result) ? image.Width() : 0};
 }
 
 Outcome Preview(const std::string& path, ProgressCallback progress = nullptr) {
   DibImage image;
-  const int result = LoadDibPreview(path, progress, 0, image, kPreviewLimit);
-  return {result, GetLoaderError(), result ? image.Width() : 0};
+  const LoadResult result = LoadDibPreview(path, progress, 0, image, kPreviewLimit);
+  return {result, IsLoaded(result) ? image.Width() : 0};
 }
 
 std::optional<int> InfoWidth(const std::string& path) {
@@ -79,27 +79,26 @@ TEST_F(LoaderDispatchTest, JpegExtensionGoesToThePluginsOnlyInTheJob) {
   const std::string path = Write("photo.jpeg", plugintest::MakeJpeg(40, 30));
   // Without plug-ins the job's loader finds no reader.
   Outcome job = Job(path);
-  EXPECT_EQ(job.result, 0);
-  EXPECT_EQ(job.error, kLoaderNotThisFormat);
+  EXPECT_EQ(job.result, LoadResult::kNotThisFormat);
   EXPECT_EQ(Preview(path).width, 40);
   EXPECT_EQ(InfoWidth(path), 40);
 
   FakeProbe plugin = LoadOnly("any_file");
   job = Job(path);
-  EXPECT_EQ(job.result, 1);
+  EXPECT_EQ(job.result, LoadResult::kLoaded);
   EXPECT_EQ(job.width, 2);  // the plug-in's picture
   EXPECT_EQ(plugin.Calls("GetPicture"), 1);
+  EXPECT_EQ(plugin.Calls("GetPictureInfo"), 1);  // its size, asked before the picture
   EXPECT_EQ(Preview(path).width, 40);
   EXPECT_EQ(InfoWidth(path), 40);
   EXPECT_EQ(plugin.Calls("GetPreview"), 0);
-  EXPECT_EQ(plugin.Calls("GetPictureInfo"), 0);
+  EXPECT_EQ(plugin.Calls("GetPictureInfo"), 1);
 }
 
 TEST_F(LoaderDispatchTest, ADotOnlyInAFolderNameLeavesTheFileToThePlugins) {
   const std::string path = Write("my.pics\\photo", plugintest::MakeJpeg(40, 30));
   for (const Outcome& o : {Job(path), Preview(path)}) {
-    EXPECT_EQ(o.result, 0);
-    EXPECT_EQ(o.error, kLoaderNotThisFormat);
+    EXPECT_EQ(o.result, LoadResult::kNotThisFormat);
   }
   EXPECT_EQ(InfoWidth(path), std::nullopt);
 
@@ -112,13 +111,13 @@ TEST_F(LoaderDispatchTest, ADotOnlyInAFolderNameLeavesTheFileToThePlugins) {
 TEST_F(LoaderDispatchTest, MissingFilesAndPathsWithoutAnExtension) {
   LoadOnly("any_file");
   const std::string missing = drive.ProgramPath("gone.jpg");
-  EXPECT_EQ(Job(missing).error, kLoaderNoSize);
-  EXPECT_EQ(Preview(missing).error, kLoaderCannotOpen);
+  EXPECT_EQ(Job(missing).result, LoadResult::kNoSize);
+  EXPECT_EQ(Preview(missing).result, LoadResult::kCannotOpen);
   EXPECT_EQ(InfoWidth(missing), std::nullopt);
 
   const std::string bare = Write("photo", plugintest::MakeJpeg(8, 8));
-  EXPECT_EQ(Job(bare).error, kLoaderNoExtension);
-  EXPECT_EQ(Preview(bare).error, kLoaderNoExtension);
+  EXPECT_EQ(Job(bare).result, LoadResult::kNoExtension);
+  EXPECT_EQ(Preview(bare).result, LoadResult::kNoExtension);
   EXPECT_EQ(InfoWidth(bare), std::nullopt);
 }
 
@@ -127,12 +126,8 @@ int StopAtOnce(int, int, std::intptr_t) { return 1; }
 TEST_F(LoaderDispatchTest, ACancelledJpegDecodeAsksNoFurtherReader) {
   FakeProbe plugin = LoadOnly("any_file");
   const std::string path = Write("photo.jpg", plugintest::MakeJpeg(40, 40));
-  const Outcome job = Job(path, StopAtOnce);
-  EXPECT_EQ(job.result, 0);
-  EXPECT_EQ(job.error, kLoaderCancelled);
-  const Outcome preview = Preview(path, StopAtOnce);
-  EXPECT_EQ(preview.result, 0);
-  EXPECT_EQ(preview.error, kLoaderCancelled);
+  EXPECT_EQ(Job(path, StopAtOnce).result, LoadResult::kCancelled);
+  EXPECT_EQ(Preview(path, StopAtOnce).result, LoadResult::kCancelled);
   EXPECT_EQ(plugin.Calls("IsSupported"), 0);
 }
 
@@ -145,7 +140,6 @@ TEST_F(LoaderDispatchTest, ADamagedJpegIsOfferedToThePluginsExceptForThePreviewB
   const int pluginCalls = plugin.Calls("IsSupported");
 
   EXPECT_TRUE(LoadPreviewBitmap(path, nullptr, 0, 300).IsNull());
-  EXPECT_EQ(GetLoaderError(), kLoaderNotThisFormat);
   EXPECT_EQ(plugin.Calls("IsSupported"), pluginCalls);
   // A file no built-in reader takes up still goes to the plug-ins.
   const DisplayBitmap other = LoadPreviewBitmap(Write("picture.xyz", {'x'}), nullptr, 0, 300);
@@ -157,21 +151,51 @@ TEST_F(LoaderDispatchTest, ABmpThatAPluginAcceptsIsDecodedByThePlugin) {
   // The built-in reader without plug-ins.
   {
     DibImage image;
-    ASSERT_EQ(LoadDibFile(path, nullptr, 0, image), 1);
+    ASSERT_EQ(LoadDibFile(path, nullptr, 0, image), LoadResult::kLoaded);
     EXPECT_EQ(image.Width(), 3);
     EXPECT_EQ(plugintest::PixelAt(image, 2, 1), (plugintest::Bgr{10, 20, 30}));
     EXPECT_EQ(InfoWidth(path), 3);
   }
   FakeProbe plugin = LoadOnly("bmp_reader");
   DibImage image;
-  ASSERT_EQ(LoadDibFile(path, nullptr, 0, image), 1);
+  ASSERT_EQ(LoadDibFile(path, nullptr, 0, image), LoadResult::kLoaded);
   EXPECT_EQ(plugintest::PixelAt(image, 0, 0), (plugintest::Bgr{21, 2, 3}));
-  ASSERT_EQ(LoadDibPreview(path, nullptr, 0, image, kPreviewLimit), 1);
+  ASSERT_EQ(LoadDibPreview(path, nullptr, 0, image, kPreviewLimit), LoadResult::kLoaded);
   EXPECT_EQ(plugintest::PixelAt(image, 0, 0), (plugintest::Bgr{21, 4, 5}));
   EXPECT_EQ(InfoWidth(path), 7);
   EXPECT_EQ(plugin.Calls("GetPicture"), 1);
   EXPECT_EQ(plugin.Calls("GetPreview"), 1);
-  EXPECT_EQ(plugin.Calls("GetPictureInfo"), 1);
+  EXPECT_EQ(plugin.Calls("GetPictureInfo"), 3);  // the info, and before each decode
+}
+
+// A built-in reader that took the file up knows why it failed; the plug-ins that then decline the
+// file do not turn that into "not a picture anyone can read".
+TEST_F(LoaderDispatchTest, TheReasonOfAReaderThatRecognisedTheFileIsKept) {
+  LoadOnly("good_a");  // declines everything but its own files
+  std::vector<std::uint8_t> hugeJpeg = plugintest::MakeJpeg(40, 30);
+  const std::uint8_t baseline[] = {0xFF, 0xC0};
+  const auto sof =
+      std::search(hugeJpeg.begin(), hugeJpeg.end(), std::begin(baseline), std::end(baseline));
+  ASSERT_NE(sof, hugeJpeg.end());
+  const std::uint8_t size[] = {0x4E, 0x20, 0x4E, 0x20};  // 20000 x 20000
+  std::copy(std::begin(size), std::end(size), sof + 5);
+  std::vector<std::uint8_t> cutBmp = plugintest::MakeBmp(3, 2, 10, 20, 30);
+  cutBmp.resize(cutBmp.size() - 1);
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    LoadResult result;
+  } cases[] = {
+      {"huge.jpg", hugeJpeg, LoadResult::kTooLarge},
+      {"cut.bmp", cutBmp, LoadResult::kCutShort},
+      {"other.png", {'x'}, LoadResult::kNotThisFormat},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Write(c.name, c.bytes);
+    EXPECT_EQ(Job(path).result, c.result);
+    EXPECT_EQ(Preview(path).result, c.result);
+  }
 }
 
 TEST_F(LoaderDispatchTest, ReadPictureInfoReleasesAnEarlierText) {

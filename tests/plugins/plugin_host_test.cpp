@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "imagein/loader_error.h"
 #include "tests/plugins/plugin_test_support.h"
 #include "tests/testkit/temp_drive.h"
 
@@ -95,9 +94,7 @@ TEST_F(PluginHostTest, JobPathRunsOnTheCallingThreadWithTheFileOpen) {
   ASSERT_EQ(vupGRPLoadSusiePlagin(drive.ProgramPath("plugins")), 1);
   FakeProbe probe(plugin);
   DibImage image;
-  ClearLoaderError();
-  ASSERT_EQ(DecodeWithPlugins(FakePicture(), nullptr, 0, image), 1);
-  EXPECT_EQ(GetLoaderError(), kLoaderNone);
+  ASSERT_EQ(DecodeWithPlugins(FakePicture(), nullptr, 0, image), LoadResult::kLoaded);
   EXPECT_EQ(image.Width(), 2);
   EXPECT_EQ(plugintest::PixelAt(image, 1, 1), (plugintest::Bgr{1, 2, 3}));
   EXPECT_EQ(probe.Calls("GetPicture"), 1);
@@ -106,37 +103,37 @@ TEST_F(PluginHostTest, JobPathRunsOnTheCallingThreadWithTheFileOpen) {
   EXPECT_GE(probe.LastHandle(), 0);
 }
 
-// Each stopping plug-in calls the progress function first; what LoaderError holds at that moment
-// shows what the plug-ins before it left.
-std::vector<int> seenErrors;
-int RecordLoaderError(int, int, std::intptr_t) {
-  seenErrors.push_back(GetLoaderError());
-  return 0;
-}
+int StopAtOnce(int, int, std::intptr_t) { return 1; }
 
-TEST_F(PluginHostTest, AStoppedPluginSetsOneAndTheNextIsStillAsked) {
+TEST_F(PluginHostTest, AStoppedPluginIsReportedAndTheNextIsStillAsked) {
   const std::string first = PlaceFake(drive, "plugins", "cancel", "cancel1.spi");
-  const std::string second = PlaceFake(drive, "plugins", "cancel", "cancel2.spi");
+  const std::string second = PlaceFake(drive, "plugins", "good_a", "good.spi");
   ASSERT_EQ(vupGRPLoadSusiePlagin(drive.ProgramPath("plugins")), 1);
   ASSERT_EQ(PluginCount(), 2u);
   FakeProbe probe1(first), probe2(second);
 
-  seenErrors.clear();
-  ClearLoaderError();
   DibImage image;
-  EXPECT_EQ(DecodeWithPlugins(FakePicture(), RecordLoaderError, 0, image), 0);
-  EXPECT_TRUE(image.IsEmpty());
+  EXPECT_EQ(DecodeWithPlugins(FakePicture(), StopAtOnce, 0, image), LoadResult::kLoaded);
   EXPECT_EQ(probe1.Calls("GetPicture"), 1);
   EXPECT_EQ(probe2.Calls("GetPicture"), 1);
-  EXPECT_EQ(seenErrors, (std::vector<int>{kLoaderNone, kLoaderCancelled}));
-  EXPECT_EQ(GetLoaderError(), kLoaderNotThisFormat);
+  // With the stopping plug-in alone, the stop is what the caller hears.
+  PlaceFake(drive, "alone", "cancel");
+  ASSERT_EQ(vupGRPLoadSusiePlagin(drive.ProgramPath("alone")), 1);
+  EXPECT_EQ(DecodeWithPlugins(FakePicture(), StopAtOnce, 0, image), LoadResult::kCancelled);
+  EXPECT_TRUE(image.IsEmpty());
 }
 
-TEST_F(PluginHostTest, FailuresEndWithTwoInEveryPath) {
+// A plug-in that took the file up and failed says why; "not this format" is left for files no
+// plug-in accepted.
+TEST_F(PluginHostTest, FailuresSayWhyInEveryPath) {
   struct Case {
     const char* fake;
     bool picturesAsked;
-  } cases[] = {{"failing", true}, {"bad_header", true}, {"good_a", false}};
+    LoadResult result;
+  } cases[] = {{"failing", true, LoadResult::kDecoderFailure},
+               {"out_of_memory", true, LoadResult::kOutOfMemory},
+               {"bad_header", true, LoadResult::kTooLarge},
+               {"good_a", false, LoadResult::kNotThisFormat}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fake);
     testkit::TempDrive d('D');
@@ -148,13 +145,9 @@ TEST_F(PluginHostTest, FailuresEndWithTwoInEveryPath) {
     const std::string file = c.picturesAsked ? "picture.fak" : "other.fak";
     d.WriteFile(file, std::string(c.picturesAsked ? "FAKE" : "JUNK"));
     DibImage image;
-    ClearLoaderError();
-    EXPECT_EQ(DecodeWithPlugins(d.ProgramPath(file), nullptr, 0, image), 0);
-    EXPECT_EQ(GetLoaderError(), kLoaderNotThisFormat);
+    EXPECT_EQ(DecodeWithPlugins(d.ProgramPath(file), nullptr, 0, image), c.result);
     EXPECT_TRUE(image.IsEmpty());
-    ClearLoaderError();
-    EXPECT_EQ(DecodePreviewWithPlugins(d.ProgramPath(file), nullptr, 0, image), 0);
-    EXPECT_EQ(GetLoaderError(), kLoaderNotThisFormat);
+    EXPECT_EQ(DecodePreviewWithPlugins(d.ProgramPath(file), nullptr, 0, image), c.result);
     EXPECT_TRUE(image.IsEmpty());
     EXPECT_EQ(probe.Calls("GetPicture"), c.picturesAsked ? 2 : 0);
     EXPECT_EQ(probe.Calls("GetPreview"), c.picturesAsked ? 1 : 0);
@@ -166,7 +159,7 @@ TEST_F(PluginHostTest, AShortColourTableIsCompletedAndTheHeaderMadePlain) {
   PlaceFake(drive, "plugins", "short_table");
   ASSERT_EQ(vupGRPLoadSusiePlagin(drive.ProgramPath("plugins")), 1);
   DibImage image;
-  ASSERT_EQ(DecodeWithPlugins(FakePicture(), nullptr, 0, image), 1);
+  ASSERT_EQ(DecodeWithPlugins(FakePicture(), nullptr, 0, image), LoadResult::kLoaded);
   EXPECT_EQ(image.Info().biSize, 40u);
   EXPECT_EQ(image.Info().biClrUsed, 2u);
   ASSERT_EQ(image.header.size(), 40u + 256 * 4);
@@ -178,13 +171,47 @@ TEST_F(PluginHostTest, AShortColourTableIsCompletedAndTheHeaderMadePlain) {
   }
 }
 
-TEST_F(PluginHostTest, AFileThatCannotBeOpenedEndsWithTwo) {
+TEST_F(PluginHostTest, AFileThatCannotBeOpenedSaysSo) {
   PlaceFake(drive, "plugins", "good_a");
   ASSERT_EQ(vupGRPLoadSusiePlagin(drive.ProgramPath("plugins")), 1);
   DibImage image;
-  ClearLoaderError();
-  EXPECT_EQ(DecodeWithPlugins(drive.ProgramPath("missing.fak"), nullptr, 0, image), 0);
-  EXPECT_EQ(GetLoaderError(), kLoaderNotThisFormat);
+  EXPECT_EQ(DecodeWithPlugins(drive.ProgramPath("missing.fak"), nullptr, 0, image),
+            LoadResult::kCannotOpen);
+}
+
+// The plug-in's own GetPictureInfo size is checked before it is asked to decode; a plug-in that
+// cannot tell its size is measured by what it delivers.
+TEST_F(PluginHostTest, APictureOverThePixelLimitIsRefusedBeforeItIsDecoded) {
+  const struct {
+    const char* fake;
+    std::uint64_t maxPixels;
+    LoadResult result;
+    int picturesAsked;
+    LoadResult previewResult;  // the preview is 1 x 1
+  } cases[] = {
+      // declares 7 x 5, delivers 2 x 2
+      {"good_a", 35, LoadResult::kLoaded, 1, LoadResult::kLoaded},
+      {"good_a", 34, LoadResult::kTooLarge, 0, LoadResult::kTooLarge},
+      {"no_info", 4, LoadResult::kLoaded, 1, LoadResult::kLoaded},
+      {"no_info", 3, LoadResult::kTooLarge, 1, LoadResult::kLoaded},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.fake) + " within " + std::to_string(c.maxPixels));
+    testkit::TempDrive d('D');
+    const std::string plugin = PlaceFake(d, "plugins", c.fake);
+    ASSERT_EQ(vupGRPLoadSusiePlagin(d.ProgramPath("plugins")), 1);
+    FakeProbe probe(plugin);
+    d.WriteFile("picture.fak", std::string("FAKE"));
+    DibImage image;
+    EXPECT_EQ(DecodeWithPlugins(d.ProgramPath("picture.fak"), nullptr, 0, image, c.maxPixels),
+              c.result);
+    EXPECT_EQ(image.IsEmpty(), !IsLoaded(c.result));
+    EXPECT_EQ(probe.Calls("GetPicture"), c.picturesAsked);
+    EXPECT_EQ(
+        DecodePreviewWithPlugins(d.ProgramPath("picture.fak"), nullptr, 0, image, c.maxPixels),
+        c.previewResult);
+    UnloadPlugins();
+  }
 }
 
 TEST_F(PluginHostTest, PreviewPathUsesGetPreviewOnAWorkerThread) {
@@ -192,7 +219,7 @@ TEST_F(PluginHostTest, PreviewPathUsesGetPreviewOnAWorkerThread) {
   ASSERT_EQ(vupGRPLoadSusiePlagin(drive.ProgramPath("plugins")), 1);
   FakeProbe probe(plugin);
   DibImage image;
-  ASSERT_EQ(DecodePreviewWithPlugins(FakePicture(), nullptr, 0, image), 1);
+  ASSERT_EQ(DecodePreviewWithPlugins(FakePicture(), nullptr, 0, image), LoadResult::kLoaded);
   EXPECT_EQ(image.Width(), 1);
   EXPECT_EQ(plugintest::PixelAt(image, 0, 0), (plugintest::Bgr{1, 4, 5}));
   EXPECT_EQ(probe.Calls("GetPreview"), 1);
@@ -205,7 +232,7 @@ TEST_F(PluginHostTest, PreviewPathFallsBackToGetPicture) {
   ASSERT_EQ(vupGRPLoadSusiePlagin(drive.ProgramPath("plugins")), 1);
   FakeProbe probe(plugin);
   DibImage image;
-  ASSERT_EQ(DecodePreviewWithPlugins(FakePicture(), nullptr, 0, image), 1);
+  ASSERT_EQ(DecodePreviewWithPlugins(FakePicture(), nullptr, 0, image), LoadResult::kLoaded);
   EXPECT_EQ(image.Width(), 2);
   EXPECT_EQ(plugintest::PixelAt(image, 0, 1), (plugintest::Bgr{41, 2, 3}));
   EXPECT_EQ(probe.Calls("GetPreview"), 1);
@@ -234,7 +261,7 @@ TEST_F(PluginHostTest, UnloadEmptiesTheTable) {
   EXPECT_EQ(PluginCount(), 0u);
   EXPECT_EQ(PluginSlotCount(), 0u);
   DibImage image;
-  EXPECT_EQ(DecodeWithPlugins(FakePicture(), nullptr, 0, image), 0);
+  EXPECT_EQ(DecodeWithPlugins(FakePicture(), nullptr, 0, image), LoadResult::kNotThisFormat);
 }
 
 }  // namespace
