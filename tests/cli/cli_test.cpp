@@ -152,14 +152,23 @@ TEST_F(CliTest, TitlePrintsTitleAndCover) {
   EXPECT_EQ(run.out, "title: Trip\ncover: C:\\A\\p.jpg\n");
   EXPECT_EQ(run.err, "");
 
-  // No cover picture: an album without items, a file that is no album.
+  // No cover picture, each with the reason the reader found.
   ASSERT_TRUE(
       drive_.WriteFile("A\\empty.zel", ZelFile(HeaderParams(0, "Empty", "C:\\A\\e.zel"), {})));
   ASSERT_TRUE(drive_.WriteFile("A\\notes.txt", std::string("nothing of an album here")));
-  for (const char* file : {"C:\\A\\empty.zel", "C:\\A\\notes.txt", "C:\\A\\missing.zel"}) {
-    const CliRun failed = Cli({"title", file});
-    EXPECT_EQ(failed.status, 1) << file;
-    EXPECT_EQ(Lines(failed.err), 1) << file;
+  const struct {
+    const char* file;
+    const char* reason;
+  } cases[] = {
+      {"C:\\A\\empty.zel", "the album has no picture at its cover index"},
+      {"C:\\A\\notes.txt", "not a complete Zel album or GFI index file"},
+      {"C:\\A\\missing.zel", "no such file"},
+      {"C:\\A", "is a folder"},
+  };
+  for (const auto& c : cases) {
+    const CliRun failed = Cli({"title", c.file});
+    EXPECT_EQ(failed.status, 1) << c.file;
+    EXPECT_EQ(failed.err, "zelresize-cli: " + std::string(c.file) + ": " + c.reason + "\n");
   }
   EXPECT_EQ(Cli({"title", "C:\\A\\empty.zel"}).out, "title: Empty\ncover: \n");
 }

@@ -1,6 +1,7 @@
 // zelresize-cli picture run as a separate program on pictures in a temporary drive.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -249,6 +250,60 @@ TEST_F(PictureCommandTest, AFailedWriteGivesTheSystemsReason) {
   EXPECT_NE(run.err.find("could not be written: writing the file failed: No space left on device"),
             std::string::npos)
       << run.err;
+}
+
+// Folders that cannot be written to, each made as this machine allows: a read-only file system
+// (a small tmpfs, where mounting is allowed) and a folder without write permission (which does not
+// hold back root).
+TEST_F(PictureCommandTest, AFolderThatCannotBeWrittenGivesTheSystemsReason) {
+  const std::string readOnly = drive_.HostPath("readonly");
+  const std::string locked = drive_.HostPath("locked");
+  std::filesystem::create_directory(readOnly);
+  std::filesystem::create_directory(locked);
+  const bool mounted =
+      std::system(("mount -t tmpfs -o ro,size=64k tmpfs " + test::Quoted(readOnly) + " 2>/dev/null")
+                      .c_str()) == 0;
+  std::filesystem::permissions(
+      locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  const bool permissionsHold = !drive_.WriteFile("locked\\probe", std::string("x"));
+  const struct {
+    const char* folder;
+    bool possible;
+    const char* reason;
+  } cases[] = {{"readonly", mounted, "the file cannot be created: Read-only file system"},
+               {"locked", permissionsHold, "the file cannot be created: Permission denied"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    if (!c.possible) continue;
+    const test::CliRun run =
+        Cli({"picture", "C:\\in.bmp", std::string("C:\\") + c.folder + "\\o.bmp"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+  }
+  if (mounted) std::system(("umount " + test::Quoted(readOnly)).c_str());
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+  if (!mounted && !permissionsHold) GTEST_SKIP() << "no folder here can be made unwritable";
+}
+
+// Memory that cannot be had for the picture of the target size is said as such, not taken for a
+// target size that cannot be. The address space is bounded, which the sanitizers do not bear.
+TEST_F(PictureCommandTest, LackOfMemoryForTheOutputIsNotABadTargetSize) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address space cannot be bounded under AddressSanitizer";
+#else
+  std::string command = "ulimit -v 300000; exec " + test::Quoted(ZEL_CLI_PATH);
+  for (const char* arg : {"--drive", "", "picture", "C:\\in.bmp", "C:\\o.bmp", "--unit", "dots",
+                          "--no-keep-aspect", "--width", "16000", "--height", "16000"}) {
+    command += " " + test::Quoted(*arg != '\0' ? arg : "C=" + drive_.Root());
+  }
+  command += " 2>" + test::Quoted(drive_.Root() + ".err");
+  ASSERT_EQ(std::system(("/bin/sh -c " + test::Quoted(command)).c_str()) == 0, false);
+  const std::string err = test::Slurp(drive_.Root() + ".err");
+  EXPECT_NE(err.find("not enough memory to turn or resize it"),
+            std::string::npos)
+      << err;
+  EXPECT_FALSE(drive_.Exists("o.bmp"));
+#endif
 }
 
 }  // namespace
