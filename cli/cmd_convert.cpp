@@ -34,9 +34,11 @@ RunCommand AddConvertCommand(CLI::App& app) {
       PrintError(album.Failure("; nothing written"));
       return kExitFailure;
     }
-    if (album.Document().Save(FromArgument(options->out)) != AlbumResult::kDone) {
-      PrintError(
-          WithAlbumMessage(options->out + ": the album could not be written", album.Messages()));
+    const AlbumResult saved = album.Document().Save(FromArgument(options->out));
+    if (saved != AlbumResult::kDone) {
+      PrintError(WithAlbumMessage(
+          options->out + ": the album could not be written: " + DescribeSaveFailure(saved),
+          album.Messages()));
       return kExitFailure;
     }
     return kExitSuccess;

@@ -105,7 +105,8 @@ int Report(const JobSummary& summary, const JobSettings& settings) {
   if (summary.albumWritten) {
     std::cout << "Album: " << WithHostPath(summary.albumPath) << '\n';
   } else if (summary.saved > 0) {
-    PrintError("the album " + ForDisplay(summary.albumPath) + " could not be written");
+    PrintError("the album " + ForDisplay(summary.albumPath) +
+               " could not be written: " + DescribeSaveFailure(summary.albumSave));
   } else {
     std::cout << "No album written: no picture was written\n";
   }

@@ -41,6 +41,25 @@ std::string DescribeLoadFailure(AlbumResult result) {
   }
 }
 
+std::string DescribeSaveFailure(AlbumResult result) {
+  switch (result) {
+    case AlbumResult::kBadName:
+      return "the name is not a usable path";
+    case AlbumResult::kNoSuchFile:
+      return "its folder does not exist";
+    case AlbumResult::kIsFolder:
+      return "a folder has that name";
+    case AlbumResult::kReadOnly:
+      return "the album file is read-only";
+    case AlbumResult::kCannotOpen:
+      return "the file cannot be created in its folder";
+    case AlbumResult::kOutOfMemory:
+      return "not enough memory";
+    default:
+      return "writing the file failed; an album that was there is left whole";
+  }
+}
+
 std::string DescribeLoadResult(LoadResult result) {
   switch (result) {
     case LoadResult::kLoaded:

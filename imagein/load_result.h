@@ -1,5 +1,5 @@
 // How a picture load ended: what every reader and loader answers, so that whoever shows the
-// failure can say why. The numbered values are the codes a plug-in host traditionally reports.
+// failure can say why. The numbered values keep the loaders' own codes of old.
 #pragma once
 
 #include <cstdint>

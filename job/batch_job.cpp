@@ -147,7 +147,10 @@ int RunBatchJob(const JobSettings& settings, const ZelPictureDocument& album, Jo
       break;
     }
   }
-  if (newAlbum->Count() > 0) report.albumWritten = newAlbum->Save() == AlbumResult::kDone;
+  if (newAlbum->Count() > 0) {
+    report.albumSave = newAlbum->Save();
+    report.albumWritten = report.albumSave == AlbumResult::kDone;
+  }
   newAlbum.reset();
 
   progress.ShowStep(job_text::kStepFinished);

@@ -41,11 +41,12 @@ struct DamagedPicture {
 
 // What a job did, for the user's summary.
 struct JobSummary {
-  std::uint32_t pictures = 0;  // items of the source album
-  std::uint32_t saved = 0;     // pictures written and counted
-  bool stopped = false;        // the stop button or a quit request ended it early
-  bool albumWritten = false;   // the new Zel file was written
-  std::string albumPath;       // where it goes, CP932
+  std::uint32_t pictures = 0;                  // items of the source album
+  std::uint32_t saved = 0;                     // pictures written and counted
+  bool stopped = false;                        // the stop button or a quit request ended it early
+  bool albumWritten = false;                   // the new Zel file was written
+  AlbumResult albumSave = AlbumResult::kDone;  // how its save ended, when one was tried
+  std::string albumPath;                       // where it goes, CP932
   std::vector<FailedPicture> failures;
   std::vector<DamagedPicture> damaged;        // written, but from damaged files
   JobRefusal refusal = JobRefusal::kNone;     // when the job did not start

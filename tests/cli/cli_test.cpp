@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -70,11 +71,25 @@ TEST_F(CliTest, ConvertWritesNothingForAnAlbumNotReadWhole) {
   EXPECT_EQ(missing.err, "zelresize-cli: C:\\A\\none.zel: no such file; nothing written\n");
   EXPECT_FALSE(drive_.Exists("A\\new.zel"));
 
-  // A folder that does not exist cannot take the album.
+  // Albums that cannot be written, each with its reason.
   ASSERT_TRUE(drive_.WriteFile("A\\album.zel", good));
-  const CliRun unwritable = Cli({"convert", "C:\\A\\album.zel", "C:\\no\\such\\album.zel"});
-  EXPECT_EQ(unwritable.status, 1);
-  EXPECT_EQ(Lines(unwritable.err), 1);
+  ASSERT_TRUE(drive_.WriteFile("A\\locked.zel", good));
+  std::filesystem::permissions(drive_.HostPath("A/locked.zel"), std::filesystem::perms::owner_read);
+  ASSERT_TRUE(drive_.MakeDir("A\\folder.zel"));
+  const struct {
+    const char* target;
+    const char* reason;
+  } cases[] = {
+      {"C:\\no\\such\\album.zel", "its folder does not exist"},
+      {"C:\\A\\locked.zel", "the album file is read-only"},
+      {"C:\\A\\folder.zel", "a folder has that name"},
+  };
+  for (const auto& c : cases) {
+    const CliRun unwritable = Cli({"convert", "C:\\A\\album.zel", c.target});
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_EQ(unwritable.err, "zelresize-cli: " + std::string(c.target) +
+                                  ": the album could not be written: " + c.reason + "\n");
+  }
 }
 
 TEST_F(CliTest, InfoPrintsTheAlbum) {
