@@ -45,19 +45,8 @@ std::string_view UpToNul(const char* p, std::size_t n) {
   return std::string_view(p, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - p) : n);
 }
 
-const std::string* StringIn(const SlotValue* slot) {
-  return slot ? std::get_if<std::string>(slot) : nullptr;
-}
-
-// A string value ends at its first NUL, as the stored form does.
-std::string StringValue(std::string_view text) {
-  return std::string(UpToNul(text.data(), text.size()));
-}
-
-const std::string* GetString(const SlotValue* slot, std::string* destination) {
-  const std::string* s = StringIn(slot);
-  if (s && destination) *destination = *s;
-  return s;
+std::optional<std::string_view> TextIn(const SlotValue* slot) {
+  return slot ? slot->AsText() : std::nullopt;
 }
 
 int WriteParamHead(ByteSink& sink, std::uint32_t keyword, std::uint32_t length) {
@@ -77,7 +66,9 @@ int ParamField::PutInSlot(Record& record, SlotValue value) const {
 
 int ParamField::Release(Record&) { return 0; }
 const Block* ParamField::GetHandle(const Record&) const { return nullptr; }
-const std::string* ParamField::GetText(const Record&, std::string*) const { return nullptr; }
+std::optional<std::string_view> ParamField::GetText(const Record&, std::string*) const {
+  return std::nullopt;
+}
 std::int32_t ParamField::GetInt(const Record&, std::int32_t*) const { return 0; }
 int ParamField::SetHandle(Record&, Block) { return 0; }
 int ParamField::SetText(Record&, std::string_view) { return 0; }
@@ -136,8 +127,7 @@ int IntParamField::Release(Record& record) { return SlotIn(record) ? 1 : 0; }
 
 std::int32_t IntParamField::GetInt(const Record& record, std::int32_t* out) const {
   const SlotValue* slot = SlotIn(record);
-  const std::int32_t* v = slot ? std::get_if<std::int32_t>(slot) : nullptr;
-  const std::int32_t value = v ? *v : 0;
+  const std::int32_t value = slot ? slot->AsInt().value_or(0) : 0;
   if (out) *out = value;
   return value;
 }
@@ -148,16 +138,19 @@ int IntParamField::InitValue(Record& record) { return SetInt(record, 0); }
 
 // ---- TextParamField ---------------------------------------------------------------------------
 
-int TextParamField::Release(Record& record) { return PutInSlot(record, std::string()); }
-int TextParamField::InitValue(Record& record) { return PutInSlot(record, std::string()); }
+int TextParamField::Release(Record& record) { return PutInSlot(record, SlotValue::Text({})); }
+int TextParamField::InitValue(Record& record) { return PutInSlot(record, SlotValue::Text({})); }
 
-const std::string* TextParamField::GetText(const Record& record, std::string* destination) const {
-  return GetString(SlotIn(record), destination);
+std::optional<std::string_view> TextParamField::GetText(const Record& record,
+                                                        std::string* destination) const {
+  const auto text = TextIn(SlotIn(record));
+  if (text && destination) destination->assign(*text);
+  return text;
 }
 
 int TextParamField::SetText(Record& record, std::string_view text) {
   try {
-    return PutInSlot(record, StringValue(text));
+    return PutInSlot(record, SlotValue::Text(text));
   } catch (const std::bad_alloc&) {
     return 0;  // the old text stays
   }
@@ -167,13 +160,13 @@ int TextParamField::LoadFromImage(std::span<const std::uint8_t> parameter, Recor
   ImageParam p;
   if (!ParseImageParam(parameter, &p)) return 0;
   if ((p.keyword & kParamNumberMask) != ParamNumber()) return 0;
-  return PutInSlot(record, StringValue({reinterpret_cast<const char*>(p.data), p.length}));
+  return PutInSlot(record,
+                   SlotValue::Text({reinterpret_cast<const char*>(p.data), std::size_t{p.length}}));
 }
 
 int TextParamField::SaveToImage(ParamImage& image, const Record& record) const {
   if (ParamNumber() == 0) return 1;
-  const std::string* s = StringIn(SlotIn(record));
-  const std::string_view text = s ? std::string_view(*s) : std::string_view();
+  const std::string_view text = TextIn(SlotIn(record)).value_or(std::string_view());
   const std::size_t length = PaddedLength(text.size());
   std::uint8_t* at = GrowImage(image, length + 8);
   platform::StoreLe32(at, Flags());
@@ -191,20 +184,20 @@ int TextParamField::ReadFromFile(ByteSource& source, Record& record, std::uint32
   std::string data;
   try {
     data.resize(*length);
+    if (!ReadExact(source, data.data(), data.size())) return 0;
+    return PutInSlot(record, SlotValue::Text(data));
   } catch (const std::bad_alloc&) {
     return 0;
   }
-  if (!ReadExact(source, data.data(), data.size())) return 0;
-  data.resize(UpToNul(data.data(), data.size()).size());
-  return PutInSlot(record, std::move(data));
 }
 
 int TextParamField::WriteToFile(ByteSink& sink, const Record& record, std::string_view) const {
   if (ParamNumber() == 0) return 1;
-  const std::string* s = StringIn(SlotIn(record));
-  if (!s || s->empty()) return 1;
-  return WriteParamHead(sink, Flags(), static_cast<std::uint32_t>(s->size() + 1)) &
-         sink.Write(s->c_str(), s->size() + 1);
+  const auto text = TextIn(SlotIn(record));
+  if (!text || text->empty()) return 1;
+  // A text's bytes are followed by their NUL in memory too.
+  return WriteParamHead(sink, Flags(), static_cast<std::uint32_t>(text->size() + 1)) &
+         sink.Write(text->data(), text->size() + 1);
 }
 
 // ---- PathParamField ---------------------------------------------------------------------------
@@ -247,7 +240,7 @@ int PathParamField::TakeResolvedPath(Record& record, std::string_view candidate)
   if (!resolved) return 0;
   std::string full = std::move(*resolved);
   const auto offset = static_cast<std::int32_t>(platform::FileNameOffset(full));
-  if (!PutInSlot(record, std::move(full))) return 0;
+  if (!PutInSlot(record, SlotValue::Text(full))) return 0;
   return !fileNameOffset_ || fileNameOffset_->SetInt(record, offset);
 }
 
@@ -265,8 +258,7 @@ int PathParamField::LoadFromImage(std::span<const std::uint8_t> parameter, Recor
 
 int PathParamField::SaveToImage(ParamImage& image, const Record& record) const {
   if (ParamNumber() == 0) return 1;
-  const std::string* s = StringIn(SlotIn(record));
-  const std::string_view path = s ? std::string_view(*s) : std::string_view();
+  const std::string_view path = TextIn(SlotIn(record)).value_or(std::string_view());
   const std::size_t length = 4 + PaddedLength(path.size());
   std::uint8_t* at = GrowImage(image, length + 8);
   platform::StoreLe32(at, Flags());
@@ -293,10 +285,10 @@ int PathParamField::ReadFromFile(ByteSource& source, Record& record, std::uint32
 int PathParamField::WriteToFile(ByteSink& sink, const Record& record,
                                 std::string_view relativeBase) const {
   if (ParamNumber() == 0) return 1;
-  const std::string* s = StringIn(SlotIn(record));
-  if (!s) return 1;
+  const auto path = TextIn(SlotIn(record));
+  if (!path) return 1;
   std::uint32_t flag = 1;
-  const std::string stored = FileForm(*s, relativeBase, &flag);
+  const std::string stored = FileForm(*path, relativeBase, &flag);
   return WriteParamHead(sink, Flags(), static_cast<std::uint32_t>(stored.size() + 5)) &
          WriteWord(sink, flag) & sink.Write(stored.c_str(), stored.size() + 1);
 }
@@ -337,12 +329,16 @@ int BlockParamField::InitValue(Record& record) { return PutInSlot(record, std::i
 
 const Block* BlockParamField::GetHandle(const Record& record) const {
   const SlotValue* slot = SlotIn(record);
-  return slot ? std::get_if<Block>(slot) : nullptr;
+  return slot ? slot->AsBlock() : nullptr;
 }
 
 int BlockParamField::SetHandle(Record& record, Block value) {
   if (value.empty()) return PutInSlot(record, std::int32_t{0});
-  return PutInSlot(record, std::move(value));
+  try {
+    return PutInSlot(record, SlotValue::OfBlock(std::move(value)));
+  } catch (const std::bad_alloc&) {
+    return 0;  // the old block stays
+  }
 }
 
 // ---- ExtraParamStore --------------------------------------------------------------------------
@@ -361,8 +357,8 @@ int ExtraParamStore::LoadFromImage(std::span<const std::uint8_t> parameter, Reco
   const std::uint64_t whole = std::uint64_t{p.length} + 8;
   if (!slot || !length_ || current < 0 || current + whole > kMaxBytes) return 0;
   try {
-    if (!std::holds_alternative<Block>(*slot)) *slot = Block{};
-    Block& block = std::get<Block>(*slot);
+    if (!slot->AsBlock()) *slot = SlotValue::OfBlock({});
+    Block& block = *slot->AsBlock();
     block.resize(static_cast<std::size_t>(current));
     block.insert(block.end(), parameter.data(), parameter.data() + whole);
   } catch (const std::bad_alloc&) {
@@ -382,9 +378,13 @@ int ExtraParamStore::ReadFromFile(ByteSource& source, Record& record, std::uint3
   // Both the data in the file and the store's int32 byte count must hold the parameter before
   // anything is allocated for it.
   if (!HasRemaining(source, *length) || current + whole > kMaxBytes) return 0;
-  const bool hadBlock = std::holds_alternative<Block>(*slot);
-  if (!hadBlock) *slot = Block{};
-  Block& block = std::get<Block>(*slot);
+  const bool hadBlock = slot->AsBlock() != nullptr;
+  try {
+    if (!hadBlock) *slot = SlotValue::OfBlock({});
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  Block& block = *slot->AsBlock();
   const auto at = static_cast<std::size_t>(current);
   auto undo = [&] {
     if (hadBlock) {
@@ -441,8 +441,7 @@ int DibPairParamField::SetMarker(Record& record) { return PutInSlot(record, std:
 
 bool DibPairParamField::HoldsMarker(const Record& record) const {
   const SlotValue* slot = SlotIn(record);
-  const std::int32_t* v = slot ? std::get_if<std::int32_t>(slot) : nullptr;
-  return v && *v == 1;
+  return slot && slot->AsInt() == 1;
 }
 
 bool DibPairParamField::HoldsValue(const Record& record) const {

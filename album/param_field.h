@@ -87,11 +87,10 @@ class ParamField {
   [[nodiscard]] virtual int Release(Record& record);
   // The block in the slot; null when the slot holds none or the kind has no block.
   virtual const Block* GetHandle(const Record& record) const;
-  // The string in the slot, owned by the record and valid until the field's value changes; null
-  // when the slot holds none or the kind has no string. `destination`, when given, receives a
-  // copy.
-  virtual const std::string* GetText(const Record& record,
-                                     std::string* destination = nullptr) const;
+  // The text in the slot, owned by the record and valid until the field's value changes; nullopt
+  // when the slot holds none or the kind has no text. `destination`, when given, receives a copy.
+  virtual std::optional<std::string_view> GetText(const Record& record,
+                                                  std::string* destination = nullptr) const;
   // The integer in the slot (0 for another kind); `out`, when given, receives it.
   virtual std::int32_t GetInt(const Record& record, std::int32_t* out = nullptr) const;
   // Puts a block in the slot, freeing the old one; an empty block leaves the slot holding 0.
@@ -145,8 +144,8 @@ class TextParamField : public ParamField {
   using ParamField::ParamField;
   FieldKind Kind() const override { return FieldKind::kText; }
   [[nodiscard]] int Release(Record& record) override;
-  const std::string* GetText(const Record& record,
-                             std::string* destination = nullptr) const override;
+  std::optional<std::string_view> GetText(const Record& record,
+                                          std::string* destination = nullptr) const override;
   [[nodiscard]] int SetText(Record& record, std::string_view text) override;
   [[nodiscard]] int LoadFromImage(std::span<const std::uint8_t> parameter, Record&) override;
   [[nodiscard]] int SaveToImage(ParamImage&, const Record&) const override;

@@ -16,13 +16,12 @@ constexpr bool kExempt = true;
 constexpr bool kCopied = false;
 
 std::string_view TextOf(const ParamField& field, const Record& record) {
-  const std::string* s = field.GetText(record);
-  return s ? std::string_view(*s) : std::string_view();
+  return field.GetText(record).value_or(std::string_view());
 }
 
 // Stores a full path and its file-name offset in a path field and its companion; false when
 // either could not be kept.
-bool StorePath(const PathFields& fields, Record& record, std::string full) {
+bool StorePath(const PathFields& fields, Record& record, std::string_view full) {
   const auto at = static_cast<std::int32_t>(platform::FileNameOffset(full));
   return fields.path->SetText(record, full) && fields.fileNameOffset->SetInt(record, at);
 }
@@ -32,7 +31,7 @@ bool StorePath(const PathFields& fields, Record& record, std::string full) {
 std::optional<std::string_view> SetPath(const PathFields& fields, Record& record,
                                         std::string_view name) {
   auto full = AlbumPath(name);
-  if (!full || !StorePath(fields, record, std::move(*full))) return std::nullopt;
+  if (!full || !StorePath(fields, record, *full)) return std::nullopt;
   return TextOf(*fields.path, record);
 }
 
@@ -95,7 +94,7 @@ std::uint32_t ZelDocument::AddItem(std::string_view path) {
     if (!full) return kNoItem;
     index = AppendItemRecord();
     if (index == kNoItem) return kNoItem;
-    if (!StorePath(itemPath_, *items_.At(index), std::move(*full))) {
+    if (!StorePath(itemPath_, *items_.At(index), *full)) {
       DropNewItem(index);
       return kNoItem;
     }
@@ -209,9 +208,14 @@ int ZelDocument::CopyHeader(const ZelDocument& other) {
 }
 
 int ZelDocument::CopyHeaderFrom(const ZelDocument& other) {
-  // The album's own path belongs to this album: it survives the emptying and is not copied.
-  std::string ownPath(GetFileName());
-  if (!Clear() || !StorePath(albumPath_, HeaderRecord(), std::move(ownPath))) return 0;
+  // The album's own path belongs to this album: it survives the emptying and is not copied. It
+  // is set aside as it is held, so that keeping it cannot fail.
+  const std::int32_t pathSlot = albumPath_.path->SlotOffset();
+  SlotValue ownPath = std::move(*HeaderRecord().Slot(pathSlot));
+  const std::int32_t ownOffset = GetFileNameOffset();
+  const bool cleared = Clear();
+  *HeaderRecord().Slot(pathSlot) = std::move(ownPath);
+  if (!cleared || !albumPath_.fileNameOffset->SetInt(HeaderRecord(), ownOffset)) return 0;
 
   AlbumOperation operation(notifier_);
   ParamImage image;

@@ -98,8 +98,12 @@ TEST(OutOfMemoryTest, CopiesAndAddsLeaveNothingHalfDone) {
                             [&] { EXPECT_EQ(target.Count(), 1u); }));
   EXPECT_EQ(target.GetItemPath(1), "C:\\A\\s.jpg");
 
-  ASSERT_TRUE(RaiseCeilingUntilDone([&] { return target.CopyHeader(source) == 1; }, [] {}));
+  // A header copy that fails leaves the album empty, but still its own.
+  ASSERT_TRUE(target.SetFileName("C:\\B\\mine.zel"));
+  ASSERT_TRUE(RaiseCeilingUntilDone([&] { return target.CopyHeader(source) == 1; },
+                                    [&] { EXPECT_EQ(target.GetFileName(), "C:\\B\\mine.zel"); }));
   EXPECT_EQ(target.GetTitle(), "Trip");
+  EXPECT_EQ(target.GetFileName(), "C:\\B\\mine.zel");
 }
 
 // A 100 MB album of nothing but empty items: the memory runs out long before the end of the

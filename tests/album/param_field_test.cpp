@@ -378,7 +378,7 @@ TEST(ParamFieldTest, OperationsOfAnotherKindDoNothing) {
   EXPECT_EQ(f.text->SetInt(f.record, 5), 0);
   EXPECT_EQ(f.number->SetText(f.record, "x"), 0);
   EXPECT_EQ(f.number->SetHandle(f.record, Block{1, 2}), 0);
-  EXPECT_EQ(f.number->GetText(f.record), nullptr);
+  EXPECT_FALSE(f.number->GetText(f.record));
   EXPECT_EQ(f.text->GetInt(f.record), 0);
   EXPECT_EQ(*f.text->GetText(f.record), "");
   EXPECT_EQ(f.number->GetInt(f.record), 0);

@@ -16,7 +16,7 @@ RecordList ListOf(std::initializer_list<const char*> marks) {
   RecordList list;
   for (const char* mark : marks) {
     Record record(kSlotBytes);
-    *record.Slot(0) = std::string(mark);
+    *record.Slot(0) = SlotValue::Text(mark);
     const std::uint32_t index = list.Add(std::move(record));
     EXPECT_LT(index, list.Count());
   }
@@ -28,7 +28,7 @@ using Names = std::vector<std::string>;
 Names Marks(const RecordList& list) {
   Names marks;
   for (std::uint32_t i = 0; i < list.Count(); ++i) {
-    marks.push_back(std::get<std::string>(*list.At(i)->Slot(0)));
+    marks.emplace_back(list.At(i)->Slot(0)->AsText().value_or("?"));
   }
   return marks;
 }
@@ -49,7 +49,7 @@ TEST(RecordListTest, FreshRecordsHoldZeroInEverySlot) {
   for (std::int32_t offset = 0; offset < 24; offset += kSlotBytes) {
     SCOPED_TRACE(offset);
     ASSERT_NE(record.Slot(offset), nullptr);
-    EXPECT_EQ(std::get<std::int32_t>(*record.Slot(offset)), 0);
+    EXPECT_EQ(record.Slot(offset)->AsInt(), 0);
   }
   EXPECT_EQ(record.Slot(24), nullptr);
   EXPECT_EQ(record.Slot(2), nullptr);  // not the start of a slot

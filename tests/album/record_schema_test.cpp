@@ -77,9 +77,9 @@ TEST(RecordSchemaTest, FieldsGetConsecutiveSlots) {
   EXPECT_EQ(path->SlotOffset(), 8);
   EXPECT_EQ(schema.RecordSize(), 12);
   EXPECT_EQ(schema.OwnedRecord().ByteSize(), 12);
-  ASSERT_NE(text->GetText(schema.OwnedRecord()), nullptr);
+  ASSERT_TRUE(text->GetText(schema.OwnedRecord()));
   EXPECT_EQ(*text->GetText(schema.OwnedRecord()), "");
-  ASSERT_NE(path->GetText(schema.OwnedRecord()), nullptr);
+  ASSERT_TRUE(path->GetText(schema.OwnedRecord()));
   EXPECT_EQ(*path->GetText(schema.OwnedRecord()), "");
 
   EXPECT_EQ(number->SetInt(schema.OwnedRecord(), 4), 1);
