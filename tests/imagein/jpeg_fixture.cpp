@@ -20,14 +20,22 @@ std::string EncodeJpeg(int width, int height, JpegKind kind,
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
   jpeg_mem_dest(&cinfo, &buffer, &size);
-  const int components = kind == JpegKind::Grey ? 1 : kind == JpegKind::Colour ? 3 : 4;
+  struct Layout {
+    int components;
+    J_COLOR_SPACE space;
+  };
+  const Layout layout = kind == JpegKind::Grey          ? Layout{1, JCS_GRAYSCALE}
+                        : kind == JpegKind::Colour      ? Layout{3, JCS_RGB}
+                        : kind == JpegKind::TwoChannels ? Layout{2, JCS_UNKNOWN}
+                                                        : Layout{4, JCS_CMYK};  // CMYK, YCCK
+  const int components = layout.components;
   cinfo.image_width = static_cast<JDIMENSION>(width);
   cinfo.image_height = static_cast<JDIMENSION>(height);
   cinfo.input_components = components;
-  cinfo.in_color_space = kind == JpegKind::Grey     ? JCS_GRAYSCALE
-                         : kind == JpegKind::Colour ? JCS_RGB
-                                                    : JCS_CMYK;
+  cinfo.in_color_space = layout.space;
   jpeg_set_defaults(&cinfo);
+  if (kind == JpegKind::Ycck) jpeg_set_colorspace(&cinfo, JCS_YCCK);
+  if (components == 4) cinfo.write_Adobe_marker = TRUE;
   jpeg_set_quality(&cinfo, options.quality, TRUE);
   if (options.progressive) jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);

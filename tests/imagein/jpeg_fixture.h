@@ -7,7 +7,10 @@
 
 namespace zel::testing {
 
-enum class JpegKind { Grey, Colour, Cmyk };
+// Cmyk and Ycck are written as print workflows write them: four components given as C, M, Y, K
+// with the Adobe marker, whose convention stores them inverted (0 = full ink). TwoChannels has
+// two components of no known colour space.
+enum class JpegKind { Grey, Colour, Cmyk, Ycck, TwoChannels };
 
 struct JpegFixtureOptions {
   int quality = 95;
