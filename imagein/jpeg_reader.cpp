@@ -94,6 +94,29 @@ LoadResult MakeImage(const StreamGeometry& geometry, DibImage& image) {
   return LoadResult::kLoaded;
 }
 
+// True for the colour spaces this reader delivers: grey, colour, and the print inks the codec
+// gives as CMYK (YCCK streams included).
+bool Readable(J_COLOR_SPACE space) {
+  return space == JCS_GRAYSCALE || space == JCS_RGB || space == JCS_CMYK;
+}
+
+// The components of the picture as it comes out: CMYK becomes colour.
+int OutputComponents(const jpeg_decompress_struct& cinfo) {
+  return cinfo.out_color_space == JCS_CMYK ? 3 : cinfo.output_components;
+}
+
+// One row of inverted CMYK, as Adobe stores it, into blue, green, red.
+void InvertedCmykToBgr(const JSAMPLE* cmyk, std::uint8_t* bgr, std::uint32_t width) {
+  const auto times = [](unsigned ink, unsigned black) {
+    return static_cast<std::uint8_t>((ink * black + 127) / 255);  // ink x black / 255, rounded
+  };
+  for (std::uint32_t x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
+    bgr[0] = times(cmyk[2], cmyk[3]);
+    bgr[1] = times(cmyk[1], cmyk[3]);
+    bgr[2] = times(cmyk[0], cmyk[3]);
+  }
+}
+
 // Decodes the rows into `image`, top line first.
 LoadResult DecodeRows(jpeg_decompress_struct& cinfo, const StreamRequest& request,
                       DibImage& image) {
@@ -104,11 +127,19 @@ LoadResult DecodeRows(jpeg_decompress_struct& cinfo, const StreamRequest& reques
       height != image.AbsHeight()) {
     return LoadResult::kDecoderFailure;
   }
+  // CMYK rows pass through a row of the codec's own memory, freed with the codec object.
+  JSAMPROW inks = nullptr;
+  if (cinfo.out_color_space == JCS_CMYK) {
+    inks = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                      cinfo.output_width * 4, 1)[0];
+  }
   const std::uint32_t step = height / 20;
   while (cinfo.output_scanline < height) {
     const std::uint32_t k = cinfo.output_scanline;
-    JSAMPROW row = image.pixels.data() + k * stride;
+    std::uint8_t* line = image.pixels.data() + k * stride;
+    JSAMPROW row = inks != nullptr ? inks : line;
     if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) return LoadResult::kDecoderFailure;
+    if (inks != nullptr) InvertedCmykToBgr(inks, line, cinfo.output_width);
     if (step > 0 && k % step == 0 &&
         request.progress(static_cast<int>(k), static_cast<int>(height), request.userData) != 0) {
       return LoadResult::kCancelled;
@@ -206,10 +237,14 @@ LoadResult PassOverStream(ByteSource& bytes, const StreamRequest& request, Strea
                                static_cast<std::int32_t>(cinfo.output_height), request.sizeLimit);
   }
   SetScale(cinfo, denominator);
-  geometry = {true, cinfo.output_width, cinfo.output_height, cinfo.output_components};
+  // The codec delivers YCCK streams as CMYK.
+  if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK) {
+    cinfo.out_color_space = JCS_CMYK;
+  }
+  geometry = {true, cinfo.output_width, cinfo.output_height, OutputComponents(cinfo)};
 
   LoadResult result = LoadResult::kNotThisFormat;
-  if (cinfo.out_color_space != JCS_RGB && cinfo.out_color_space != JCS_GRAYSCALE) {
+  if (!Readable(cinfo.out_color_space)) {
     result = LoadResult::kNotThisFormat;
   } else if (!request.decode) {
     result = LoadResult::kLoaded;

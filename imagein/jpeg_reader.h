@@ -1,7 +1,10 @@
 // The built-in reader for JPEG files and for PMP files (a JPEG stream behind a 21-byte head whose
 // bytes 8..11 give the stream's offset, big-endian). Pictures come out stored downward (negative
 // biHeight): 24 bits blue, green, red for colour, 8 bits with a 256-step grey table for
-// greyscale. CMYK and YCCK pictures are refused so that the plug-ins may try them.
+// greyscale. CMYK and YCCK pictures (from print workflows and some scanners) come out as colour
+// too, read by the Adobe convention that stores the inks inverted (255 = no ink): red =
+// C x K / 255, green = M x K / 255, blue = Y x K / 255 on the stored values, rounded. Other colour
+// spaces are refused so that the plug-ins may try them.
 //
 // Each reader takes the file's bytes from a ByteSource (an open file, or memory) and passes over
 // them once: the header read that sizes the picture is the start of its decoding. The path forms
@@ -36,7 +39,8 @@ namespace zel {
 
 // Reads the header of the stream at `streamOffset` and fills `record` with the output size at
 // 1/scaleDenominator (1, 2, 4 or 8): width, height, bit depth 8 x components, densities 0; the
-// text block is left alone. 1 when the picture is greyscale or three-component colour, 0
+// text block is left alone; CMYK and YCCK pictures count as 24 bits, as they come out. 1 when
+// the picture is greyscale, three-component colour, CMYK or YCCK, 0
 // otherwise (the record is filled all the same once the header was read).
 [[nodiscard]] int ReadJpegHeader(ByteSource& source, int scaleDenominator,
                                  PictureInfoRecord& record, std::uint64_t streamOffset);

@@ -91,13 +91,13 @@ TEST_F(JpegReaderTest, GreyComesOutAsEightBitsWithAGreyTable) {
   EXPECT_EQ(image.pixels.data()[11], 0);
 }
 
-TEST_F(JpegReaderTest, RefusesWhatIsNotAJpegOfGreyOrColour) {
+TEST_F(JpegReaderTest, RefusesWhatIsNotAJpegOfAColourSpaceItKnows) {
   const std::string jpeg = FlatJpeg(16, 16, JpegKind::Colour, 10, 20, 30);
   struct Case {
     const char* what;
     std::string bytes;
   } cases[] = {
-      {"CMYK", FlatJpeg(16, 16, JpegKind::Cmyk, 10, 20, 30)},
+      {"two channels of no known colour space", FlatJpeg(16, 16, JpegKind::TwoChannels, 10, 20)},
       {"not a JPEG", "BM not a jpeg at all"},
       {"empty", ""},
       {"cut inside the header", jpeg.substr(0, 40)},
@@ -115,6 +115,49 @@ TEST_F(JpegReaderTest, RefusesWhatIsNotAJpegOfGreyOrColour) {
             LoadResult::kCannotOpen);
   EXPECT_EQ(ReadJpegPreview(drive_.ProgramPath("absent.jpg"), nullptr, 0, 0, 100, image),
             LoadResult::kCannotOpen);
+}
+
+TEST_F(JpegReaderTest, CmykAndYcckComeOutAsColourFromInvertedInks) {
+  // As the Adobe marker has them, 255 is no ink: red = C x K / 255, green = M x K / 255, blue =
+  // Y x K / 255.
+  struct Inks {
+    std::uint8_t c, m, y, k;
+    std::uint8_t red, green, blue;
+  };
+  const Inks cases[] = {
+      {255, 255, 255, 255, 255, 255, 255},  // no ink: white
+      {255, 0, 0, 255, 255, 0, 0},          // magenta and yellow: red
+      {0, 255, 40, 255, 0, 255, 40},
+      {128, 255, 64, 128, 64, 128, 32},  // half black darkens every channel
+      {200, 100, 50, 0, 0, 0, 0},        // full black
+  };
+  for (JpegKind kind : {JpegKind::Cmyk, JpegKind::Ycck}) {
+    for (const Inks& ink : cases) {
+      SCOPED_TRACE(::testing::Message() << (kind == JpegKind::Cmyk ? "CMYK " : "YCCK ") << +ink.c
+                                        << " " << +ink.m << " " << +ink.y << " " << +ink.k);
+      const std::uint8_t inks[] = {ink.c, ink.m, ink.y, ink.k};
+      const std::string path = Put(
+          "print.jpg", EncodeJpeg(10, 6, kind, [&](int, int, int c) { return inks[c]; }, {100}));
+      DibImage image;
+      ASSERT_EQ(ReadJpegFile(path, nullptr, 0, 1, 0, image), LoadResult::kLoaded);
+      EXPECT_EQ(image.Info().biBitCount, 24);
+      EXPECT_EQ(image.Info().biHeight, -6);
+      ASSERT_EQ(image.RowBytes(), 32u);
+      const std::uint8_t* pixel = image.pixels.data() + 5 * 32 + 9 * 3;  // the last one
+      EXPECT_NEAR(pixel[0], ink.blue, kTolerance);
+      EXPECT_NEAR(pixel[1], ink.green, kTolerance);
+      EXPECT_NEAR(pixel[2], ink.red, kTolerance);
+      EXPECT_EQ(image.pixels.data()[30], 0);  // fill bytes stay zero
+      EXPECT_EQ(image.pixels.data()[31], 0);
+    }
+  }
+  // Previews are decoded reduced, as for any JPEG.
+  const std::string large = Put("large.jpg", EncodeJpeg(64, 40, JpegKind::Ycck, Pattern));
+  DibImage preview;
+  ASSERT_EQ(ReadJpegPreview(large, nullptr, 0, 0, 16, preview), LoadResult::kLoaded);
+  EXPECT_EQ(preview.Width(), 16);
+  EXPECT_EQ(preview.AbsHeight(), 10u);
+  EXPECT_EQ(preview.Info().biBitCount, 24);
 }
 
 TEST_F(JpegReaderTest, APictureBeyondThePixelLimitsIsRefusedBeforeDecoding) {
@@ -354,13 +397,18 @@ TEST_F(JpegReaderTest, InfoGivesTheSizeAndDepth) {
   ASSERT_EQ(ReadJpegInfo(Put("g.jpg", FlatJpeg(5, 3, JpegKind::Grey, 5)), record), 1);
   EXPECT_EQ(record.bitDepth, 8);
 
-  // A CMYK picture is refused although its header was read and the record filled.
-  const std::string cmyk = FlatJpeg(9, 7, JpegKind::Cmyk, 5);
-  MemoryByteSource source(AsBytes(cmyk));
+  // CMYK comes out as colour.
+  ASSERT_EQ(ReadJpegInfo(Put("k.jpg", FlatJpeg(9, 7, JpegKind::Cmyk, 5)), record), 1);
+  EXPECT_EQ(record.bitDepth, 24);
+
+  // A picture of an unknown colour space is refused although its header was read and the record
+  // filled.
+  const std::string unknown = FlatJpeg(9, 7, JpegKind::TwoChannels, 5);
+  MemoryByteSource source(AsBytes(unknown));
   EXPECT_EQ(ReadJpegHeader(source, 1, record, 0), 0);
   EXPECT_EQ(record.width, 9);
-  EXPECT_EQ(record.bitDepth, 32);
-  EXPECT_EQ(ReadJpegInfo(Put("k.jpg", cmyk), record), 0);
+  EXPECT_EQ(record.bitDepth, 16);
+  EXPECT_EQ(ReadJpegInfo(Put("u.jpg", unknown), record), 0);
   EXPECT_EQ(ReadJpegInfo(drive_.ProgramPath("absent.jpg"), record), 0);
 }
 
