@@ -5,6 +5,7 @@
 #include "imagein/bmp_reader.h"
 #include "imagein/jpeg_reader.h"
 #include "imagein/plugin_host.h"
+#include "imagein/reader_choice.h"
 #include "platform/byte_stream.h"
 #include "platform/host.h"
 
@@ -30,8 +31,23 @@ std::optional<std::string_view> ExtensionOf(std::string_view path) {
   return path.substr(dot + 1);
 }
 
-bool IsExtension(std::string_view extension, std::string_view wanted) {
-  return platform::EqualIgnoringAsciiCase(extension, wanted);
+// Asks the readers of `choice` in their order: `builtIn(kind)` reads with the built-in reader
+// of a kind, `plugins()` with the plug-ins. A cancel ends the load; so does any failure of the
+// reader the file was chosen for when `fallback` is kNever.
+template <typename BuiltIn, typename Plugins>
+LoadResult LoadAsChosen(const ReaderChoice& choice, PreviewFallback fallback, BuiltIn builtIn,
+                        Plugins plugins) {
+  LoadResult result = LoadResult::kNotThisFormat;
+  if (choice.beforePlugins != PictureKind::kUnknown) {
+    result = builtIn(choice.beforePlugins);
+    if (IsLoaded(result) || result == LoadResult::kCancelled ||
+        fallback == PreviewFallback::kNever) {
+      return result;
+    }
+  }
+  result = AfterNextReader(result, plugins());
+  if (IsLoaded(result) || choice.afterPlugins == PictureKind::kUnknown) return result;
+  return AfterNextReader(result, builtIn(choice.afterPlugins));
 }
 
 }  // namespace
@@ -44,21 +60,21 @@ LoadResult LoadDibFile(std::string_view path, ProgressCallback progress, std::in
   const auto extension = ExtensionOf(path);
   if (!extension) return LoadResult::kNoExtension;
   FileByteSource source(picture.file);
-  LoadResult result = LoadResult::kNotThisFormat;
-  // The job reads only "jpg" as JPEG: "jpeg" files are left to the plug-ins.
-  if (IsExtension(*extension, "jpg")) {
-    result = ReadJpegFile(source, progress, userData, 1, 0, image, maxPixels);
-  } else if (IsExtension(*extension, "pmp")) {
-    result = ReadPmpFile(source, progress, userData, image, maxPixels);
-  }
-  if (IsLoaded(result) || result == LoadResult::kCancelled) return result;
-  result = AfterNextReader(
-      result, DecodeWithPlugins(path, picture.file, progress, userData, image, maxPixels));
-  if (IsLoaded(result)) return result;
-  if (IsExtension(*extension, "bmp")) {
-    result = AfterNextReader(result, ReadBmpFile(source, image, maxPixels));
-  }
-  return result;
+  return LoadAsChosen(
+      ChooseReaders(*extension, source), PreviewFallback::kUnlessCancelled,
+      [&](PictureKind kind) {
+        switch (kind) {
+          case PictureKind::kJpeg:
+            return ReadJpegFile(source, progress, userData, 1, 0, image, maxPixels);
+          case PictureKind::kPmp:
+            return ReadPmpFile(source, progress, userData, image, maxPixels);
+          case PictureKind::kBmp:
+            return ReadBmpFile(source, image, maxPixels);
+          default:
+            return LoadResult::kNotThisFormat;
+        }
+      },
+      [&] { return DecodeWithPlugins(path, picture.file, progress, userData, image, maxPixels); });
 }
 
 LoadResult LoadDibPreview(std::string_view path, ProgressCallback progress, std::intptr_t userData,
@@ -71,18 +87,21 @@ LoadResult LoadDibPreview(std::string_view path, ProgressCallback progress, std:
   const auto extension = ExtensionOf(path);
   if (!extension) return LoadResult::kNoExtension;
   FileByteSource source(picture.file);
-  const bool jpeg = IsExtension(*extension, "jpg") || IsExtension(*extension, "jpeg");
-  const bool pmp = IsExtension(*extension, "pmp");
-  LoadResult result = LoadResult::kNotThisFormat;
-  if (jpeg) result = ReadJpegPreview(source, progress, userData, 0, sizeLimit, image);
-  if (pmp) result = ReadPmpPreview(source, progress, userData, sizeLimit, image);
-  if (IsLoaded(result) || result == LoadResult::kCancelled) return result;
-  if ((jpeg || pmp) && fallback == PreviewFallback::kNever) return result;
-  result = AfterNextReader(result,
-                           DecodePreviewWithPlugins(path, picture.file, progress, userData, image));
-  if (IsLoaded(result)) return result;
-  if (IsExtension(*extension, "bmp")) result = AfterNextReader(result, ReadBmpFile(source, image));
-  return result;
+  return LoadAsChosen(
+      ChooseReaders(*extension, source), fallback,
+      [&](PictureKind kind) {
+        switch (kind) {
+          case PictureKind::kJpeg:
+            return ReadJpegPreview(source, progress, userData, 0, sizeLimit, image);
+          case PictureKind::kPmp:
+            return ReadPmpPreview(source, progress, userData, sizeLimit, image);
+          case PictureKind::kBmp:
+            return ReadBmpFile(source, image);
+          default:
+            return LoadResult::kNotThisFormat;
+        }
+      },
+      [&] { return DecodePreviewWithPlugins(path, picture.file, progress, userData, image); });
 }
 
 int ReadPictureInfo(std::string_view path, PictureInfoRecord& record) {
@@ -92,14 +111,22 @@ int ReadPictureInfo(std::string_view path, PictureInfoRecord& record) {
   const auto extension = ExtensionOf(path);
   if (!extension) return 0;
   FileByteSource source(picture.file);
-  if ((IsExtension(*extension, "jpg") || IsExtension(*extension, "jpeg")) &&
-      ReadJpegInfo(source, record)) {
-    return 1;
-  }
-  if (IsExtension(*extension, "pmp") && ReadPmpInfo(source, record)) return 1;
+  const ReaderChoice choice = ChooseReaders(*extension, source);
+  const auto builtIn = [&](PictureKind kind) {
+    switch (kind) {
+      case PictureKind::kJpeg:
+        return ReadJpegInfo(source, record);
+      case PictureKind::kPmp:
+        return ReadPmpInfo(source, record);
+      case PictureKind::kBmp:
+        return ReadBmpInfo(source, record);
+      default:
+        return 0;
+    }
+  };
+  if (builtIn(choice.beforePlugins)) return 1;
   if (PluginPictureInfo(path, picture.file, record)) return 1;
-  if (IsExtension(*extension, "bmp")) return ReadBmpInfo(source, record);
-  return 0;
+  return builtIn(choice.afterPlugins);
 }
 
 }  // namespace zel

@@ -1,12 +1,12 @@
-// The loaders: each picks the readers for a file by its extension (compared ignoring letter case)
-// and returns a DibImage or a picture's size. The plug-ins are asked before the built-in BMP
-// reader, so a plug-in that reads BMP files takes them.
+// The loaders: each asks the readers ChooseReaders (imagein/reader_choice.h) picks for a file by
+// its name and first bytes, and returns a DibImage or a picture's size. Every path reads a file
+// alike: JPEG ("jpg", "jpeg", "jpe", "jfif") and PMP files by the built-in reader, then the
+// plug-ins, then BMP files, and files of other names by what their first bytes show. The
+// plug-ins are asked before the built-in BMP reader, so a plug-in that reads BMP files takes them.
 //
-//   LoadDibFile     the job's loader: full size; "jpg" and "pmp" by the built-in reader, then the
-//                   plug-ins ("jpeg" files too), then "bmp" by the built-in reader.
-//   LoadDibPreview  the thumbnail and preview loader: "jpg", "jpeg" and "pmp" decoded reduced to
-//                   about `sizeLimit` pixels, then the plug-ins (each on a worker thread), then
-//                   "bmp".
+//   LoadDibFile     the job's loader: full size.
+//   LoadDibPreview  the thumbnail and preview loader: JPEG pictures decoded reduced to about
+//                   `sizeLimit` pixels, the plug-ins each on a worker thread.
 //   ReadPictureInfo a picture's size and depth without decoding it.
 //
 // Each loader answers a LoadResult. When several readers fail, the failure of one that took the
@@ -36,7 +36,7 @@ LoadResult LoadDibFile(std::string_view path, ProgressCallback progress, std::in
 // When the plug-ins may still try a file that a built-in reader took up and failed on.
 enum class PreviewFallback {
   kUnlessCancelled,  // the thumbnail cache: any failure but a cancel
-  kNever,            // the open-album dialog's preview: a damaged "jpg" is not offered to them
+  kNever,            // the open-album dialog's preview: a damaged JPEG is not offered to them
 };
 
 // As LoadDibFile for previews, within the default pixel limit; `sizeLimit` (pixels, positive)

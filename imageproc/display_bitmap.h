@@ -40,9 +40,9 @@ class DisplayBitmap {
 // either way. A null bitmap when the picture cannot be converted or the memory cannot be had.
 DisplayBitmap DibToBitmap(DibImage&& image);
 
-// The open-album dialog's preview: LoadDibPreview of `path`, except that a "jpg", "jpeg" or "pmp"
-// file the built-in reader failed on is not offered to the plug-ins, then DibToBitmap. A null
-// bitmap on failure.
+// The open-album dialog's preview: LoadDibPreview of `path`, except that a JPEG or PMP file the
+// built-in reader failed on is not offered to the plug-ins, then DibToBitmap. A null bitmap on
+// failure.
 [[nodiscard]] DisplayBitmap LoadPreviewBitmap(std::string_view path, ProgressCallback progress,
                                               std::intptr_t userData, int sizeLimit);
 

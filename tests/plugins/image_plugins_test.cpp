@@ -13,6 +13,7 @@
 
 #include "imagein/loader_dispatch.h"
 #include "imagein/plugin_host.h"
+#include "imageproc/display_bitmap.h"
 #include "tests/plugins/plugin_test_support.h"
 #include "tests/testkit/temp_drive.h"
 
@@ -246,6 +247,21 @@ TEST_F(ImagePluginsTest, PngPreviewIsTheWholePicture) {
   EXPECT_EQ(image.AbsHeight(), 20u);
 }
 
+TEST_F(ImagePluginsTest, APngNamedAsAJpegIsReadByThePlugInInEveryPath) {
+  const std::string path =
+      Write("photo.jpg", EncodePng({"rgb", PNG_COLOR_TYPE_RGB, 8, false, false, 24}, 30, 20));
+  DibImage image;
+  // Read whole, as a PNG: the JPEG reader had no say in it.
+  ASSERT_EQ(LoadDibFile(path, nullptr, 0, image), LoadResult::kLoaded);
+  EXPECT_EQ(image.Width(), 30);
+  ASSERT_EQ(LoadDibPreview(path, nullptr, 0, image, 10), LoadResult::kLoaded);
+  EXPECT_EQ(image.Width(), 30);
+  EXPECT_EQ(LoadPreviewBitmap(path, nullptr, 0, 300).Width(), 30);
+  PictureInfoRecord record;
+  ASSERT_EQ(ReadPictureInfo(path, record), 1);
+  EXPECT_EQ(record.height, 20);
+}
+
 TEST_F(ImagePluginsTest, DamagedPngsAreRefusedCleanly) {
   const Bytes good = EncodePng({"rgb", PNG_COLOR_TYPE_RGB, 8, false, false, 24}, 40, 30);
   Bytes truncated(good.begin(), good.begin() + good.size() / 2);
@@ -364,7 +380,9 @@ TEST_F(ImagePluginsTest, EachPluginAcceptsOnlyItsOwnSignature) {
   DibImage image;
   EXPECT_EQ(LoadDibFile(png, nullptr, 0, image), LoadResult::kLoaded);
   EXPECT_EQ(LoadDibFile(gif, nullptr, 0, image), LoadResult::kLoaded);
-  EXPECT_EQ(LoadDibFile(jpeg, nullptr, 0, image), LoadResult::kNotThisFormat);
+  // Neither plug-in takes the JPEG; its first bytes then send it to the JPEG reader.
+  ASSERT_EQ(LoadDibFile(jpeg, nullptr, 0, image), LoadResult::kLoaded);
+  EXPECT_EQ(image.Width(), 8);
 }
 
 // ---- GIF ---------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "imagein/plugin_host.h"
@@ -75,37 +76,58 @@ TEST_F(LoaderDispatchTest, UpperCaseJpgIsReadByTheJpegReaderEverywhere) {
   EXPECT_EQ(plugin.Calls("IsSupported"), 0);
 }
 
-TEST_F(LoaderDispatchTest, JpegExtensionGoesToThePluginsOnlyInTheJob) {
-  const std::string path = Write("photo.jpeg", plugintest::MakeJpeg(40, 30));
-  // Without plug-ins the job's loader finds no reader.
-  Outcome job = Job(path);
-  EXPECT_EQ(job.result, LoadResult::kNotThisFormat);
-  EXPECT_EQ(Preview(path).width, 40);
-  EXPECT_EQ(InfoWidth(path), 40);
-
+TEST_F(LoaderDispatchTest, EveryNameOfAJpegIsReadByTheJpegReaderInEveryPath) {
   FakeProbe plugin = LoadOnly("any_file");
-  job = Job(path);
-  EXPECT_EQ(job.result, LoadResult::kLoaded);
-  EXPECT_EQ(job.width, 2);  // the plug-in's picture
-  EXPECT_EQ(plugin.Calls("GetPicture"), 1);
-  EXPECT_EQ(plugin.Calls("GetPictureInfo"), 1);  // its size, asked before the picture
-  EXPECT_EQ(Preview(path).width, 40);
-  EXPECT_EQ(InfoWidth(path), 40);
-  EXPECT_EQ(plugin.Calls("GetPreview"), 0);
-  EXPECT_EQ(plugin.Calls("GetPictureInfo"), 1);
+  for (const char* name : {"a.jpeg", "b.JPEG", "c.jpe", "d.jfif", "e.JFIF"}) {
+    SCOPED_TRACE(name);
+    const std::string path = Write(name, plugintest::MakeJpeg(40, 30));
+    EXPECT_EQ(Job(path).width, 40);
+    EXPECT_EQ(Preview(path).width, 40);
+    EXPECT_EQ(InfoWidth(path), 40);
+    EXPECT_EQ(LoadPreviewBitmap(path, nullptr, 0, 300).Width(), 40);
+  }
+  EXPECT_EQ(plugin.Calls("IsSupported"), 0);
 }
 
-TEST_F(LoaderDispatchTest, ADotOnlyInAFolderNameLeavesTheFileToThePlugins) {
-  const std::string path = Write("my.pics\\photo", plugintest::MakeJpeg(40, 30));
-  for (const Outcome& o : {Job(path), Preview(path)}) {
-    EXPECT_EQ(o.result, LoadResult::kNotThisFormat);
+TEST_F(LoaderDispatchTest, TheFirstBytesOverruleANameTheyPlainlyContradict) {
+  const std::string bmpAsJpeg = Write("photo.jpg", plugintest::MakeBmp(3, 2, 10, 20, 30));
+  const std::string jpegAsBmp = Write("photo.bmp", plugintest::MakeJpeg(40, 30));
+  for (const std::string& path : {bmpAsJpeg, jpegAsBmp}) {
+    SCOPED_TRACE(path);
+    const int width = path == bmpAsJpeg ? 3 : 40;
+    EXPECT_EQ(Job(path).width, width);
+    EXPECT_EQ(Preview(path).width, width);
+    EXPECT_EQ(InfoWidth(path), width);
+    EXPECT_EQ(LoadPreviewBitmap(path, nullptr, 0, 300).Width(), width);
   }
-  EXPECT_EQ(InfoWidth(path), std::nullopt);
+  // A file whose bytes show nothing keeps its name's reader, and so the reason it gives.
+  const std::string text = Write("notes.jpg", {'j', 'u', 's', 't', ' ', 't', 'e', 'x', 't'});
+  EXPECT_EQ(Job(text).result, LoadResult::kNotThisFormat);
+  EXPECT_EQ(Preview(text).result, LoadResult::kNotThisFormat);
+  EXPECT_EQ(InfoWidth(text), std::nullopt);
+}
 
+TEST_F(LoaderDispatchTest, AFileTheNameSaysNothingAboutGoesToThePluginsThenToItsFirstBytes) {
+  const std::string jpeg = Write("my.pics\\photo", plugintest::MakeJpeg(40, 30));
+  const std::string bmp = Write("picture.dat", plugintest::MakeBmp(3, 2, 10, 20, 30));
+  const std::string text = Write("notes.xyz", {'j', 'u', 's', 't', ' ', 't', 'e', 'x', 't'});
+  for (const auto& [path, width] : {std::pair{jpeg, 40}, std::pair{bmp, 3}}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(Job(path).width, width);
+    EXPECT_EQ(Preview(path).width, width);
+    EXPECT_EQ(InfoWidth(path), width);
+  }
+  EXPECT_EQ(Job(text).result, LoadResult::kNotThisFormat);
+  EXPECT_EQ(Preview(text).result, LoadResult::kNotThisFormat);
+  EXPECT_EQ(InfoWidth(text), std::nullopt);
+
+  // A plug-in that accepts them comes first.
   FakeProbe plugin = LoadOnly("any_file");
-  EXPECT_EQ(Job(path).width, 2);
-  EXPECT_EQ(Preview(path).width, 1);
-  EXPECT_EQ(InfoWidth(path), 7);
+  for (const std::string& path : {jpeg, bmp, text}) {
+    EXPECT_EQ(Job(path).width, 2);
+    EXPECT_EQ(Preview(path).width, 1);
+    EXPECT_EQ(InfoWidth(path), 7);
+  }
 }
 
 TEST_F(LoaderDispatchTest, MissingFilesAndPathsWithoutAnExtension) {
