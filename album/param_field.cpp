@@ -251,7 +251,7 @@ int PathParamField::LoadFromImage(std::span<const std::uint8_t> parameter, Recor
   if (p.length < 4) return 0;
   const std::uint32_t flag = platform::LoadLe32(p.data);
   const std::string_view s = UpToNul(reinterpret_cast<const char*>(p.data + 4), p.length - 4);
-  if (s.size() + 1 > kMaxPathBytes) return 0;
+  if (s.size() + 1 > platform::kMaxPath) return 0;
   // Images carry full paths; a relative one has no folder to start from but the current one.
   return TakePath(record, Candidate(flag, s, {}));
 }
@@ -273,10 +273,10 @@ int PathParamField::ReadFromFile(ByteSource& source, Record& record, std::uint32
   const auto length = ReadWord(source);
   if (!length) return 0;
   // The data is a flag word and at most a path buffer; a shorter length wraps and is refused too.
-  if (*length - 4u > kMaxPathBytes) return 0;
+  if (*length - 4u > platform::kMaxPath) return 0;
   const auto flag = ReadWord(source);
   if (!flag) return 0;
-  char data[kMaxPathBytes];
+  char data[platform::kMaxPath];
   const std::size_t n = *length - 4u;
   if (!ReadExact(source, data, n)) return 0;
   return TakePath(record, Candidate(*flag, UpToNul(data, n), relativeBase));
@@ -297,11 +297,11 @@ std::optional<std::string> AlbumPath(std::string_view name) {
   // An empty path (a picture path never set) comes back empty: there is nothing to resolve.
   if (name.empty()) return std::string();
   if (platform::IsNetworkPath(name)) {
-    if (name.size() + 1 > kMaxPathBytes) return std::nullopt;
+    if (name.size() + 1 > platform::kMaxPath) return std::nullopt;
     return std::string(name);
   }
   std::optional<std::string> full = platform::FullPath(name);
-  if (!full || full->size() + 1 > kMaxPathBytes) return std::nullopt;
+  if (!full || full->size() + 1 > platform::kMaxPath) return std::nullopt;
   return full;
 }
 

@@ -39,9 +39,6 @@ inline constexpr std::uint32_t kItemStoreNumber = 0xFF;
 constexpr bool IsStoreNumber(std::uint32_t number) {
   return number == kHeaderStoreNumber || number == kItemStoreNumber;
 }
-// Paths live in 260-byte buffers: 259 bytes and the terminating zero.
-inline constexpr std::size_t kMaxPathBytes = 260;
-
 // A parameter image: stored parameters back to back, then (once a schema has saved a whole
 // record) the terminator word 0xFFFFFFFF. `used` counts the parameters' bytes, not the
 // terminator.

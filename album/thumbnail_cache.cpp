@@ -67,7 +67,7 @@ int ZelPictureDocument::BuildPictureInfo(std::uint32_t index, ProgressCallback p
   bool loaded = false;
   if (IsAlbumPath(path)) {
     std::string cover, title;
-    loaded = ReadZelTitle(path, &cover, &title, kMaxPathBytes) == AlbumResult::kDone &&
+    loaded = ReadZelTitle(path, &cover, &title, platform::kMaxPath) == AlbumResult::kDone &&
              IsLoaded(LoadDibPreview(cover, progress, userData, picture, sizeLimit));
     kept = SetItemCaption(index, title) && kept;
   } else {

@@ -55,6 +55,10 @@ class ZelDocument {
   // none is given, to the current file name; kDone when written without error. A save that
   // fails leaves an album file that was there as it was. (Defined with the file formats.)
   [[nodiscard]] virtual AlbumResult Save(std::optional<std::string_view> fileName = std::nullopt);
+  // The system error number behind the last save that failed on the file system (no space left,
+  // a read-only file system, no permission), so that its reason can be told in the system's
+  // words; 0 after a save that succeeded or failed for a reason of its own.
+  int LastSaveError() const { return lastSaveError_; }
 
   // ---- Copies between albums --------------------------------------------------------------
   // Appends a copy of item `index` of `other`: picture path, caption and every stored item
@@ -141,6 +145,7 @@ class ZelDocument {
   OwnedRecordSchema headerSchema_;
   RecordList items_;
   AlbumNotifier* notifier_ = nullptr;
+  int lastSaveError_ = 0;
 
   // Header fields, in slot order.
   IntParamField* cover_ = nullptr;   // 0: 1

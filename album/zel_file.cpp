@@ -69,6 +69,7 @@ AlbumResult ZelDocument::Save(std::optional<std::string_view> fileName) {
 AlbumResult ZelDocument::SaveFile(std::optional<std::string_view> fileName) {
   // A name that cannot be taken must not send the album to the old one.
   if (fileName && !SetFileName(*fileName)) return AlbumResult::kBadName;
+  lastSaveError_ = 0;
   const std::string target(GetFileName());
   if (target.empty()) return AlbumResult::kBadName;
 
@@ -83,6 +84,7 @@ AlbumResult ZelDocument::SaveFile(std::optional<std::string_view> fileName) {
   // old album whole.
   platform::ReplacementFile out = platform::ReplacementFile::Begin(target);
   if (!out.IsOpen()) {
+    lastSaveError_ = out.LastError();
     // Either the folder is missing or it may not be written to.
     return platform::GetAttributes(GetFolder()) == platform::kInvalidAttributes
                ? AlbumResult::kNoSuchFile
@@ -98,7 +100,9 @@ AlbumResult ZelDocument::SaveFile(std::optional<std::string_view> fileName) {
     return AlbumResult::kOutOfMemory;  // the temporary file goes with `out`
   }
   if (!operation.Failed() && !out.Commit()) operation.MarkFailed();
-  return operation.Failed() ? AlbumResult::kWriteFailed : AlbumResult::kDone;
+  if (!operation.Failed()) return AlbumResult::kDone;
+  lastSaveError_ = out.LastError();
+  return AlbumResult::kWriteFailed;
 }
 
 AlbumResult ZelDocument::Load(std::string_view fileName) {

@@ -37,7 +37,7 @@ RunCommand AddConvertCommand(CLI::App& app) {
     const AlbumResult saved = album.Document().Save(FromArgument(options->out));
     if (saved != AlbumResult::kDone) {
       PrintError(WithAlbumMessage(
-          options->out + ": the album could not be written: " + DescribeSaveFailure(saved),
+          options->out + ": the album could not be written: " + DescribeSaveFailure(saved, album.Document().LastSaveError()),
           album.Messages()));
       return kExitFailure;
     }

@@ -106,7 +106,7 @@ int Report(const JobSummary& summary, const JobSettings& settings) {
     std::cout << "Album: " << WithHostPath(summary.albumPath) << '\n';
   } else if (summary.saved > 0) {
     PrintError("the album " + ForDisplay(summary.albumPath) +
-               " could not be written: " + DescribeSaveFailure(summary.albumSave));
+               " could not be written: " + DescribeSaveFailure(summary.albumSave, summary.albumSaveError));
   } else {
     std::cout << "No album written: no picture was written\n";
   }

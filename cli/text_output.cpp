@@ -41,7 +41,8 @@ std::string DescribeLoadFailure(AlbumResult result) {
   }
 }
 
-std::string DescribeSaveFailure(AlbumResult result) {
+std::string DescribeSaveFailure(AlbumResult result, int systemError) {
+  std::string text;
   switch (result) {
     case AlbumResult::kBadName:
       return "the name is not a usable path";
@@ -51,13 +52,17 @@ std::string DescribeSaveFailure(AlbumResult result) {
       return "a folder has that name";
     case AlbumResult::kReadOnly:
       return "the album file is read-only";
-    case AlbumResult::kCannotOpen:
-      return "the file cannot be created in its folder";
     case AlbumResult::kOutOfMemory:
       return "not enough memory";
+    case AlbumResult::kCannotOpen:
+      text = "the file cannot be created in its folder";
+      break;
     default:
-      return "writing the file failed; an album that was there is left whole";
+      text = "writing the file failed; an album that was there is left whole";
+      break;
   }
+  if (systemError != 0) text += " (" + platform::SystemErrorText(systemError) + ")";
+  return text;
 }
 
 std::string DescribeLoadResult(LoadResult result) {

@@ -41,8 +41,9 @@ std::string WithAlbumMessage(std::string what, const AlbumMessages& messages);
 // a complete album.
 std::string DescribeLoadFailure(AlbumResult result);
 
-// Why an album could not be saved, from the save's result.
-std::string DescribeSaveFailure(AlbumResult result);
+// Why an album could not be saved, from the save's result, with the system's own reason when
+// it gave one.
+std::string DescribeSaveFailure(AlbumResult result, int systemError);
 
 // Why a picture could not be read, from the loader's result.
 std::string DescribeLoadResult(LoadResult result);

@@ -150,6 +150,7 @@ int RunBatchJob(const JobSettings& settings, const ZelPictureDocument& album, Jo
   if (newAlbum->Count() > 0) {
     report.albumSave = newAlbum->Save();
     report.albumWritten = report.albumSave == AlbumResult::kDone;
+    report.albumSaveError = newAlbum->LastSaveError();
   }
   newAlbum.reset();
 

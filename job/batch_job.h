@@ -46,6 +46,7 @@ struct JobSummary {
   bool stopped = false;                        // the stop button or a quit request ended it early
   bool albumWritten = false;                   // the new Zel file was written
   AlbumResult albumSave = AlbumResult::kDone;  // how its save ended, when one was tried
+  int albumSaveError = 0;                      // the system's error number behind a failed save
   std::string albumPath;                       // where it goes, CP932
   std::vector<FailedPicture> failures;
   std::vector<DamagedPicture> damaged;        // written, but from damaged files

@@ -90,6 +90,15 @@ TEST_F(CliTest, ConvertWritesNothingForAnAlbumNotReadWhole) {
     EXPECT_EQ(unwritable.err, "zelresize-cli: " + std::string(c.target) +
                                   ": the album could not be written: " + c.reason + "\n");
   }
+
+  // A full disk is said in the system's words.
+  if (!std::filesystem::exists("/dev/full")) return;
+  std::filesystem::create_symlink("/dev/full", drive_.HostPath("A/full.zel"));
+  const CliRun full = Cli({"convert", "C:\\A\\album.zel", "C:\\A\\full.zel"});
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.err,
+            "zelresize-cli: C:\\A\\full.zel: the album could not be written: writing the file "
+            "failed; an album that was there is left whole (No space left on device)\n");
 }
 
 TEST_F(CliTest, InfoPrintsTheAlbum) {

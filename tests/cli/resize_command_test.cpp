@@ -66,7 +66,8 @@ TEST_F(ResizeCommandTest, ResizesNextToTheAlbumAndReportsTheMissingPicture) {
 }
 
 // Each picture that was not written, or was written from a damaged file, is named with its true
-// reason: a damaged file is not "not a picture", a full disk is said in the system's words.
+// reason: a damaged file is not "not a picture", a full disk is said in the system's words, for
+// a picture and for the album.
 TEST_F(ResizeCommandTest, TheSummaryGivesEachPicturesTrueReason) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   DibImage image = MakeDib(64, 48, 24, 0);
@@ -87,8 +88,9 @@ TEST_F(ResizeCommandTest, TheSummaryGivesEachPicturesTrueReason) {
     ASSERT_NE(album.AddItem(std::string("C:\\A\\") + name), ZelDocument::kNoItem);
   }
   ASSERT_EQ(album.Save(std::string_view("C:\\A\\mixed.zel")), AlbumResult::kDone);
-  // The second output name stands for a full disk.
+  // The second output name, and the new album's, stand for a full disk.
   std::filesystem::create_symlink("/dev/full", drive.HostPath("A/OutGrp00001.bmp"));
+  std::filesystem::create_symlink("/dev/full", drive.HostPath("A/RS_mixed.zel"));
 
   const test::CliRun run =
       test::RunCliOn(drive, {"resize", "C:\\A\\mixed.zel", "--format", "bmp", "--yes"});
@@ -101,6 +103,8 @@ TEST_F(ResizeCommandTest, TheSummaryGivesEachPicturesTrueReason) {
            "left on device",
            "picture 3 (C:\\A\\cut.jpg) was written, but the file is damaged: it ends before the "
            "picture does",
+           "the album C:\\A\\RS_mixed.zel could not be written: writing the file failed; an album "
+           "that was there is left whole (No space left on device)",
        }) {
     EXPECT_NE(run.err.find(line), std::string::npos) << line << "\n" << run.err;
   }
