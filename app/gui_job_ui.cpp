@@ -12,7 +12,8 @@ GuiJobUi::GuiJobUi(QWidget* owner, AppState& state) : owner_(owner), state_(stat
 
 GuiJobUi::~GuiJobUi() { CloseProgress(); }
 
-bool GuiJobUi::AskYesNo(std::string_view text, std::string_view caption) {
+// The message box asks as it always has; the files are not named in it.
+bool GuiJobUi::AskYesNo(std::string_view text, std::string_view caption, const ExistingFiles&) {
   return ShowMessageBox(owner_, caption, text, QMessageBox::Yes | QMessageBox::No) ==
          QMessageBox::Yes;
 }
@@ -26,8 +27,8 @@ void GuiJobUi::OpenProgress(std::string_view text) {
 
 void GuiJobUi::CloseProgress() { delete window_.data(); }
 
-void GuiJobUi::ShowStatus(std::string_view statusLine) {
-  if (window_) window_->ShowStatus(FromProgramText(statusLine));
+void GuiJobUi::ShowStatus(const JobStatus& status) {
+  if (window_) window_->ShowStatus(FromProgramText(status.line));
 }
 
 void GuiJobUi::SetBarRange(int total) {

@@ -17,10 +17,11 @@ class GuiJobUi : public JobUi {
   GuiJobUi(QWidget* owner, AppState& state);
   ~GuiJobUi() override;
 
-  bool AskYesNo(std::string_view text, std::string_view caption) override;
+  bool AskYesNo(std::string_view text, std::string_view caption,
+                const ExistingFiles& files) override;
   void OpenProgress(std::string_view text) override;
   void CloseProgress() override;
-  void ShowStatus(std::string_view statusLine) override;
+  void ShowStatus(const JobStatus& status) override;
   void SetBarRange(int total) override;
   void SetBarPosition(int position) override;
   void HoldFinalStatus() override;

@@ -10,11 +10,14 @@
 #include "album/zel_document.h"
 #include "cli/album_argument.h"
 #include "cli/commands.h"
+#include "cli/i18n.h"
 #include "cli/job_options.h"
+#include "cli/job_wording.h"
 #include "cli/terminal_ui.h"
 #include "cli/text_output.h"
 #include "imagein/plugin_host.h"
 #include "job/batch_job.h"
+#include "job/job_texts.h"
 #include "job/output_path.h"
 #include "platform/host.h"
 #include "platform/path_routines.h"
@@ -75,19 +78,21 @@ std::string WithHostPath(std::string_view programPath) {
   return shown;
 }
 
+// The job's own reason, then what the user needs to act on it.
 std::string WhyNotStarted(const JobSummary& summary, const JobSettings& settings) {
   switch (summary.refusal) {
     case JobRefusal::kFolderBusy:
-      return "another job is writing into " + ForDisplay(settings.outputDirectory) +
-             "; nothing was written";
+      return Fill(Tr("%1$s Output folder: %2$s. Nothing was written."),
+                  {JobText(job_text::kOutputFolderBusy), ForDisplay(settings.outputDirectory)});
     case JobRefusal::kNumbersPastLimit:
-      return "the output numbers would pass " + std::to_string(kLastOutputNumber) + " (start " +
-             std::to_string(settings.startNumber) + ", " + std::to_string(summary.pictures) +
-             " pictures); nothing was written";
+      return Fill(Tr("%1$s The start number is %2$s and the album has %3$s pictures. Nothing was "
+                     "written."),
+                  {JobText(job_text::kOutputNumbersPastLimit), std::to_string(settings.startNumber),
+                   std::to_string(summary.pictures)});
     case JobRefusal::kOutputIsPicture: {
-      std::string text =
-          "these output files are pictures of the album, which would be written over before they "
-          "are read; nothing was written:";
+      std::string text = Fill(Tr("%1$s Nothing was written. These output files are pictures of "
+                                 "the album:"),
+                              {JobText(job_text::kOutputIsSource)});
       for (const std::string& name : summary.picturesInTheWay) text += "\n  " + ForDisplay(name);
       return text;
     }
@@ -96,7 +101,7 @@ std::string WhyNotStarted(const JobSummary& summary, const JobSettings& settings
     case JobRefusal::kDeclined:
       break;
   }
-  return "existing files were not overwritten; nothing was written";
+  return Tr("Existing files were not overwritten. Nothing was written.");
 }
 
 int Report(const JobSummary& summary, const JobSettings& settings) {
@@ -105,8 +110,8 @@ int Report(const JobSummary& summary, const JobSettings& settings) {
   if (summary.albumWritten) {
     std::cout << "Album: " << WithHostPath(summary.albumPath) << '\n';
   } else if (summary.saved > 0) {
-    PrintError("the album " + ForDisplay(summary.albumPath) +
-               " could not be written: " + DescribeSaveFailure(summary.albumSave, summary.albumSaveError));
+    PrintError("the album " + ForDisplay(summary.albumPath) + " could not be written: " +
+               DescribeSaveFailure(summary.albumSave, summary.albumSaveError));
   } else {
     std::cout << "No album written: no picture was written\n";
   }

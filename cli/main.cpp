@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/i18n.h"
 #include "cli/program_options.h"
 
 int main(int argc, char** argv) {
+  zel::cli::InitMessages();
   CLI::App app{"ZelResize: batch-resizes the pictures of an album", "zelresize-cli"};
   app.require_subcommand(1);
   app.fallthrough();

@@ -4,8 +4,12 @@
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <utility>
 
+#include "cli/i18n.h"
+#include "cli/job_wording.h"
 #include "cli/text_output.h"
+#include "job/job_texts.h"
 #include "platform/host.h"
 
 namespace zel::cli {
@@ -43,15 +47,15 @@ TerminalUi::~TerminalUi() {
   EndLine();
 }
 
-bool TerminalUi::AskYesNo(std::string_view text, std::string_view caption) {
+bool TerminalUi::AskYesNo(std::string_view text, std::string_view, const ExistingFiles& files) {
   EndLine();
-  const std::string question = ForDisplay(caption) + ": " + ForDisplay(text);
+  const std::string question = OverwriteQuestion(text, files);
   if (answer_) {
-    std::cerr << question << (*answer_ ? " yes" : " no") << '\n';
+    std::cerr << question << ' ' << (*answer_ ? Tr("yes") : Tr("no")) << '\n';
     return *answer_;
   }
   if (!platform::IsTerminal(platform::StandardStream::Input)) {
-    std::cerr << question << " no (no terminal to ask; pass --yes to overwrite)\n";
+    std::cerr << question << ' ' << Tr("no (no terminal to ask; pass --yes to overwrite)") << '\n';
     refusedWithoutTerminal_ = true;
     return false;
   }
@@ -61,12 +65,14 @@ bool TerminalUi::AskYesNo(std::string_view text, std::string_view caption) {
   return reply == "y" || reply == "Y" || reply == "yes";
 }
 
-void TerminalUi::OpenProgress(std::string_view text) { ShowStatus(text); }
+void TerminalUi::OpenProgress(std::string_view text) { Show(JobText(text)); }
 
 void TerminalUi::CloseProgress() { EndLine(); }
 
-void TerminalUi::ShowStatus(std::string_view statusLine) {
-  status_ = ForDisplay(statusLine);
+void TerminalUi::ShowStatus(const JobStatus& status) { Show(StatusLine(status)); }
+
+void TerminalUi::Show(std::string text) {
+  status_ = std::move(text);
   total_ = 0;
   position_ = 0;
   if (live_) {
@@ -100,6 +106,7 @@ bool TerminalUi::PumpMessages() {
 }
 
 void TerminalUi::ShowError(std::string_view caption, std::string_view text) {
+  if (caption == job_text::kCaptionJobRefused) return;
   EndLine();
   PrintError(ForDisplay(caption) + ": " + ForDisplay(text));
 }

@@ -1,6 +1,7 @@
 // The batch job shown on a terminal: the status line and a bar on stderr when it is a terminal,
-// one line per step otherwise; the overwrite questions asked on the terminal or answered by
-// --yes/--no; Ctrl-C as the stop button.
+// one line per step otherwise; the overwrite questions, naming the files, asked on the terminal or
+// answered by --yes/--no; Ctrl-C as the stop button. The job's texts are shown in the language
+// of the run. A refusal to start is left to the command, which words it from the job's summary.
 #pragma once
 
 #include <atomic>
@@ -17,10 +18,11 @@ class TerminalUi : public JobUi {
   TerminalUi(std::optional<bool> answer, std::atomic<bool>& stopRequest);
   ~TerminalUi() override;
 
-  bool AskYesNo(std::string_view text, std::string_view caption) override;
+  bool AskYesNo(std::string_view text, std::string_view caption,
+                const ExistingFiles& files) override;
   void OpenProgress(std::string_view text) override;
   void CloseProgress() override;
-  void ShowStatus(std::string_view statusLine) override;
+  void ShowStatus(const JobStatus& status) override;
   void SetBarRange(int total) override;
   void SetBarPosition(int position) override;
   void HoldFinalStatus() override;
@@ -31,6 +33,7 @@ class TerminalUi : public JobUi {
   bool RefusedWithoutTerminal() const { return refusedWithoutTerminal_; }
 
  private:
+  void Show(std::string text);
   void Redraw();
   void EndLine();
 

@@ -25,11 +25,18 @@ function(zel_core_part name)
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
 
-# zel_add_test(NAME SOURCES... [LINKS ...]): a GoogleTest program registered with CTest.
+# zel_add_test(NAME SOURCES... [LINKS ...] [ENVIRONMENT NAME=value...]): a GoogleTest program
+# registered with CTest. With an environment the program is one CTest test run in it (the
+# discovered tests cannot carry a list of variables).
 function(zel_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   zel_headers(${name} PRIVATE tests)
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gtest_main GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${name})
+  if(ARG_ENVIRONMENT)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES LABELS ${name} ENVIRONMENT "${ARG_ENVIRONMENT}")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${name})
+  endif()
 endfunction()

@@ -27,16 +27,21 @@ std::string AlbumPathOf(const JobSettings& settings) {
 // Every name the job could write is tested before anything is written; No leaves all as it was.
 bool MayOverwrite(const JobSettings& settings, std::uint32_t count, std::string_view albumPath,
                   JobUi& ui) {
-  bool outputExists = false;
+  ExistingFiles outputs{0, count, {}};
+  std::string firstExisting;
   for (std::uint32_t i = 0; i < count; ++i) {
-    if (platform::PathExists(MakeOutputPath(settings, i))) outputExists = true;
+    std::string path = MakeOutputPath(settings, i);
+    if (!platform::PathExists(path)) continue;
+    if (outputs.existing++ == 0) firstExisting = std::move(path);
   }
-  if (outputExists &&
-      !ui.AskYesNo(job_text::kAskOverwriteOutput, job_text::kCaptionExistSameFile)) {
+  outputs.example = firstExisting;
+  if (outputs.existing > 0 &&
+      !ui.AskYesNo(job_text::kAskOverwriteOutput, job_text::kCaptionExistSameFile, outputs)) {
     return false;
   }
   if (platform::PathExists(albumPath) &&
-      !ui.AskYesNo(job_text::kAskOverwriteAlbum, job_text::kCaptionExistSameZelFile)) {
+      !ui.AskYesNo(job_text::kAskOverwriteAlbum, job_text::kCaptionExistSameZelFile,
+                   ExistingFiles{1, 1, albumPath})) {
     return false;
   }
   return true;

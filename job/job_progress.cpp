@@ -6,6 +6,8 @@
 namespace zel {
 
 void JobProgress::SetStepPrefix(std::uint32_t picture, std::uint32_t count) {
+  picture_ = picture;
+  count_ = count;
   stepPrefix_ = std::string(job_text::kCounterOpen) + std::to_string(picture) + "/" +
                 std::to_string(count) + std::string(job_text::kCounterClose) + "  ";
   platform::CutTo(stepPrefix_, kStepPrefixBytes);
@@ -16,7 +18,7 @@ int JobProgress::ShowStep(std::string_view stepText) {
   statusLine_.append(stepText);
   // A cut inside a two-byte character would leave a stray lead byte at the end of the line.
   platform::CutTo(statusLine_, kStatusLineBytes);
-  ui_.ShowStatus(statusLine_);
+  ui_.ShowStatus({statusLine_, picture_, count_, stepText});
   return Answer();
 }
 

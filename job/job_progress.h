@@ -44,6 +44,8 @@ class JobProgress {
 
   JobUi& ui_;
   std::string stepPrefix_;
+  std::uint32_t picture_ = 0;  // of the prefix; 0 before the first picture
+  std::uint32_t count_ = 0;
   std::string statusLine_;
   const std::atomic<bool>& stopRequest_;
   bool quitPending_ = false;

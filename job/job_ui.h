@@ -2,23 +2,41 @@
 // windows and its event loop, the command line with the terminal. Every text is CP932.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "album/notifier.h"
 
 namespace zel {
 
+// The files an overwrite question is about: how many of the names in question exist, and the
+// first of them, so that a front end can name them.
+struct ExistingFiles {
+  std::uint32_t existing = 0;
+  std::uint32_t names = 0;   // the names the job could write (1 for the album)
+  std::string_view example;  // the first name that exists, CP932
+};
+
+// What the status line of the progress display says.
+struct JobStatus {
+  std::string_view line;  // as shown: the picture counter and the step, "（2/5）  縮小処理中"
+  std::uint32_t picture = 0;  // the counter: the picture, from 1; 0 when the line has no counter
+  std::uint32_t count = 0;    // the pictures of the album
+  std::string_view step;      // the step's text alone (job_texts.h)
+};
+
 // Album errors of the job's save reach the user through ShowError (AlbumNotifier).
 class JobUi : public AlbumNotifier {
  public:
-  // A question with Yes and No buttons; true for Yes.
-  virtual bool AskYesNo(std::string_view text, std::string_view caption) = 0;
+  // An overwrite question with Yes and No buttons; true for Yes. `text` and `caption` are the
+  // question as a message box shows it.
+  virtual bool AskYesNo(std::string_view text, std::string_view caption,
+                        const ExistingFiles& files) = 0;
 
   // The progress display opens showing `text` ("処理を開始します。") and closes after the job.
   virtual void OpenProgress(std::string_view text) = 0;
   virtual void CloseProgress() = 0;
-  // The status line: the picture counter and the current step.
-  virtual void ShowStatus(std::string_view statusLine) = 0;
+  virtual void ShowStatus(const JobStatus& status) = 0;
   // The bar of the current step: a new range with the position at 0, or a new position.
   virtual void SetBarRange(int total) = 0;
   virtual void SetBarPosition(int position) = 0;

@@ -284,6 +284,19 @@ class Library {
   void* handle_ = nullptr;
 };
 
+// ---- Language of messages ----------------------------------------------------------------------
+// Chooses the language of the program's messages from the environment as gettext does (LANGUAGE,
+// then the first of LC_ALL, LC_MESSAGES and LANG), and has gettext find the catalogues of
+// `domain` in the folder `catalogueFolder`, taken relative to the program's own folder, in UTF-8.
+// Character types follow the environment when it names a UTF-8 locale, else C.UTF-8: the
+// program's text is always written in UTF-8. Numbers keep the C conventions.
+//
+// A locale that is not installed on this machine still chooses its language: gettext would
+// otherwise fall back to the untranslated texts, as it does for the C locale. LANGUAGE counts
+// also when no locale is named at all; an explicit C or POSIX locale means the untranslated
+// texts, whatever LANGUAGE says.
+void UseMessageCatalogues(const char* domain, std::string_view catalogueFolder);
+
 // ---- Terminal ---------------------------------------------------------------------------------
 enum class StandardStream { Input, Output, Error };
 // True when the stream is a terminal (a person may answer or watch a bar there).

@@ -17,6 +17,9 @@ std::optional<std::string> DriveHostRoot(char letter);
 // Every letter's root, index 0 for A:.
 std::array<std::optional<std::string>, 26> DriveTableSnapshot();
 
+// The host folder of the running executable, without a trailing '/' (except for "/").
+std::optional<std::string> ProgramHostFolder();
+
 // Joins a host directory and one name.
 std::string JoinHost(std::string_view directory, std::string_view name);
 

@@ -88,13 +88,23 @@ std::optional<std::string> DesktopFolder() {
 }
 
 std::optional<std::string> ProgramFolder() {
+  const auto folder = detail::ProgramHostFolder();
+  if (!folder) return std::nullopt;
+  return FolderOfHost(*folder);
+}
+
+namespace detail {
+
+std::optional<std::string> ProgramHostFolder() {
   char buffer[PATH_MAX];
   const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
   if (length <= 0) return std::nullopt;
   std::string exe(buffer, static_cast<std::size_t>(length));
   const std::size_t slash = exe.rfind('/');
   if (slash == std::string::npos) return std::nullopt;
-  return FolderOfHost(slash == 0 ? "/" : exe.substr(0, slash));
+  return slash == 0 ? "/" : exe.substr(0, slash);
 }
+
+}  // namespace detail
 
 }  // namespace zel::platform

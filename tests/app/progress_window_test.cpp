@@ -142,7 +142,9 @@ class ProgressWindowTest : public QObject {
     ui.OpenProgress("x");
     owner.reset();
     QVERIFY(!ui.Window());
-    ui.ShowStatus("y");
+    JobStatus status;
+    status.line = "y";
+    ui.ShowStatus(status);
     ui.CloseProgress();
   }
 };

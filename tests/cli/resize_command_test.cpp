@@ -129,7 +129,7 @@ TEST_F(ResizeCommandTest, ExistingFilesAreKeptWithoutATerminalOrWithNo) {
     SCOPED_TRACE(flags.empty() ? "no terminal" : "--no");
     const test::CliRun run = Resize(flags);
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("nothing was written"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Nothing was written"), std::string::npos) << run.err;
     EXPECT_EQ(drive.ReadFile("A\\OutGrp00001.jpg").value(), "mine");
     EXPECT_FALSE(drive.Exists("A\\OutGrp00000.jpg"));
   }
@@ -190,7 +190,7 @@ TEST_F(ResizeCommandTest, RefusedJobsWriteNothing) {
       {"re-resize in place",
        {"resize", "C:\\A\\RS_trip.zel", "--format", "bmp", "--yes"},
        "pictures of the album"},
-      {"another job's folder", {"resize", "C:\\A\\trip.zel", "--yes"}, "another job is writing"},
+      {"another job's folder", {"resize", "C:\\A\\trip.zel", "--yes"}, "Another job is writing"},
   };
   for (const Case& c : cases) {
     const auto before = snapshot();
@@ -202,7 +202,7 @@ TEST_F(ResizeCommandTest, RefusedJobsWriteNothing) {
     const test::CliRun run = test::RunCliOn(drive, c.args);
     EXPECT_EQ(run.status, 1) << c.what;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << c.what << ": " << run.err;
-    EXPECT_NE(run.err.find("nothing was written"), std::string::npos) << c.what;
+    EXPECT_NE(run.err.find("Nothing was written"), std::string::npos) << c.what;
     EXPECT_EQ(snapshot(), before) << c.what;
   }
 }

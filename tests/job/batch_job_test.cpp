@@ -30,7 +30,8 @@ using testkit::TempDrive;
 class FakeUi : public JobUi {
  public:
   bool answer = true;
-  std::vector<std::string> captions;  // of the questions, in order
+  std::vector<std::string> captions;       // of the questions, in order
+  std::vector<std::string> questionFiles;  // "existing/names example" of each question
   std::vector<std::string> statusLines;
   std::vector<std::string> errors;
   int opened = 0;
@@ -41,15 +42,17 @@ class FakeUi : public JobUi {
   std::function<void(const std::string& status, int barPosition)> onEvent;
   std::vector<std::pair<std::string, int>> barRanges;  // (status line, total)
 
-  bool AskYesNo(std::string_view, std::string_view caption) override {
+  bool AskYesNo(std::string_view, std::string_view caption, const ExistingFiles& files) override {
     captions.emplace_back(caption);
+    questionFiles.push_back(std::to_string(files.existing) + "/" + std::to_string(files.names) +
+                            " " + std::string(files.example));
     if (opened) filesUntouchedWhenAsked = false;
     return answer;
   }
   void OpenProgress(std::string_view) override { ++opened; }
   void CloseProgress() override { ++closed; }
-  void ShowStatus(std::string_view line) override {
-    statusLines.emplace_back(line);
+  void ShowStatus(const JobStatus& status) override {
+    statusLines.emplace_back(status.line);
     if (onEvent) onEvent(statusLines.back(), -1);
   }
   void SetBarRange(int total) override { barRanges.emplace_back(Last(), total); }
@@ -211,6 +214,7 @@ TEST_F(BatchJobTest, ExistingOutputIsAskedAboutFirstAndNoLeavesEverything) {
   EXPECT_EQ(Run(), 0);
   ASSERT_EQ(ui.captions.size(), 1u);
   EXPECT_EQ(ui.captions[0], job_text::kCaptionExistSameFile);
+  EXPECT_EQ(ui.questionFiles[0], "1/2 C:\\out\\OutGrp00001.jpg");
   EXPECT_EQ(ui.opened, 0);
   EXPECT_FALSE(drive.Exists("out\\OutGrp00000.jpg"));
   EXPECT_EQ(drive.ReadFile("out\\OutGrp00001.jpg").value(), "keep");
@@ -225,6 +229,7 @@ TEST_F(BatchJobTest, BothQuestionsInOrderBeforeAnythingIsWritten) {
   ASSERT_EQ(ui.captions.size(), 2u);
   EXPECT_EQ(ui.captions[0], job_text::kCaptionExistSameFile);
   EXPECT_EQ(ui.captions[1], job_text::kCaptionExistSameZelFile);
+  EXPECT_EQ(ui.questionFiles[1], "1/1 C:\\out\\Resize.zel");
   EXPECT_TRUE(ui.filesUntouchedWhenAsked);
   EXPECT_NE(drive.ReadFile("out\\OutGrp00000.jpg").value(), "old");
 

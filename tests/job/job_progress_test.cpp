@@ -14,15 +14,23 @@ namespace {
 class RecordingUi : public JobUi {
  public:
   std::string status;
+  std::uint32_t picture = 0;
+  std::uint32_t count = 0;
+  std::string step;
   int range = -1;
   int position = -1;
   bool quit = false;
   int pumps = 0;
 
-  bool AskYesNo(std::string_view, std::string_view) override { return false; }
+  bool AskYesNo(std::string_view, std::string_view, const ExistingFiles&) override { return false; }
   void OpenProgress(std::string_view) override {}
   void CloseProgress() override {}
-  void ShowStatus(std::string_view line) override { status = line; }
+  void ShowStatus(const JobStatus& shown) override {
+    status = shown.line;
+    picture = shown.picture;
+    count = shown.count;
+    step = shown.step;
+  }
   void SetBarRange(int total) override { range = total; }
   void SetBarPosition(int p) override { position = p; }
   void HoldFinalStatus() override {}
@@ -62,6 +70,10 @@ TEST(JobProgress, StatusLineIsCounterAndStepCutWithin51Bytes) {
                                        std::string(job_text::kCounterClose) + "  ");
   EXPECT_EQ(progress.ShowStep(job_text::kStepLoad), 0);
   EXPECT_EQ(ui.status, progress.StepPrefix() + std::string(job_text::kStepLoad));
+  // The parts of the line, for a display that words it in another language.
+  EXPECT_EQ(ui.picture, 3u);
+  EXPECT_EQ(ui.count, 12u);
+  EXPECT_EQ(ui.step, job_text::kStepLoad);
 
   progress.ShowStep(std::string(100, 'x'));
   EXPECT_EQ(ui.status.size(), 51u);

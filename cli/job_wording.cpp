@@ -1,0 +1,56 @@
+#include "cli/job_wording.h"
+
+#include <utility>
+
+#include "cli/i18n.h"
+#include "cli/text_output.h"
+#include "job/job_texts.h"
+
+namespace zel::cli {
+namespace {
+
+// The English text each of the job's Japanese texts is shown as; the catalogue gives them back
+// in Japanese.
+constexpr std::pair<std::string_view, const char*> kEnglishJobTexts[] = {
+    {job_text::kStepLoad, TrLater("Reading file")},
+    {job_text::kStepTransform, TrLater("Turning")},
+    {job_text::kStepResize, TrLater("Resizing")},
+    {job_text::kStepSave, TrLater("Saving file")},
+    {job_text::kStepFinished, TrLater("Finished.")},
+    {job_text::kProgressStarting, TrLater("Starting.")},
+    {job_text::kOutputFolderBusy,
+     TrLater("Another job is writing into the output folder. Try again when it has finished.")},
+    {job_text::kOutputNumbersPastLimit,
+     TrLater("The output file numbers would pass 99999. Choose a smaller start number.")},
+    {job_text::kOutputIsSource,
+     TrLater("The output files would overwrite the album's own pictures. Choose another output "
+             "folder or file name.")},
+};
+
+}  // namespace
+
+std::string JobText(std::string_view jobText) {
+  for (const auto& [japanese, english] : kEnglishJobTexts) {
+    if (japanese == jobText) return Tr(english);
+  }
+  return ForDisplay(jobText);
+}
+
+std::string StatusLine(const JobStatus& status) {
+  if (status.picture == 0) return JobText(status.step);
+  return Fill(Tr("(%1$s/%2$s)  %3$s"),
+              {std::to_string(status.picture), std::to_string(status.count), JobText(status.step)});
+}
+
+std::string OverwriteQuestion(std::string_view question, const ExistingFiles& files) {
+  const std::string example = ForDisplay(files.example);
+  if (question == job_text::kAskOverwriteAlbum) {
+    return Fill(Tr("The album %1$s exists: overwrite it?"), {example});
+  }
+  return Fill(
+      TrPlural("%1$s of %2$s output files exists: %3$s. Overwrite it?",
+               "%1$s of %2$s output files exist, e.g. %3$s: overwrite them?", files.existing),
+      {std::to_string(files.existing), std::to_string(files.names), example});
+}
+
+}  // namespace zel::cli

@@ -1,0 +1,21 @@
+// The batch job's texts as the terminal shows them: in Japanese exactly as the desktop program
+// shows them, in English otherwise.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "job/job_ui.h"
+
+namespace zel::cli {
+
+// One of the job's texts (job_texts.h) in the language of this run; other program text as it is.
+std::string JobText(std::string_view jobText);
+
+// The status line: the picture counter and the step.
+std::string StatusLine(const JobStatus& status);
+
+// One of the job's two overwrite questions, naming the files it is about, without the answers.
+std::string OverwriteQuestion(std::string_view question, const ExistingFiles& files);
+
+}  // namespace zel::cli

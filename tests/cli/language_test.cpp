@@ -1,0 +1,153 @@
+// zelresize-cli speaks one language per run: Japanese under a Japanese locale, with the job's own
+// texts as the desktop program shows them, and English otherwise; its questions name the files.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "album/zel_document.h"
+#include "imagein/dib_image.h"
+#include "imageout/picture_writer.h"
+#include "platform/host.h"
+#include "platform/path_routines.h"
+#include "tests/cli/cli_runner.h"
+#include "tests/testkit/temp_drive.h"
+
+namespace zel {
+namespace {
+
+std::string Cp932(const char* utf8) { return platform::Utf8ToCp932(utf8).value(); }
+
+class LanguageTest : public ::testing::Test {
+ protected:
+  testkit::TempDrive drive{'C'};
+
+  // C:\旅行\trip.zel lists two pictures, one of them with a Japanese name.
+  void SetUp() override {
+    ZelPictureDocument album;
+    album.SetTitle("Trip");
+    for (const char* path : {"C:\\旅行\\p.bmp", "C:\\旅行\\写真.bmp"}) {
+      ASSERT_EQ(platform::CreateDirectoryChain(Cp932(path)), 1);
+      ASSERT_EQ(
+          WritePictureFile(OutputFormat::kBmp, Cp932(path), nullptr, 0, MakeDib(64, 48, 24, 0)),
+          WriteResult::kWritten);
+      ASSERT_NE(album.AddItem(Cp932(path)), ZelDocument::kNoItem);
+    }
+    ASSERT_EQ(album.Save(Cp932("C:\\旅行\\trip.zel")), AlbumResult::kDone);
+  }
+
+  test::CliRun Resize(const std::vector<std::string>& environment,
+                      std::vector<std::string> more = {}) {
+    std::vector<std::string> args = {"resize", "C:\\旅行\\trip.zel", "--format", "bmp"};
+    args.insert(args.end(), more.begin(), more.end());
+    return test::RunCliOn(drive, std::move(args), environment);
+  }
+};
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// What a job says in each language, and words of the other one that must not be seen.
+struct Language {
+  std::vector<const char*> statusLines;
+  const char* question;
+  std::vector<const char*> notSeen;
+};
+const Language kEnglish = {
+    {"Starting.\n", "(1/2)  Reading file\n", "(1/2)  Resizing\n", "(2/2)  Saving file\n",
+     "(2/2)  Finished.\n"},
+    "1 of 2 output files exists: C:\\旅行\\OutGrp00001.bmp. Overwrite it? yes\n",
+    {"処理", "ファイル", "（", "はい"}};
+const Language kJapanese = {
+    {"処理を開始します。\n", "（1/2）  ファイル読み込み中\n", "（1/2）  縮小処理中\n",
+     "（2/2）  ファイル保存中\n", "（2/2）  処理が終了しました。\n"},
+    "出力ファイルと同名のファイルが存在します。上書きしてよいですか？"
+    "（2 個中 1 個。例: C:\\旅行\\OutGrp00001.bmp） はい\n",
+    {"Reading file", "Finished", "Overwrite", "yes"}};
+
+// The locale need not be installed: a Japanese one still chooses Japanese. An explicit C locale
+// is English whatever LANGUAGE says; otherwise LANGUAGE comes first, as with every GNU program.
+TEST_F(LanguageTest, EveryLineOfAJobIsInTheLanguageOfTheRun) {
+  struct Case {
+    std::vector<std::string> environment;
+    bool japanese;
+  };
+  const Case cases[] = {
+      {{}, false},
+      {{"LANG=C.UTF-8"}, false},
+      {{"LC_ALL=ja_JP.UTF-8"}, true},
+      {{"LANG=ja_JP.UTF-8"}, true},
+      {{"LANGUAGE=ja"}, true},
+      {{"LANG=C.UTF-8", "LANGUAGE=ja"}, true},
+      {{"LC_ALL=C", "LANGUAGE=ja"}, false},
+      {{"LANG=ja_JP.UTF-8", "LC_MESSAGES=POSIX"}, false},
+  };
+  for (const Case& c : cases) {
+    std::string trace;
+    for (const std::string& variable : c.environment) trace += variable + " ";
+    SCOPED_TRACE(trace);
+    // Only the second output name is taken, as the question expects.
+    for (const char* written : {"C:\\旅行\\OutGrp00000.bmp", "C:\\旅行\\RS_trip.zel"}) {
+      static_cast<void>(platform::DeleteFile(Cp932(written)));
+    }
+    ASSERT_TRUE(drive.WriteFile(Cp932("旅行\\OutGrp00001.bmp"), "old"));
+    const test::CliRun run = Resize(c.environment, {"--yes"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string all = run.out + run.err;
+    EXPECT_FALSE(Has(all, "Alert")) << all;
+    const Language& language = c.japanese ? kJapanese : kEnglish;
+    for (const char* line : language.statusLines) {
+      EXPECT_TRUE(Has(run.out, line)) << line << "\n" << run.out;
+    }
+    EXPECT_TRUE(Has(run.err, language.question)) << run.err;
+    for (const char* other : language.notSeen)
+      EXPECT_FALSE(Has(all, other)) << other << "\n" << all;
+  }
+}
+
+// Each question says which files are in the way; without a terminal the answer is No, and the
+// message says so.
+TEST_F(LanguageTest, QuestionsNameTheFiles) {
+  ASSERT_TRUE(drive.WriteFile(Cp932("旅行\\OutGrp00000.bmp"), "old"));
+  ASSERT_TRUE(drive.WriteFile(Cp932("旅行\\OutGrp00001.bmp"), "old"));
+  test::CliRun run = Resize({});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Has(run.err,
+                  "2 of 2 output files exist, e.g. C:\\旅行\\OutGrp00000.bmp: overwrite "
+                  "them? no (no terminal to ask; pass --yes to overwrite)\n"))
+      << run.err;
+  EXPECT_TRUE(Has(run.err, "Existing files were not overwritten. Nothing was written.")) << run.err;
+
+  ASSERT_TRUE(drive.WriteFile(Cp932("旅行\\RS_trip.zel"), "old"));
+  run = Resize({"LANGUAGE=ja"}, {"--start", "2", "--no"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(
+      Has(run.err,
+          "同名の\".zel\"ファイルが存在します。上書きしてよいですか？（C:\\旅行\\RS_trip.zel）"
+          " いいえ\n"))
+      << run.err;
+  EXPECT_EQ(drive.ReadFile(Cp932("旅行\\RS_trip.zel")).value(), "old");
+}
+
+// A job that does not start says the desktop program's reason, once, in the language of the run.
+TEST_F(LanguageTest, ARefusalIsTheJobsOwnReason) {
+  for (const bool japanese : {false, true}) {
+    const test::CliRun run = Resize(
+        japanese ? std::vector<std::string>{"LC_ALL=ja_JP.UTF-8"} : std::vector<std::string>{},
+        {"--start", "99999"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              japanese
+                  ? "zelresize-cli: 出力ファイルの番号が99999を超えます。開始番号を小さくして"
+                    "ください。 開始番号は 99999、アルバムの画像は 2 枚です。何も書き込んでい"
+                    "ません。\n"
+                  : "zelresize-cli: The output file numbers would pass 99999. Choose a smaller "
+                    "start number. The start number is 99999 and the album has 2 pictures. "
+                    "Nothing was written.\n");
+  }
+}
+
+}  // namespace
+}  // namespace zel
