@@ -7,7 +7,9 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/help_texts.h"
 #include "cli/job_options.h"
+#include "cli/option_checks.h"
 #include "cli/terminal_ui.h"
 #include "cli/text_output.h"
 #include "imagein/plugin_host.h"
@@ -80,8 +82,11 @@ RunCommand AddPictureCommand(CLI::App& app) {
   sub->add_option("IN", options->in, "Picture to read")->required();
   sub->add_option("OUT", options->out, "Picture to write: .jpg or .bmp")->required();
   options->job = AddJobOptions(*sub, false);
-  sub->add_option("--transform", options->transform, "TransformCode 0..7 to turn the picture by")
-      ->capture_default_str();
+  sub->add_option("--transform", options->transform,
+                  "Transform code to turn the picture by, as listed below (default 0)")
+      ->option_text("0-7")
+      ->check(WholeNumber(0, 7));
+  sub->footer("\n" + TransformCodesHelp() + "\n" + DrivesHelp() + "\n" + ExitStatusHelp());
   return [options]() { return Run(*options); };
 }
 

@@ -10,9 +10,11 @@
 #include "album/zel_document.h"
 #include "cli/album_argument.h"
 #include "cli/commands.h"
+#include "cli/help_texts.h"
 #include "cli/i18n.h"
 #include "cli/job_options.h"
 #include "cli/job_wording.h"
+#include "cli/option_checks.h"
 #include "cli/terminal_ui.h"
 #include "cli/text_output.h"
 #include "imagein/plugin_host.h"
@@ -78,6 +80,22 @@ std::string WithHostPath(std::string_view programPath) {
   return shown;
 }
 
+// Why no picture could be written into `folder`, made first with its parents if missing; nullopt
+// when one can. Found before any picture is read, so that a long job does not fail at its end.
+std::optional<std::string> WhyFolderUnusable(const std::string& folder) {
+  if (!platform::IsExistingDirectory(folder) && !platform::CreateDirectoryChain(folder)) {
+    const std::string_view named = platform::EndsWithSeparator(folder)
+                                       ? std::string_view(folder).substr(0, folder.size() - 1)
+                                       : std::string_view(folder);
+    return platform::PathExists(named) ? "is not a folder" : "cannot be made";
+  }
+  // Trying is the one sure test: permissions, a read-only file system and quotas all answer.
+  const platform::ReplacementFile probe = platform::ReplacementFile::Begin(folder + "probe");
+  if (probe.IsOpen()) return std::nullopt;
+  const std::string reason = platform::SystemErrorText(probe.LastError());
+  return "cannot be written to" + (reason.empty() ? "" : " (" + reason + ")");
+}
+
 // The job's own reason, then what the user needs to act on it.
 std::string WhyNotStarted(const JobSummary& summary, const JobSettings& settings) {
   switch (summary.refusal) {
@@ -134,17 +152,36 @@ int Report(const JobSummary& summary, const JobSettings& settings) {
 RunCommand AddResizeCommand(CLI::App& app) {
   CLI::App* sub = app.add_subcommand(
       "resize", "Resize every picture of an album into numbered files and a new album");
+  sub->footer(
+      "\nPictures are written as NAME + five-digit number + .jpg or .bmp into the\n"
+      "output folder, and listed in a new album there.\n\n" +
+      TransformCodesHelp() + "\n" + DrivesHelp() + "\n" + ExitStatusHelp());
   auto args = std::make_shared<ResizeArguments>();
   sub->add_option("ALBUM", args->album, "Zel album or GFI index file")->required();
   auto options = AddJobOptions(*sub, /*withFormat=*/true);
-  sub->add_option("--out", args->outputDirectory, "Output folder (default: the album's folder)");
-  sub->add_option("--base", args->baseName, "First part of every output name (default OutGrp)");
-  sub->add_option("--start", args->startNumber, "Number of the first output file (default 0)");
+  sub->add_option("--out", args->outputDirectory,
+                  "Output folder, made with its parents if missing (default: the album's folder)")
+      ->option_text("DIR");
+  sub->add_option("--base", args->baseName, "First part of every output file name (default OutGrp)")
+      ->option_text("NAME")
+      ->check(PlainFileName());
+  sub->add_option("--start", args->startNumber,
+                  "Number of the first output file; 0 to " + std::to_string(kLastOutputNumber) +
+                      ", and the last one may not pass " + std::to_string(kLastOutputNumber) +
+                      " (default 0)")
+      ->option_text("N")
+      ->check(WholeNumber(0, kLastOutputNumber));
   sub->add_option("--album-name", args->albumName,
-                  "File name of the new album (default RS_ + the album's name, ending in .zel)");
-  sub->add_option("--title", args->title, "Title of the new album (default Resize: + its title)");
+                  "File name of the new album (default RS_ + the album's file name, ending in "
+                  ".zel)")
+      ->option_text("NAME")
+      ->check(PlainFileName());
+  sub->add_option("--title", args->title, "Title of the new album (default Resize: + its title)")
+      ->option_text("TEXT");
   CLI::Option* yes = sub->add_flag("--yes", args->yes, "Overwrite existing files without asking");
-  sub->add_flag("--no", args->no, "Never overwrite existing files")->excludes(yes);
+  sub->add_flag("--no", args->no,
+                "Never overwrite existing files (the answer too when nobody can be asked)")
+      ->excludes(yes);
 
   return [args, options]() {
     ScopedPlugins plugins;
@@ -165,6 +202,11 @@ RunCommand AddResizeCommand(CLI::App& app) {
     const std::optional<JobSettings> settings =
         SettingsFor(album, FromArgument(args->album), *options, *args);
     if (!settings) return kExitFailure;
+    if (const auto unusable = WhyFolderUnusable(settings->outputDirectory)) {
+      PrintError("the output folder " + WithHostPath(settings->outputDirectory) + " " + *unusable +
+                 "; nothing was written");
+      return kExitFailure;
+    }
 
     std::optional<bool> answer;
     if (args->yes) answer = true;

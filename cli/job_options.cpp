@@ -1,9 +1,10 @@
 #include "cli/job_options.h"
 
 #include <CLI/CLI.hpp>
-#include <map>
 #include <string>
+#include <tuple>
 
+#include "cli/option_checks.h"
 #include "imageproc/resample.h"
 
 namespace zel::cli {
@@ -18,38 +19,56 @@ JobSettings JobOptions::Parsed() const {
 std::shared_ptr<JobOptions> AddJobOptions(CLI::App& command, bool withFormat) {
   auto options = std::make_shared<JobOptions>();  // the job's start values
   JobSettings& s = options->settings;
+  const auto byDefault = [](const auto& value) {
+    return " (default " + std::to_string(value) + ")";
+  };
 
-  command.add_option("--width", s.targetWidth, "X: percent of the width, or dots")
-      ->capture_default_str();
-  command.add_option("--height", s.targetHeight, "Y: percent of the height, or dots")
-      ->capture_default_str();
-  command.add_option("--unit", s.sizeUnit, "Unit of X and Y")
-      ->transform(CLI::CheckedTransformer(
-          std::map<std::string, int>{{"percent", kSizeUnitPercent}, {"dots", kSizeUnitDots}}))
-      ->default_str("percent");
-  command.add_flag("--keep-aspect,!--no-keep-aspect", options->keepAspect,
-                   "Keep the picture's aspect ratio (default on)");
-  command.add_option("--method", s.resizeMethod, "Scaling method")
-      ->transform(
-          CLI::CheckedTransformer(std::map<std::string, int>{{"nearest", kResampleNearest},
-                                                             {"bilinear", kResampleBilinear},
-                                                             {"cubic", kResampleCubic}}))
-      ->default_str("cubic");
-  if (withFormat) {
-    command.add_option("--format", s.outputFormat, "Output format")
-        ->transform(CLI::CheckedTransformer(std::map<std::string, OutputFormat>{
-            {"jpeg", OutputFormat::kJpeg}, {"bmp", OutputFormat::kBmp}}))
-        ->default_str("jpeg");
+  // X and Y, the target's width and height.
+  for (auto [name, help, value] :
+       {std::tuple{"--width", "X: percent of the picture's width", &s.targetWidth},
+        std::tuple{"--height", "Y: percent of the picture's height", &s.targetHeight}}) {
+    command
+        .add_option(name, *value, std::string(help) + ", or dots; 1 or more" + byDefault(*value))
+        ->option_text("N")
+        ->check(WholeNumber(1, UINT32_MAX));
   }
-  command.add_option("--quality", s.jpegQuality, "JPEG quality, percent")->capture_default_str();
-  command.add_option("--smoothing", s.jpegSmoothing, "JPEG smoothing, percent")
-      ->capture_default_str();
+  command.add_option("--unit", s.sizeUnit, "What X and Y count (default percent)")
+      ->option_text("percent|dots")
+      ->transform(OneOfWords({{"percent", kSizeUnitPercent}, {"dots", kSizeUnitDots}}));
+  command.add_flag("--keep-aspect,!--no-keep-aspect", options->keepAspect,
+                   "Keep the picture's aspect ratio: in percent X serves for both sides, in dots "
+                   "the picture fits inside X by Y (default: kept)");
+  command
+      .add_option("--method", s.resizeMethod,
+                  "Scaling: nearest neighbour, bilinear or cubic convolution (default cubic)")
+      ->option_text("nearest|bilinear|cubic")
+      ->transform(OneOfWords({{"nearest", kResampleNearest},
+                              {"bilinear", kResampleBilinear},
+                              {"cubic", kResampleCubic}}));
+  if (withFormat) {
+    command.add_option("--format", s.outputFormat, "Output format; jpg is jpeg (default jpeg)")
+        ->option_text("jpeg|jpg|bmp")
+        ->transform(OneOfWords({{"jpeg", static_cast<int>(OutputFormat::kJpeg)},
+                                {"jpg", static_cast<int>(OutputFormat::kJpeg)},
+                                {"bmp", static_cast<int>(OutputFormat::kBmp)}}));
+  }
+  command
+      .add_option("--quality", s.jpegQuality, "JPEG quality in percent" + byDefault(s.jpegQuality))
+      ->option_text("0-100")
+      ->check(WholeNumber(0, 100));
+  command
+      .add_option("--smoothing", s.jpegSmoothing,
+                  "JPEG smoothing in percent" + byDefault(s.jpegSmoothing))
+      ->option_text("0-100")
+      ->check(WholeNumber(0, 100));
   // Bounded so that the pixel count cannot wrap; far beyond what a picture block may hold anyway.
   command
       .add_option("--max-megapixels", options->maxMegapixels,
-                  "Refuse pictures with more pixels than this many million")
-      ->check(CLI::Range(std::uint64_t{1}, std::uint64_t{1'000'000}))
-      ->capture_default_str();
+                  "Refuse pictures of more than N million pixels before reading them; 1 to "
+                  "1000000" +
+                      byDefault(options->maxMegapixels))
+      ->option_text("N")
+      ->check(WholeNumber(1, 1'000'000));
   return options;
 }
 

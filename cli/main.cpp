@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/help_texts.h"
 #include "cli/i18n.h"
 #include "cli/program_options.h"
 
@@ -20,8 +21,14 @@ int main(int argc, char** argv) {
                    zel::cli::AddPictureCommand, zel::cli::AddResizeCommand}) {
     const std::size_t before = app.get_subcommands({}).size();
     RunCommand run = add(app);
-    commands.emplace_back(app.get_subcommands({}).at(before), std::move(run));
+    CLI::App* sub = app.get_subcommands({}).at(before);
+    sub->group("Commands");
+    commands.emplace_back(sub, std::move(run));
   }
+
+  // After the commands, which would take it over otherwise.
+  app.footer("\nEach command's options: zelresize-cli COMMAND --help\n\n" + zel::cli::DrivesHelp() +
+             "\n" + zel::cli::ExitStatusHelp());
 
   if (auto status = options.Parse(argc, argv)) return *status;
   for (auto& [sub, run] : commands) {

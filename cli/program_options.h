@@ -12,12 +12,14 @@ namespace zel::cli {
 
 class ProgramOptions {
  public:
-  // Adds --version and --drive to `app`, whose --help is CLI11's own.
+  // Adds --version and --drive to `app`, and gives it (and the subcommands added after) help in
+  // the program's own words.
   explicit ProgramOptions(CLI::App& app);
 
   // Parses the command line, then maps the drives. nullopt when the program goes on; otherwise
   // the status to exit with: 0 after --help or --version, 2 for a usage error or a malformed
-  // --drive, told on stderr.
+  // --drive, told on stderr in one line that begins with the program's name and names what was
+  // wrong (the option, the unknown command or option).
   std::optional<int> Parse(int argc, char** argv);
 
  private:

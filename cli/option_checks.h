@@ -1,0 +1,22 @@
+// Checks of option values that run while the command line is parsed, before any work: a value
+// that fails one is a usage error that names the option and says what it takes.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zel::cli {
+
+// A whole number written in digits from `min` to `max`.
+CLI::Validator WholeNumber(std::uint64_t min, std::uint64_t max);
+
+// One of the words (exact spelling), turned into the number that stands for it.
+CLI::Validator OneOfWords(std::vector<std::pair<std::string, int>> words);
+
+// A file name without a folder: not empty, neither "." nor "..", without '\' or '/'.
+CLI::Validator PlainFileName();
+
+}  // namespace zel::cli
