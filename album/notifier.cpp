@@ -28,7 +28,9 @@ constexpr std::string_view kFileWritePrefix =
     "\x82\xB5\x82\xBD\x81"
     "B ParamNo:";
 
-std::string_view Prefix(ParamMessage id) {
+}  // namespace
+
+std::string_view ParamMessagePrefix(ParamMessage id) {
   switch (id) {
     case ParamMessage::kImageLoadField:
     case ParamMessage::kImageLoadForeign:
@@ -43,6 +45,8 @@ std::string_view Prefix(ParamMessage id) {
   }
   return {};
 }
+
+namespace {
 
 bool IsHexNumber(ParamMessage id) {
   return id == ParamMessage::kImageLoadField || id == ParamMessage::kFileReadField;
@@ -65,7 +69,7 @@ std::string_view ParamMessageCaption(ParamMessage id) {
 std::string ParamMessageText(ParamMessage id, std::uint32_t fieldIndex, std::uint32_t number) {
   char digits[16];
   std::snprintf(digits, sizeof digits, IsHexNumber(id) ? "%x" : "%u", number);
-  std::string text(Prefix(id));
+  std::string text(ParamMessagePrefix(id));
   text += std::to_string(fieldIndex);
   text += "  Keyword:";
   text += digits;

@@ -56,6 +56,8 @@ enum class ParamMessage {
 // "Keyword:", then `number` in lower-case hexadecimal for the two "field rejects" messages of
 // loads and in decimal for the others.
 std::string_view ParamMessageCaption(ParamMessage id);
+// The text's first part, which says what failed, up to the field's index.
+std::string_view ParamMessagePrefix(ParamMessage id);
 std::string ParamMessageText(ParamMessage id, std::uint32_t fieldIndex, std::uint32_t number);
 // Reports the message on `operation`.
 void ReportParamFailure(AlbumOperation& operation, ParamMessage id, std::uint32_t fieldIndex,

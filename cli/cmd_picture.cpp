@@ -8,6 +8,7 @@
 
 #include "cli/commands.h"
 #include "cli/help_texts.h"
+#include "cli/i18n.h"
 #include "cli/job_options.h"
 #include "cli/option_checks.h"
 #include "cli/terminal_ui.h"
@@ -46,7 +47,7 @@ int Run(const PictureOptions& options) {
   const std::string out = FromArgument(options.out);
   const std::optional<OutputFormat> format = FormatOf(out);
   if (!format) {
-    PrintError(options.out + ": the output name must end in .jpg or .bmp");
+    PrintError(Fill(Tr("%1$s: the output name must end in .jpg or .bmp"), {options.out}));
     return kExitUsage;
   }
   settings.outputFormat = *format;
@@ -59,12 +60,12 @@ int Run(const PictureOptions& options) {
     outcome = ProducePicture(progress, settings, in, options.transform, [&] { return out; });
   }
   if (outcome.written && outcome.damaged) {
-    PrintError(options.in + ": " + DescribeLoadResult(outcome.loadResult) +
-               "; written with what it holds");
+    PrintError(Fill(Tr("%1$s: %2$s; written with what it holds"),
+                    {options.in, DescribeLoadResult(outcome.loadResult)}));
   }
   if (outcome.written) return kExitSuccess;
   if (!outcome.failure) {
-    PrintError("stopped before the picture was written");
+    PrintError(Tr("stopped before the picture was written"));
   } else {
     const bool writing = *outcome.failure == PictureFailure::kNotWritten;
     PrintError((writing ? options.out : options.in) + ": " +

@@ -123,25 +123,31 @@ std::string WhyNotStarted(const JobSummary& summary, const JobSettings& settings
 }
 
 int Report(const JobSummary& summary, const JobSettings& settings) {
-  std::cout << "Wrote " << summary.saved << " of " << summary.pictures << " pictures to "
-            << WithHostPath(settings.outputDirectory) << '\n';
+  std::cout << Fill(TrPlural("Wrote %1$s of %2$s picture to %3$s",
+                             "Wrote %1$s of %2$s pictures to %3$s", summary.pictures),
+                    {std::to_string(summary.saved), std::to_string(summary.pictures),
+                     WithHostPath(settings.outputDirectory)})
+            << '\n';
   if (summary.albumWritten) {
-    std::cout << "Album: " << WithHostPath(summary.albumPath) << '\n';
+    std::cout << Fill(Tr("Album: %1$s"), {WithHostPath(summary.albumPath)}) << '\n';
   } else if (summary.saved > 0) {
-    PrintError("the album " + ForDisplay(summary.albumPath) + " could not be written: " +
-               DescribeSaveFailure(summary.albumSave, summary.albumSaveError));
+    PrintError(Fill(Tr("the album %1$s could not be written: %2$s"),
+                    {ForDisplay(summary.albumPath),
+                     DescribeSaveFailure(summary.albumSave, summary.albumSaveError)}));
   } else {
-    std::cout << "No album written: no picture was written\n";
+    std::cout << Tr("No album written: no picture was written") << '\n';
   }
   for (const FailedPicture& failure : summary.failures) {
-    PrintError("picture " + std::to_string(failure.item + 1) + " (" + ForDisplay(failure.path) +
-               ") " + DescribePictureFailure(failure.reason, failure.loadResult, failure.write));
+    PrintError(Fill(Tr("picture %1$s (%2$s) %3$s"),
+                    {std::to_string(failure.item + 1), ForDisplay(failure.path),
+                     DescribePictureFailure(failure.reason, failure.loadResult, failure.write)}));
   }
   for (const DamagedPicture& damaged : summary.damaged) {
-    PrintError("picture " + std::to_string(damaged.item + 1) + " (" + ForDisplay(damaged.path) +
-               ") was written, but " + DescribeLoadResult(LoadResult::kLoadedCutShort));
+    PrintError(Fill(Tr("picture %1$s (%2$s) was written, but %3$s"),
+                    {std::to_string(damaged.item + 1), ForDisplay(damaged.path),
+                     DescribeLoadResult(LoadResult::kLoadedCutShort)}));
   }
-  if (summary.stopped) PrintError("stopped before the end of the album");
+  if (summary.stopped) PrintError(Tr("stopped before the end of the album"));
   const bool complete =
       summary.failures.empty() && !summary.stopped && (summary.albumWritten || summary.saved == 0);
   return complete ? kExitSuccess : kExitFailure;

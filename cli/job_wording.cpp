@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "album/notifier.h"
 #include "cli/i18n.h"
 #include "cli/text_output.h"
 #include "job/job_texts.h"
@@ -27,7 +28,23 @@ constexpr std::pair<std::string_view, const char*> kEnglishJobTexts[] = {
              "folder or file name.")},
 };
 
+// The same for the album's messages, which begin with what failed.
+constexpr std::pair<ParamMessage, const char*> kEnglishAlbumMessages[] = {
+    {ParamMessage::kImageLoadField, TrLater("Reading an album record failed. ParamNo:")},
+    {ParamMessage::kImageSave, TrLater("Storing an album record failed. ParamNo:")},
+    {ParamMessage::kFileReadField, TrLater("Reading the Zel file failed. ParamNo:")},
+    {ParamMessage::kFileWrite, TrLater("Writing the Zel file failed. ParamNo:")},
+};
+
 }  // namespace
+
+std::string AlbumMessage(std::string_view text) {
+  for (const auto& [id, english] : kEnglishAlbumMessages) {
+    const std::string_view prefix = ParamMessagePrefix(id);
+    if (text.starts_with(prefix)) return Tr(english) + ForDisplay(text.substr(prefix.size()));
+  }
+  return ForDisplay(text);
+}
 
 std::string JobText(std::string_view jobText) {
   for (const auto& [japanese, english] : kEnglishJobTexts) {

@@ -1,5 +1,5 @@
-// The batch job's texts as the terminal shows them: in Japanese exactly as the desktop program
-// shows them, in English otherwise.
+// The texts of the batch job and of the album as the terminal shows them: in Japanese exactly as
+// the desktop program shows them, in English otherwise.
 #pragma once
 
 #include <string>
@@ -14,6 +14,9 @@ std::string JobText(std::string_view jobText);
 
 // The status line: the picture counter and the step.
 std::string StatusLine(const JobStatus& status);
+
+// An album's error message (album/notifier.h), without its caption.
+std::string AlbumMessage(std::string_view text);
 
 // One of the job's two overwrite questions, naming the files it is about, without the answers.
 std::string OverwriteQuestion(std::string_view question, const ExistingFiles& files);

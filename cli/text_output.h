@@ -27,7 +27,7 @@ void PrintError(std::string_view message);
 class AlbumMessages : public AlbumNotifier {
  public:
   void ShowError(std::string_view caption, std::string_view text) override;
-  // "caption: text" in UTF-8, or "" when the album reported nothing.
+  // The message in UTF-8, in the language of the run, or "" when the album reported nothing.
   const std::string& First() const { return first_; }
 
  private:

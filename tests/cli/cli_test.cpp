@@ -147,8 +147,8 @@ TEST_F(CliTest, InfoOnADamagedAlbumPrintsWhatWasReadAndOneMessage) {
   EXPECT_EQ(parsed["items"].size(), 2u);
   EXPECT_EQ(parsed["items"][0]["path"], "C:\\A\\p.jpg");
   EXPECT_EQ(run.err,
-            "zelresize-cli: C:\\A\\album.zel: not a complete Zel album or GFI index file (Save "
-            "Error Contetns: Zelのロードでエラーが発生しました。 ParamNo:0  Keyword:80)\n");
+            "zelresize-cli: C:\\A\\album.zel: not a complete Zel album or GFI index file (Reading "
+            "the Zel file failed. ParamNo:0  Keyword:80)\n");
 }
 
 TEST_F(CliTest, InfoSaysWhyAnAlbumCannotBeRead) {

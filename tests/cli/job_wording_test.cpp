@@ -7,6 +7,7 @@
 #include <atomic>
 #include <string>
 
+#include "album/notifier.h"
 #include "cli/i18n.h"
 #include "job/job_progress.h"
 #include "job/job_texts.h"
@@ -28,6 +29,16 @@ TEST_F(JapaneseRun, TheJobsTextsAreTheDesktopProgramsTexts) {
         job_text::kStepFinished, job_text::kProgressStarting, job_text::kOutputFolderBusy,
         job_text::kOutputNumbersPastLimit, job_text::kOutputIsSource}) {
     EXPECT_EQ(cli::JobText(text), Utf8(text));
+  }
+}
+
+// The album's messages without their captions, word for word in Japanese.
+TEST_F(JapaneseRun, AlbumMessagesAreTheDesktopProgramsMessages) {
+  for (const ParamMessage id :
+       {ParamMessage::kImageLoadField, ParamMessage::kImageLoadForeign, ParamMessage::kImageSave,
+        ParamMessage::kFileReadField, ParamMessage::kFileReadForeign, ParamMessage::kFileWrite}) {
+    const std::string text = ParamMessageText(id, 3, 0x85);
+    EXPECT_EQ(cli::AlbumMessage(text), Utf8(text));
   }
 }
 

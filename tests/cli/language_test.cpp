@@ -130,6 +130,28 @@ TEST_F(LanguageTest, QuestionsNameTheFiles) {
   EXPECT_EQ(drive.ReadFile(Cp932("旅行\\RS_trip.zel")).value(), "old");
 }
 
+// The summary and each picture's reason are in the language of the run too.
+TEST_F(LanguageTest, TheSummaryIsInTheLanguageOfTheRun) {
+  ASSERT_EQ(platform::DeleteFile(Cp932("C:\\旅行\\写真.bmp")), 1);
+  for (const bool japanese : {false, true}) {
+    const test::CliRun run = Resize(
+        japanese ? std::vector<std::string>{"LANGUAGE=ja"} : std::vector<std::string>{}, {"--yes"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(Has(run.out, japanese ? "2 枚中 1 枚の画像を C:\\旅行\\ "
+                                      : "Wrote 1 of 2 pictures to C:\\旅行\\ "))
+        << run.out;
+    EXPECT_TRUE(
+        Has(run.out, japanese ? "アルバム: C:\\旅行\\RS_trip.zel" : "Album: C:\\旅行\\RS_trip.zel"))
+        << run.out;
+    EXPECT_TRUE(Has(run.err,
+                    japanese ? "zelresize-cli: 画像 2（C:\\旅行\\写真.bmp）: 読み込めませんでした: "
+                               "ファイルがありません\n"
+                             : "zelresize-cli: picture 2 (C:\\旅行\\写真.bmp) could not be "
+                               "read: the file is missing\n"))
+        << run.err;
+  }
+}
+
 // A job that does not start says the desktop program's reason, once, in the language of the run.
 TEST_F(LanguageTest, ARefusalIsTheJobsOwnReason) {
   for (const bool japanese : {false, true}) {
