@@ -5,7 +5,7 @@
 namespace zel::cli {
 namespace {
 
-// Wide enough for "--method nearest|bilinear|cubic" beside its description.
+// Wide enough for "--unit percent|dots" beside its description; wider names go above theirs.
 constexpr std::size_t kNameColumn = 32;
 // Help lines end before this column, to be read on an 80-column terminal.
 constexpr std::size_t kLineEnd = 80;

@@ -40,11 +40,13 @@ std::shared_ptr<JobOptions> AddJobOptions(CLI::App& command, bool withFormat) {
                    "the picture fits inside X by Y (default: kept)");
   command
       .add_option("--method", s.resizeMethod,
-                  "Scaling: nearest neighbour, bilinear or cubic convolution (default cubic)")
-      ->option_text("nearest|bilinear|cubic")
+                  "Scaling: nearest neighbour, bilinear, cubic convolution, or Lanczos-3 for a "
+                  "sharp reduction without moire (default cubic)")
+      ->option_text("nearest|bilinear|cubic|lanczos3")
       ->transform(OneOfWords({{"nearest", kResampleNearest},
                               {"bilinear", kResampleBilinear},
-                              {"cubic", kResampleCubic}}));
+                              {"cubic", kResampleCubic},
+                              {"lanczos3", kResampleLanczos3}}));
   if (withFormat) {
     command.add_option("--format", s.outputFormat, "Output format; jpg is jpeg (default jpeg)")
         ->option_text("jpeg|jpg|bmp")

@@ -1,6 +1,7 @@
 // The size and output options that `picture` and `resize` share:
 //   --width N --height N --unit percent|dots --keep-aspect|--no-keep-aspect
-//   --method nearest|bilinear|cubic --format jpeg|jpg|bmp --quality 0-100 --smoothing 0-100
+//   --method nearest|bilinear|cubic|lanczos3 --format jpeg|jpg|bmp --quality 0-100
+//   --smoothing 0-100
 //   --max-megapixels N (pictures with more pixels are refused before they are read)
 // They start at the job's start values. Unknown words, non-numbers and numbers out of range are
 // usage errors, found before any work.

@@ -23,11 +23,15 @@
 #include <thread>
 #include <vector>
 
+#include "imageproc/lanczos3.h"
 #include "imageproc/resample_internal.h"
+#include "imageproc/row_engine.h"
 #include "imageproc/working_memory.h"
 
 namespace zel {
 namespace {
+
+using detail::SourcePicture;
 
 // 255 or more gives 255; 0 or less, or not a number, gives 0.
 inline double LimitChannel(double v) { return v >= 255.0 ? 255.0 : (v > 0.0 ? v : 0.0); }
@@ -39,20 +43,6 @@ inline std::uint8_t StoreChannel(double limited) {
 inline std::int32_t ClampIndex(std::int64_t v, std::int32_t last) {
   return v < 0 ? 0 : (v > last ? last : static_cast<std::int32_t>(v));
 }
-
-struct SourcePicture {
-  const std::uint8_t* pixels;
-  std::int32_t width;
-  std::int32_t height;  // absolute
-  std::uint64_t rowBytes;
-  bool downward;
-
-  // Line y counted from the lowest line; y is already inside the picture.
-  const std::uint8_t* Line(std::int32_t y) const {
-    const std::uint64_t row = downward ? static_cast<std::uint64_t>(height - 1 - y) : y;
-    return pixels + row * rowBytes;
-  }
-};
 
 // Where a destination index lands in the source: t = (index + 0.5) * scale, the integer part of
 // t - 0.5 (toward zero) and the fraction left over.
@@ -70,15 +60,6 @@ inline Position PositionOf(std::int64_t index, double scale) {
   p.fraction = v - static_cast<double>(p.base);
   return p;
 }
-
-// The three row loops, compiled a second time for AVX2 where the compiler can pick the variant at
-// load time: wider vectors, the same operations in every lane, so the same bytes.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && \
-    !defined(ZEL_NO_VECTOR_CLONES)
-#define ZEL_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define ZEL_VECTOR_CLONES
-#endif
 
 // One bilinear output row:
 //   c = S01 (1 - fx) fy + S10 (1 - fy) fx + S11 fy fx + S00 ((1 - fx) (1 - fy)),
@@ -184,7 +165,8 @@ class LineCache {
   std::size_t perSlot_ = 0;
 };
 
-class Engine {
+// The engine of the three methods that sample the source at one position per output pixel.
+class Engine final : public detail::RowEngine {
  public:
   Engine(const SourcePicture& source, std::uint8_t* dest, std::int32_t destWidth,
          std::int32_t destHeight, int method, std::int32_t stripColumns)
@@ -232,7 +214,7 @@ class Engine {
     }
   }
 
-  void Row(std::int32_t i) {
+  void Row(std::int32_t i) override {
     std::uint8_t* out = dest_ + static_cast<std::uint64_t>(i) * destRowBytes_;
     const Position pv = PositionOf(i, sy_);
     for (std::int32_t s = 0; s < stripCount_; ++s) {
@@ -404,12 +386,13 @@ class Engine {
 
 // Rows begin..end split into contiguous runs, one per engine; the first run is done on this
 // thread. A thread that cannot be started leaves its run to this thread.
-void RunRows(std::vector<std::unique_ptr<Engine>>& engines, std::int32_t begin, std::int32_t end) {
+void RunRows(std::vector<std::unique_ptr<detail::RowEngine>>& engines, std::int32_t begin,
+             std::int32_t end) {
   const std::int64_t rows = end - begin;
   const std::int64_t parts =
       std::min<std::int64_t>(static_cast<std::int64_t>(engines.size()), rows);
   auto runOf = [&](std::int64_t part) {
-    Engine& engine = *engines[static_cast<std::size_t>(part)];
+    detail::RowEngine& engine = *engines[static_cast<std::size_t>(part)];
     const auto from = static_cast<std::int32_t>(begin + rows * part / parts);
     const auto to = static_cast<std::int32_t>(begin + rows * (part + 1) / parts);
     for (std::int32_t row = from; row < to; ++row) engine.Row(row);
@@ -455,7 +438,7 @@ int ResampleDibTuned(const BitmapInfoHeader& sourceHeader, const std::uint8_t* s
       sourceHeader.biHeight == INT32_MIN || sourcePixels == nullptr) {
     return 0;
   }
-  if (method < kResampleNearest || method > kResampleCubic || tuning.stripColumns < 1) return 0;
+  if (method < kResampleNearest || method > kResampleLanczos3 || tuning.stripColumns < 1) return 0;
   const std::int32_t destWidth = destHeader.biWidth;
   const std::int32_t destHeight = destHeader.biHeight;
   if (destPixels == nullptr && destWidth > 0 && destHeight > 0) return 0;
@@ -470,16 +453,27 @@ int ResampleDibTuned(const BitmapInfoHeader& sourceHeader, const std::uint8_t* s
   // Column offsets are kept in 32 bits; no picture the program can hold has wider rows.
   if (source.rowBytes > UINT32_MAX) return 0;
 
-  // One engine per thread, each with its own column tables and line caches. Small pictures are
-  // not worth a second thread.
+  // One engine per thread, each with its own working memory. Small pictures are not worth a
+  // second thread; Lanczos-3 reads every source pixel, so its work is counted on both sides.
   int threads = tuning.threads;
   if (threads <= 0) {
-    const bool large = static_cast<std::int64_t>(destWidth) * destHeight >= kThreadedPixels;
+    std::int64_t work = static_cast<std::int64_t>(destWidth) * destHeight;
+    if (method == kResampleLanczos3) {
+      work = std::max(work, static_cast<std::int64_t>(source.width) * source.height);
+    }
+    const bool large = work >= kThreadedPixels;
     threads = large ? static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)) : 1;
   }
-  std::vector<std::unique_ptr<Engine>> engines;
+  std::vector<std::unique_ptr<RowEngine>> engines;
   try {
+    // The Lanczos-3 weights are computed once and shared.
+    std::shared_ptr<const Lanczos3Tables> lanczos;
+    if (method == kResampleLanczos3) lanczos = BuildLanczos3Tables(source, destWidth, destHeight);
     for (int t = 0; t < threads; ++t) {
+      if (lanczos) {
+        engines.push_back(MakeLanczos3Engine(source, destPixels, lanczos));
+        continue;
+      }
       auto engine = std::make_unique<Engine>(source, destPixels, destWidth, destHeight, method,
                                              tuning.stripColumns);
       engine->Prepare();

@@ -1,12 +1,15 @@
 // The resampling engine: fills a 24-bit destination picture of a chosen size from a 24-bit source
-// picture by nearest neighbour, bilinear interpolation or cubic convolution (a = -1).
+// picture by nearest neighbour, bilinear interpolation or cubic convolution (a = -1), or by
+// Lanczos-3 (imageproc/lanczos3.h), whose kernel widens with the reduction.
 //
 // What a caller must know:
-//   - The arithmetic is fixed to the bit: positions are (index + 0.5) * scale - 0.5, truncated
-//     toward zero; every source sample is read through FetchClampedPixel, so pixels outside the
-//     picture repeat the nearest edge pixel; channel values are limited to 0..255 and stored as
-//     (value + 0.5) truncated. Results do not depend on the machine, the build or the row order
-//     of the source (a picture stored downward gives the same bytes as its upward twin).
+//   - For the first three methods the arithmetic is fixed to the bit: positions are
+//     (index + 0.5) * scale - 0.5, truncated toward zero; every source sample is read through
+//     FetchClampedPixel, so pixels outside the picture repeat the nearest edge pixel; channel
+//     values are limited to 0..255 and stored as (value + 0.5) truncated. Results do not depend
+//     on the machine, the build or the row order of the source (a picture stored downward gives
+//     the same bytes as its upward twin). Lanczos-3 is computed in integers and keeps the same
+//     promise.
 //   - The destination is written upward (memory row 0 is the lowest line) and must have a
 //     non-negative biHeight. Fill bytes at the end of destination rows are never written.
 //   - Progress: (0, H') first; before a row, whenever 20 * row / H' passes to a new value,
@@ -23,11 +26,13 @@
 
 namespace zel {
 
-// The order of the resize-method list, stored unchanged in the job's settings.
+// The order of the resize-method list, stored unchanged in the job's settings. The list offers
+// the first three; Lanczos-3 is chosen on the command line.
 enum ResampleMethod : int {
   kResampleNearest = 0,
   kResampleBilinear = 1,
   kResampleCubic = 2,
+  kResampleLanczos3 = 3,
 };
 
 struct BgrPixel {

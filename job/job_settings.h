@@ -19,7 +19,7 @@ struct JobSettings {
   std::uint32_t targetHeight = 50;  // Y, likewise for the height
   int sizeUnit = 0;                 // 0 percent, 1 dots
   int keepAspect = 1;               // 1 keeps the picture's aspect ratio
-  int resizeMethod = 2;             // ResampleMethod: 0 nearest, 1 bilinear, 2 cubic convolution
+  int resizeMethod = 2;  // ResampleMethod: 0 nearest, 1 bilinear, 2 cubic, 3 Lanczos-3 (CLI only)
   OutputFormat outputFormat = OutputFormat::kJpeg;
   int jpegQuality = 80;    // percent
   int jpegSmoothing = 80;  // percent

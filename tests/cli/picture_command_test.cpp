@@ -79,8 +79,8 @@ class PictureCommandTest : public ::testing::Test {
 };
 
 TEST_F(PictureCommandTest, ResizesWithTheChosenMethodExactlyAsTheEngine) {
-  for (auto [method, code] :
-       {std::pair{"nearest", 0}, std::pair{"bilinear", 1}, std::pair{"cubic", 2}}) {
+  for (auto [method, code] : {std::pair{"nearest", 0}, std::pair{"bilinear", 1},
+                              std::pair{"cubic", 2}, std::pair{"lanczos3", 3}}) {
     const test::CliRun run =
         Cli({"picture", "C:\\in.bmp", "C:\\out.bmp", "--unit", "dots", "--width", "4", "--height",
              "13", "--no-keep-aspect", "--method", method});
@@ -299,9 +299,7 @@ TEST_F(PictureCommandTest, LackOfMemoryForTheOutputIsNotABadTargetSize) {
   command += " 2>" + test::Quoted(drive_.Root() + ".err");
   ASSERT_EQ(std::system(("/bin/sh -c " + test::Quoted(command)).c_str()) == 0, false);
   const std::string err = test::Slurp(drive_.Root() + ".err");
-  EXPECT_NE(err.find("not enough memory to turn or resize it"),
-            std::string::npos)
-      << err;
+  EXPECT_NE(err.find("not enough memory to turn or resize it"), std::string::npos) << err;
   EXPECT_FALSE(drive_.Exists("o.bmp"));
 #endif
 }

@@ -1,6 +1,7 @@
 // zelresize-cli resize run as a separate program on albums in a temporary drive.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "album/zel_document.h"
 #include "imagein/loader_dispatch.h"
 #include "imageout/picture_writer.h"
+#include "imageproc/resample.h"
 #include "platform/host.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/testkit/temp_drive.h"
@@ -121,6 +123,29 @@ TEST_F(ResizeCommandTest, OptionsChooseFolderNamesAndSize) {
   auto written = std::make_unique<ZelPictureDocument>();
   ASSERT_EQ(written->Load("C:\\small\\s.zel"), AlbumResult::kDone);
   EXPECT_EQ(written->GetTitle(), "Small");
+}
+
+// The method that is not in the desktop program's list reaches the job from the command line.
+TEST_F(ResizeCommandTest, Lanczos3IsTheJobsMethodWhenAsked) {
+  DibImage image = MakeDib(64, 48, 24, 0);
+  for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+    image.pixels.data()[i] = static_cast<std::uint8_t>(i * 131 % 251);
+  }
+  ASSERT_EQ(WritePictureFile(OutputFormat::kBmp, "C:\\A\\p.bmp", nullptr, 0, image),
+            WriteResult::kWritten);
+  const test::CliRun run = Resize({"--format", "bmp", "--method", "lanczos3", "--unit", "dots",
+                                   "--width", "20", "--height", "15", "--yes"});
+  EXPECT_EQ(run.status, 1) << run.err;  // the missing picture
+  DibImage expected = MakeDib(20, 15, 24, 0);
+  ASSERT_EQ(ResampleDib(image.Info(), image.pixels.data(), expected.Info(), expected.pixels.data(),
+                        kResampleLanczos3, NoProgress, 0),
+            1);
+  DibImage written;
+  ASSERT_TRUE(IsLoaded(LoadDibFile("C:\\A\\OutGrp00000.bmp", nullptr, 0, written)));
+  ASSERT_EQ(written.AbsHeight(), 15u);
+  for (std::uint32_t y = 0; y < 15; ++y) {
+    EXPECT_EQ(std::memcmp(written.LineFromTop(y), expected.LineFromTop(y), 60), 0) << "line " << y;
+  }
 }
 
 TEST_F(ResizeCommandTest, ExistingFilesAreKeptWithoutATerminalOrWithNo) {

@@ -18,7 +18,7 @@ using testing::RandomPicture;
 using Call = ProgressLog::Call;
 
 constexpr std::uint8_t kUntouched = 0xA5;
-constexpr int kMethods[] = {kResampleNearest, kResampleBilinear, kResampleCubic};
+constexpr int kMethods[] = {kResampleNearest, kResampleBilinear, kResampleCubic, kResampleLanczos3};
 
 BitmapInfoHeader Header24(std::int32_t width, std::int32_t height) {
   BitmapInfoHeader h;
@@ -295,7 +295,8 @@ TEST(ResampleDib, RefusesWhatItCannotReadWithoutAnyReport) {
       {"negative destination width", 24, 24, 4, 4, -2, 2, kResampleNearest},
       {"empty source", 24, 24, 0, 4, 2, 2, kResampleCubic},
       {"source without lines", 24, 24, 4, 0, 2, 2, kResampleCubic},
-      {"unknown method", 24, 24, 4, 4, 2, 2, 3},
+      {"unknown method", 24, 24, 4, 4, 2, 2, 4},
+      {"negative method", 24, 24, 4, 4, 2, 2, -1},
       {"source rows past 4 GiB", 24, 24, INT32_MAX, 1, 2, 2, kResampleCubic},
   };
   for (const Case& c : cases) {
@@ -321,7 +322,7 @@ TEST(ResampleDib, WorkingMemoryThatCannotBeHadIsAFailure) {
   std::mt19937 rng(11);
   const DibImage source = RandomPicture(rng, 4, 4);
   const detail::WorkingMemoryRefusal noMemory;
-  for (int method : {kResampleNearest, kResampleBilinear, kResampleCubic}) {
+  for (int method : kMethods) {
     ProgressLog log;
     std::vector<std::uint8_t> dest(64, kUntouched);
     EXPECT_EQ(ResampleDib(source.Info(), source.pixels.data(), Header24(2, 2), dest.data(), method,
