@@ -11,11 +11,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 count=${1:-8} width=${2:-4000} height=${3:-3000} tw=${4:-1600} th=${5:-1200}
 
-"$root/scripts/setup" --bench
-
-build="$root/build-bench"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEL_BUILD_BENCH=ON -DZEL_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target zelresize-cli make-bench-album >/dev/null
+. "$root/bench/bench_build.sh"
+bench_build zelresize-cli make-bench-album
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

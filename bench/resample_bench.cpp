@@ -1,7 +1,7 @@
-// The resampling engine against the per-pixel reference, per method, on two workloads: a
-// 12-megapixel photo halved, and a full-HD frame doubled. Reports destination megapixels per
-// second, for the engine on one thread and on as many as it takes. Run with a short
-// --benchmark_min_time: the reference takes seconds per call.
+// The resampling engine against the per-pixel reference, per method (Lanczos-3 has none), on two
+// workloads: a 12-megapixel photo halved, and a full-HD frame doubled. Reports destination
+// megapixels per second, for the engine on one thread and on as many as it takes. Run with a
+// short --benchmark_min_time: the reference takes seconds per call.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -22,7 +22,7 @@ constexpr Workload kWorkloads[] = {
     {"4000x3000->2000x1500", 4000, 3000, 2000, 1500},
     {"1920x1080->3840x2160", 1920, 1080, 3840, 2160},
 };
-constexpr const char* kMethodNames[] = {"nearest", "bilinear", "cubic"};
+constexpr const char* kMethodNames[] = {"nearest", "bilinear", "cubic", "lanczos3"};
 
 // A smooth picture with some noise, so that neither the values nor the branches are uniform.
 const zel::DibImage& Source(int workload) {
@@ -76,15 +76,18 @@ void BM_Resample(benchmark::State& state) {
   state.SetLabel(std::string(kMethodNames[method]) + " " + w.name);
 }
 
+// The reference knows the three methods whose arithmetic it writes down; the engine also has
+// Lanczos-3.
+template <int kMethods>
 void Args(benchmark::internal::Benchmark* b) {
   for (int workload = 0; workload < 2; ++workload) {
-    for (int method = 0; method < 3; ++method) b->Args({method, workload});
+    for (int method = 0; method < kMethods; ++method) b->Args({method, workload});
   }
   b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
-BENCHMARK(BM_Resample<-1>)->Name("Reference")->Apply(Args);
-BENCHMARK(BM_Resample<1>)->Name("Engine1Thread")->Apply(Args);
-BENCHMARK(BM_Resample<0>)->Name("EngineAllThreads")->Apply(Args);
+BENCHMARK(BM_Resample<-1>)->Name("Reference")->Apply(Args<3>);
+BENCHMARK(BM_Resample<1>)->Name("Engine1Thread")->Apply(Args<4>);
+BENCHMARK(BM_Resample<0>)->Name("EngineAllThreads")->Apply(Args<4>);
 
 }  // namespace
