@@ -313,9 +313,9 @@ std::int32_t ZelPictureDocument::GetTransformCode(std::uint32_t index) const {
   return record ? picture_.transformCode->GetInt(*record) : -1;
 }
 
-int ZelPictureDocument::ResetTransformCode(std::uint32_t index) {
+int ZelPictureDocument::SetTransformCode(std::uint32_t index, std::int32_t code) {
   Record* record = ItemRecord(index);
-  return record ? picture_.transformCode->SetInt(*record, 0) : 0;
+  return record ? picture_.transformCode->SetInt(*record, code) : 0;
 }
 
 int ZelPictureDocument::HasThumbnail(std::uint32_t index) const {

@@ -170,9 +170,12 @@ class ZelPictureDocument : public ZelDocument {
 
   // The item's TransformCode (parameter 0x85), or -1 for an invalid index.
   std::int32_t GetTransformCode(std::uint32_t index) const;
+  // Sets the item's TransformCode (0 to 7 turn the picture; the field keeps any value a file
+  // holds); 1, or 0 for an invalid index.
+  [[nodiscard]] int SetTransformCode(std::uint32_t index, std::int32_t code);
   // Sets the item's TransformCode to 0 (pictures written already turned); 1, or 0 for an
   // invalid index.
-  [[nodiscard]] int ResetTransformCode(std::uint32_t index);
+  [[nodiscard]] int ResetTransformCode(std::uint32_t index) { return SetTransformCode(index, 0); }
   // 1 when the item has a thumbnail or the "none possible" marker, 0 when it has none yet or the
   // index is invalid.
   int HasThumbnail(std::uint32_t index) const;

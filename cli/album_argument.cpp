@@ -1,15 +1,66 @@
 #include "cli/album_argument.h"
 
-namespace zel::cli {
+#include "imagein/loader_dispatch.h"
+#include "platform/host.h"
+#include "platform/path_routines.h"
 
-ArgumentAlbum::ArgumentAlbum(std::string_view argument) : argument_(argument) {
+namespace zel::cli {
+namespace {
+
+// The name an album made of the pictures of `folder` (ending with '\') goes by.
+std::string AlbumNameOf(std::string_view folder) {
+  if (!folder.empty()) folder.remove_suffix(1);
+  const std::string_view name = platform::FileNamePart(folder);
+  return name.empty() || name.back() == ':' ? "pictures" : std::string(name);
+}
+
+}  // namespace
+
+ArgumentAlbum::ArgumentAlbum(std::string_view argument)
+    : ArgumentAlbum(argument, FromArgument(argument)) {}
+
+ArgumentAlbum::ArgumentAlbum(std::string_view argument, std::string_view programPath)
+    : argument_(argument) {
   document_.SetNotifier(&messages_);
-  result_ = document_.Load(FromArgument(argument));
+  result_ = document_.Load(programPath);
+}
+
+ArgumentAlbum::ArgumentAlbum(std::string_view argument, const PictureList& pictures)
+    : argument_(argument), result_(AlbumResult::kDone) {
+  document_.SetNotifier(&messages_);
+  std::string name = AlbumNameOf(pictures.firstFolder);
+  document_.SetTitle(name);
+  // The name is cut where the folder leaves no room for it: only the new album's default name
+  // comes of it.
+  const std::size_t room = platform::kMaxPath - 1 - std::string_view(".zel").size();
+  platform::CutTo(name,
+                  room > pictures.firstFolder.size() ? room - pictures.firstFolder.size() : 0);
+  if (!document_.SetFileName(pictures.firstFolder + name + ".zel")) {
+    result_ = AlbumResult::kBadName;
+    return;
+  }
+  if (!AddPictures(document_, pictures.paths)) result_ = AlbumResult::kOutOfMemory;
 }
 
 std::string ArgumentAlbum::Failure(std::string_view suffix) const {
   return WithAlbumMessage(argument_ + ": " + DescribeLoadFailure(result_) + std::string(suffix),
                           messages_);
+}
+
+std::unique_ptr<ArgumentAlbum> AlbumOrPictures(const std::vector<std::string>& arguments,
+                                               std::string& error) {
+  if (arguments.size() == 1) {
+    const std::string path = FromArgument(arguments.front());
+    if (!platform::IsExistingDirectory(path) && !IsPictureFile(path)) {
+      return std::make_unique<ArgumentAlbum>(arguments.front());
+    }
+  }
+  const PictureList pictures = ListPictures(arguments);
+  if (!pictures.error.empty()) {
+    error = pictures.error;
+    return nullptr;
+  }
+  return std::make_unique<ArgumentAlbum>(arguments.front(), pictures);
 }
 
 }  // namespace zel::cli

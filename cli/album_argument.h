@@ -1,12 +1,15 @@
 // An album named on the command line, loaded as the main dialog loads it, with what a command
-// needs to say when the load fails.
+// needs to say when the load fails; or an album made in memory of the pictures named instead.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "album/album_result.h"
 #include "album/zel_document.h"
+#include "cli/picture_list.h"
 #include "cli/text_output.h"
 
 namespace zel::cli {
@@ -15,6 +18,12 @@ class ArgumentAlbum {
  public:
   // Loads the album `argument` (UTF-8, as typed) names.
   explicit ArgumentAlbum(std::string_view argument);
+  // Loads the album at `programPath`; messages name it as `argument`.
+  ArgumentAlbum(std::string_view argument, std::string_view programPath);
+  // An album of `pictures` that exists in memory only, as if it were saved in the folder of the
+  // first argument under that folder's name (a drive's root is named "pictures"), with that name
+  // as its title. It is complete unless memory ran out.
+  ArgumentAlbum(std::string_view argument, const PictureList& pictures);
   ArgumentAlbum(const ArgumentAlbum&) = delete;
   ArgumentAlbum& operator=(const ArgumentAlbum&) = delete;
 
@@ -22,6 +31,8 @@ class ArgumentAlbum {
   AlbumResult Result() const { return result_; }
   ZelPictureDocument& Document() { return document_; }
   const AlbumMessages& Messages() const { return messages_; }
+  // What the album was named on the command line, as typed.
+  const std::string& Argument() const { return argument_; }
 
   // "<argument>: <why>[<suffix>]" and the album's message, for a load that failed.
   std::string Failure(std::string_view suffix = {}) const;
@@ -32,5 +43,11 @@ class ArgumentAlbum {
   ZelPictureDocument document_;
   AlbumResult result_;
 };
+
+// What `resize` works on: the album file its one argument names, or an album made in memory of
+// the pictures and folders given (one folder or picture, or several). Null with `error` set when
+// the pictures cannot be listed.
+std::unique_ptr<ArgumentAlbum> AlbumOrPictures(const std::vector<std::string>& arguments,
+                                               std::string& error);
 
 }  // namespace zel::cli

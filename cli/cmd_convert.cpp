@@ -6,6 +6,7 @@
 
 #include "album/zel_document.h"
 #include "cli/album_argument.h"
+#include "cli/album_edit.h"
 #include "cli/commands.h"
 #include "cli/text_output.h"
 
@@ -34,14 +35,7 @@ RunCommand AddConvertCommand(CLI::App& app) {
       PrintError(album.Failure("; nothing written"));
       return kExitFailure;
     }
-    const AlbumResult saved = album.Document().Save(FromArgument(options->out));
-    if (saved != AlbumResult::kDone) {
-      PrintError(WithAlbumMessage(
-          options->out + ": the album could not be written: " + DescribeSaveFailure(saved, album.Document().LastSaveError()),
-          album.Messages()));
-      return kExitFailure;
-    }
-    return kExitSuccess;
+    return SaveAlbum(album.Document(), options->out, album.Messages(), FromArgument(options->out));
   };
 }
 

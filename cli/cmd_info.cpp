@@ -1,8 +1,10 @@
 // zelresize-cli info ALBUM [--json]: what an album holds, as the main dialog loads it.
 #include <CLI/CLI.hpp>
+#include <cstdint>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "album/zel_document.h"
@@ -18,10 +20,19 @@ struct InfoOptions {
   bool json = false;
 };
 
+// The cover's item number, from 1 as the items are numbered; nullopt when the cover index names
+// no item (an empty album, a damaged one).
+std::optional<std::uint32_t> CoverNumber(const ZelPictureDocument& document) {
+  const std::int32_t index = document.GetCoverIndex();
+  if (index < 0 || static_cast<std::uint32_t>(index) >= document.Count()) return std::nullopt;
+  return static_cast<std::uint32_t>(index) + 1;
+}
+
 void PrintText(const ZelPictureDocument& document) {
+  const std::optional<std::uint32_t> cover = CoverNumber(document);
   std::cout << "file: " << ForDisplay(document.GetFileName()) << '\n'
             << "title: " << ForDisplay(document.GetTitle()) << '\n'
-            << "cover: " << document.GetCoverIndex() << '\n'
+            << "cover: " << (cover ? std::to_string(*cover) : std::string("none")) << '\n'
             << "items: " << document.Count() << '\n';
   for (std::uint32_t i = 0; i < document.Count(); ++i) {
     std::cout << "item " << i + 1 << ": " << ForDisplay(document.GetItemPath(i).value_or(""))
@@ -40,10 +51,13 @@ void PrintJson(const ZelPictureDocument& document) {
                      {"caption", ForDisplay(document.GetItemCaption(i).value_or(""))},
                      {"transform", document.GetTransformCode(i)}});
   }
-  const nlohmann::ordered_json album = {{"file", ForDisplay(document.GetFileName())},
-                                        {"title", ForDisplay(document.GetTitle())},
-                                        {"cover", document.GetCoverIndex()},
-                                        {"items", std::move(items)}};
+  const std::optional<std::uint32_t> cover = CoverNumber(document);
+  const nlohmann::ordered_json album = {
+      {"file", ForDisplay(document.GetFileName())},
+      {"title", ForDisplay(document.GetTitle())},
+      {"cover", document.GetCoverIndex()},
+      {"cover_no", cover ? nlohmann::ordered_json(*cover) : nlohmann::ordered_json(nullptr)},
+      {"items", std::move(items)}};
   std::cout << album.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n'
             << std::flush;
 }

@@ -73,13 +73,6 @@ std::optional<JobSettings> SettingsFor(const ZelDocument& album, std::string_vie
   return settings;
 }
 
-// A program path, and where it lies on this machine when that is spelled differently.
-std::string WithHostPath(std::string_view programPath) {
-  std::string shown = ForDisplay(programPath);
-  if (const auto host = platform::HostPathOf(programPath)) shown += " (" + *host + ")";
-  return shown;
-}
-
 // Why no picture could be written into `folder`, made first with its parents if missing; nullopt
 // when one can. Found before any picture is read, so that a long job does not fail at its end.
 std::optional<std::string> WhyFolderUnusable(const std::string& folder) {

@@ -11,5 +11,10 @@ RunCommand AddTitleCommand(CLI::App& app);
 RunCommand AddConvertCommand(CLI::App& app);
 RunCommand AddPictureCommand(CLI::App& app);
 RunCommand AddResizeCommand(CLI::App& app);
+RunCommand AddNewCommand(CLI::App& app);
+RunCommand AddAddCommand(CLI::App& app);
+RunCommand AddRemoveCommand(CLI::App& app);
+RunCommand AddMoveCommand(CLI::App& app);
+RunCommand AddSetCommand(CLI::App& app);
 
 }  // namespace zel::cli

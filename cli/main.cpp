@@ -18,7 +18,9 @@ int main(int argc, char** argv) {
   using zel::cli::RunCommand;
   std::vector<std::pair<CLI::App*, RunCommand>> commands;
   for (auto add : {zel::cli::AddInfoCommand, zel::cli::AddTitleCommand, zel::cli::AddConvertCommand,
-                   zel::cli::AddPictureCommand, zel::cli::AddResizeCommand}) {
+                   zel::cli::AddPictureCommand, zel::cli::AddResizeCommand, zel::cli::AddNewCommand,
+                   zel::cli::AddAddCommand, zel::cli::AddRemoveCommand, zel::cli::AddMoveCommand,
+                   zel::cli::AddSetCommand}) {
     const std::size_t before = app.get_subcommands({}).size();
     RunCommand run = add(app);
     CLI::App* sub = app.get_subcommands({}).at(before);

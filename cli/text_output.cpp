@@ -12,6 +12,12 @@ std::string ForDisplay(std::string_view programText) {
   return platform::Cp932ToUtf8Lossy(programText);
 }
 
+std::string WithHostPath(std::string_view programPath) {
+  std::string shown = ForDisplay(programPath);
+  if (const auto host = platform::HostPathOf(programPath)) shown += " (" + *host + ")";
+  return shown;
+}
+
 std::string FromArgument(std::string_view argument) { return platform::Utf8ToCp932Lossy(argument); }
 
 void PrintError(std::string_view message) {

@@ -16,6 +16,9 @@ namespace zel::cli {
 // Program text shown on the terminal; bytes without a UTF-8 form become U+FFFD.
 std::string ForDisplay(std::string_view programText);
 
+// A program path, and where it lies on this machine: "Z:\home\me\a.zel (/home/me/a.zel)".
+std::string WithHostPath(std::string_view programPath);
+
 // A command-line argument as program text; characters without a CP932 form become '?'.
 std::string FromArgument(std::string_view argument);
 

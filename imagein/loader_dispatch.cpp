@@ -104,6 +104,19 @@ LoadResult LoadDibPreview(std::string_view path, ProgressCallback progress, std:
       [&] { return DecodePreviewWithPlugins(path, picture.file, progress, userData, image); });
 }
 
+int IsPictureFile(std::string_view path) {
+  PictureFile picture = OpenPicture(path);
+  const auto extension = ExtensionOf(path);
+  if (!picture.hasSize || !extension) return 0;
+  FileByteSource source(picture.file);
+  const ReaderChoice choice = ChooseReaders(*extension, source);
+  if (choice.beforePlugins != PictureKind::kUnknown ||
+      choice.afterPlugins != PictureKind::kUnknown) {
+    return 1;
+  }
+  return PluginAccepts(path, picture.file);
+}
+
 int ReadPictureInfo(std::string_view path, PictureInfoRecord& record) {
   PictureFile picture = OpenPicture(path);
   if (!picture.hasSize) return 0;

@@ -45,6 +45,11 @@ LoadResult LoadDibPreview(std::string_view path, ProgressCallback progress, std:
                           DibImage& image, int sizeLimit,
                           PreviewFallback fallback = PreviewFallback::kUnlessCancelled);
 
+// 1 when a loader takes the file up: a built-in reader by its name or first bytes, or a plug-in
+// that accepts it. Whether the picture inside is whole is not asked. What a folder of pictures
+// contributes to an album.
+[[nodiscard]] int IsPictureFile(std::string_view path);
+
 // 1 when a reader filled `record`, else 0. Releases the record's text block before asking any
 // reader.
 [[nodiscard]] int ReadPictureInfo(std::string_view path, PictureInfoRecord& record);

@@ -339,6 +339,13 @@ LoadResult DecodePreviewWithPlugins(std::string_view path, ProgressCallback prog
       .value_or(LoadResult::kCannotOpen);
 }
 
+int PluginAccepts(std::string_view path, platform::File& file) {
+  const std::optional<std::string> hostPath = HostPathFor(path);
+  const bool accepted =
+      hostPath && OfferToPlugins(*hostPath, file, false, [](const PluginEntry&) { return true; });
+  return file.Seek(0, platform::SeekFrom::Begin) == 0 && accepted ? 1 : 0;
+}
+
 int PluginPictureInfo(std::string_view path, platform::File& file, PictureInfoRecord& record) {
   const std::optional<std::string> hostPath = HostPathFor(path);
   if (!hostPath) return 0;

@@ -107,6 +107,9 @@ LoadResult DecodePreviewWithPlugins(std::string_view path, ProgressCallback prog
                                     std::intptr_t userData, DibImage& image,
                                     std::uint64_t maxPixels = kDefaultMaxPixels);
 
+// 1 when a loaded plug-in's IsSupported accepts the open file, which is left at its start.
+[[nodiscard]] int PluginAccepts(std::string_view path, platform::File& file);
+
 // Asks the plug-ins that accept the file for its size: 1 with `record` filled (text block taken
 // over from the plug-in), else 0.
 [[nodiscard]] int PluginPictureInfo(std::string_view path, platform::File& file,

@@ -113,7 +113,7 @@ TEST_F(CliTest, InfoPrintsTheAlbum) {
   EXPECT_EQ(text.out,
             "file: C:\\A\\album.zel\n"
             "title: 旅 Trip\n"
-            "cover: 1\n"
+            "cover: 2\n"
             "items: 2\n"
             "item 1: C:\\A\\p.jpg\n"
             "  caption: \n"
@@ -127,9 +127,19 @@ TEST_F(CliTest, InfoPrintsTheAlbum) {
   EXPECT_EQ(json.status, 0);
   const nlohmann::json parsed = nlohmann::json::parse(json.out);
   EXPECT_EQ(parsed, nlohmann::json::parse(R"({
-    "file": "C:\\A\\album.zel", "title": "旅 Trip", "cover": 1,
+    "file": "C:\\A\\album.zel", "title": "旅 Trip", "cover": 1, "cover_no": 2,
     "items": [{"no": 1, "path": "C:\\A\\p.jpg", "caption": "", "transform": 0},
               {"no": 2, "path": "D:\\q.jpg", "caption": "海", "transform": 3}]})"));
+
+  // A cover index that names no item (an empty album) is no cover number.
+  ASSERT_TRUE(
+      drive_.WriteFile("A\\empty.zel", ZelFile(HeaderParams(0, "", "C:\\A\\empty.zel"), {})));
+  EXPECT_EQ(Cli({"info", "C:\\A\\empty.zel"}).out,
+            "file: C:\\A\\empty.zel\ntitle: \ncover: none\nitems: 0\n");
+  const nlohmann::json empty =
+      nlohmann::json::parse(Cli({"info", "--json", "C:\\A\\empty.zel"}).out);
+  EXPECT_EQ(empty["cover"], 0);
+  EXPECT_TRUE(empty["cover_no"].is_null());
 }
 
 TEST_F(CliTest, InfoOnADamagedAlbumPrintsWhatWasReadAndOneMessage) {

@@ -1,0 +1,90 @@
+#include "cli/album_edit.h"
+
+#include <array>
+
+#include "album/zel_format.h"
+#include "cli/command.h"
+#include "cli/picture_list.h"
+#include "cli/text_output.h"
+#include "platform/host.h"
+
+namespace zel::cli {
+namespace {
+
+// Exchanges the items [first, last) end for end.
+bool ReverseItems(ZelDocument& album, std::uint32_t first, std::uint32_t last) {
+  for (; first + 1 < last; ++first, --last) {
+    if (!album.SwapItems(first, last - 1)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsZelFile(std::string_view path) {
+  platform::File file = platform::File::Open(path, platform::OpenMode::Read);
+  std::array<char, zel_format::kMagic.size()> magic{};
+  return file.IsOpen() &&
+         file.Read(magic.data(), magic.size()) == static_cast<std::int64_t>(magic.size()) &&
+         magic == zel_format::kMagic;
+}
+
+std::unique_ptr<ArgumentAlbum> OpenForEditing(std::string_view argument) {
+  const std::string stored = StoredPath(argument).value_or(FromArgument(argument));
+  auto album = std::make_unique<ArgumentAlbum>(argument, stored);
+  // Saving part of an album would lose the rest of it.
+  if (!album->Loaded()) {
+    PrintError(album->Failure("; nothing written"));
+    return nullptr;
+  }
+  if (!IsZelFile(stored)) {
+    PrintError(std::string(argument) +
+               ": a GFI index file is only read; make a Zel album of it with `convert` and change "
+               "that; nothing written");
+    return nullptr;
+  }
+  return album;
+}
+
+int SaveAlbum(ZelDocument& album, std::string_view argument, const AlbumMessages& messages,
+              std::optional<std::string_view> path) {
+  const AlbumResult saved = album.Save(path);
+  if (saved == AlbumResult::kDone) return kExitSuccess;
+  PrintError(WithAlbumMessage(std::string(argument) + ": the album could not be written: " +
+                                  DescribeSaveFailure(saved, album.LastSaveError()),
+                              messages));
+  return kExitFailure;
+}
+
+std::optional<std::string> AlbumText(std::string_view option, std::string_view typed) {
+  std::optional<std::string> text = platform::Utf8ToCp932(typed);
+  if (!text) {
+    PrintError(std::string(option) + " " + std::string(typed) +
+               ": an album cannot hold some of these characters (it keeps Japanese text in code "
+               "page 932); nothing written");
+  }
+  return text;
+}
+
+std::optional<std::uint32_t> ItemIndex(const ZelDocument& album, std::string_view what,
+                                       std::int64_t number) {
+  const std::uint32_t count = album.Count();
+  if (number >= 1 && number <= count) return static_cast<std::uint32_t>(number - 1);
+  std::string message = std::string(what) + ": no such item; the album has ";
+  message += count == 0   ? std::string("no items")
+             : count == 1 ? std::string("only item 1")
+                          : "items 1 to " + std::to_string(count);
+  PrintError(message + "; nothing written");
+  return std::nullopt;
+}
+
+int RotateItems(ZelDocument& album, std::uint32_t first, std::uint32_t middle, std::uint32_t last) {
+  if (first > middle || middle > last || last > album.Count()) return 0;
+  // Three reversals: every item is swapped about once, whatever the distance it travels.
+  return ReverseItems(album, first, middle) && ReverseItems(album, middle, last) &&
+                 ReverseItems(album, first, last)
+             ? 1
+             : 0;
+}
+
+}  // namespace zel::cli

@@ -1,0 +1,49 @@
+// What the commands that write albums share (new, add, remove, move, set): an album is changed
+// through the document's own operations and saved whole, so that whatever the command does not
+// touch is written back byte for byte; nothing is written when any part of a command fails.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "album/zel_document.h"
+#include "cli/album_argument.h"
+
+namespace zel::cli {
+
+// 1 when the file at `path` begins as a Zel album: the only kind of file a command writes over.
+[[nodiscard]] bool IsZelFile(std::string_view path);
+
+// The album `argument` names, loaded by the spelling its file has on disk, to be changed and
+// saved back. Null after telling why when it may not be: it was not read whole, or it is a GFI
+// index file (which this program only reads).
+std::unique_ptr<ArgumentAlbum> OpenForEditing(std::string_view argument);
+
+// Saves `album` to `path`, or to its own file; the exit status, after telling why when the save
+// failed, naming the album by `argument`.
+int SaveAlbum(ZelDocument& album, std::string_view argument, const AlbumMessages& messages,
+              std::optional<std::string_view> path = std::nullopt);
+// Saves an album that was opened for editing back to its file.
+inline int SaveEdited(ArgumentAlbum& album) {
+  return SaveAlbum(album.Document(), album.Argument(), album.Messages());
+}
+
+// Text typed for an album (a title, a caption) in the album's code page; nullopt after telling
+// why when a character has no form there, rather than storing '?' in its place.
+std::optional<std::string> AlbumText(std::string_view option, std::string_view typed);
+
+// The index of the item numbered `number` (from 1, as `info` prints them) in `album`; nullopt
+// after telling why when there is no such item. `what` names the number, as "--cover 4".
+std::optional<std::uint32_t> ItemIndex(const ZelDocument& album, std::string_view what,
+                                       std::int64_t number);
+
+// Moves the items [middle, last) before the items [first, middle), keeping each one's order,
+// through the album's swaps: the cover stays with its picture. 1, or 0 for a range out of order
+// or beyond the album (nothing moves) or a swap that failed.
+[[nodiscard]] int RotateItems(ZelDocument& album, std::uint32_t first, std::uint32_t middle,
+                              std::uint32_t last);
+
+}  // namespace zel::cli

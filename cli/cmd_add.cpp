@@ -1,0 +1,74 @@
+// zelresize-cli add ALBUM PICTURE... [--at N]: more pictures for an album, at the end or from
+// item N on.
+#include <CLI/CLI.hpp>
+#include <cstdint>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/album_edit.h"
+#include "cli/commands.h"
+#include "cli/picture_list.h"
+#include "cli/text_output.h"
+#include "imagein/plugin_host.h"
+
+namespace zel::cli {
+namespace {
+
+struct AddOptions {
+  std::string album;
+  std::vector<std::string> pictures;
+  std::optional<std::int64_t> at;
+};
+
+int Run(const AddOptions& options) {
+  ScopedPlugins plugins;  // their formats count as pictures too
+  const std::unique_ptr<ArgumentAlbum> album = OpenForEditing(options.album);
+  if (!album) return kExitFailure;
+  ZelPictureDocument& document = album->Document();
+  const std::uint32_t before = document.Count();
+  std::uint32_t at = before;
+  if (options.at) {
+    // One past the last item is the end.
+    if (*options.at != std::int64_t{before} + 1) {
+      const auto index = ItemIndex(document, "--at " + std::to_string(*options.at), *options.at);
+      if (!index) return kExitFailure;
+      at = *index;
+    }
+  }
+  const PictureList pictures = ListPictures(options.pictures);
+  if (!pictures.error.empty()) {
+    PrintError(pictures.error + "; nothing written");
+    return kExitFailure;
+  }
+  if (!AddPictures(document, pictures.paths) ||
+      !RotateItems(document, at, before, document.Count())) {
+    PrintError(options.album + ": the album could not take the pictures; nothing written");
+    return kExitFailure;
+  }
+  const int status = SaveEdited(*album);
+  if (status == kExitSuccess) {
+    std::cout << "Album " << WithHostPath(document.GetFileName()) << ": " << pictures.paths.size()
+              << " added, " << document.Count()
+              << (document.Count() == 1 ? " picture\n" : " pictures\n") << std::flush;
+  }
+  return status;
+}
+
+}  // namespace
+
+RunCommand AddAddCommand(CLI::App& app) {
+  CLI::App* sub =
+      app.add_subcommand("add", "Add pictures to an album; a folder adds its pictures by name");
+  auto options = std::make_shared<AddOptions>();
+  sub->add_option("ALBUM", options->album, "Zel album to change")->required();
+  sub->add_option("PICTURE", options->pictures, "Pictures and folders of pictures")->required();
+  sub->add_option("--at", options->at,
+                  "Number the first new picture takes, from 1; the pictures from there on follow "
+                  "the new ones (default: after the last)");
+  return [options]() { return Run(*options); };
+}
+
+}  // namespace zel::cli

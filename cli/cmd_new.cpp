@@ -1,0 +1,99 @@
+// zelresize-cli new ALBUM.zel PICTURE...: an album of the pictures given, in the order given; a
+// folder stands for its pictures in name order.
+#include <CLI/CLI.hpp>
+#include <cstdint>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "album/zel_document.h"
+#include "cli/album_edit.h"
+#include "cli/commands.h"
+#include "cli/picture_list.h"
+#include "cli/text_output.h"
+#include "imagein/plugin_host.h"
+#include "platform/host.h"
+
+namespace zel::cli {
+namespace {
+
+struct NewOptions {
+  std::string album;
+  std::vector<std::string> pictures;
+  std::optional<std::string> title;
+  std::optional<std::int64_t> cover;
+  bool replace = false;
+};
+
+// Whether the album may be written at `path`: a new file, or with --replace an album.
+bool MayWrite(const NewOptions& options, std::string_view path) {
+  if (!platform::EqualIgnoringAsciiCase(platform::PathExtension(path), "zel")) {
+    PrintError(options.album + ": an album's name ends in .zel; nothing written");
+    return false;
+  }
+  const std::uint32_t attributes = platform::GetAttributes(path);
+  if (attributes == platform::kInvalidAttributes) return true;
+  std::string refusal;
+  if ((attributes & platform::kAttrDirectory) != 0) {
+    refusal = "a folder has that name";
+  } else if (!options.replace) {
+    refusal = "the file exists already (--replace replaces an album)";
+  } else if (!IsZelFile(path)) {
+    refusal = "the file is not a Zel album, which --replace alone may replace";
+  }
+  if (refusal.empty()) return true;
+  PrintError(options.album + ": " + refusal + "; nothing written");
+  return false;
+}
+
+int Run(const NewOptions& options) {
+  const std::string path = StoredPath(options.album).value_or(FromArgument(options.album));
+  if (!MayWrite(options, path)) return kExitFailure;
+  std::optional<std::string> title;
+  if (options.title && !(title = AlbumText("--title", *options.title))) return kExitFailure;
+
+  ScopedPlugins plugins;  // their formats count as pictures too
+  const PictureList pictures = ListPictures(options.pictures);
+  if (!pictures.error.empty()) {
+    PrintError(pictures.error + "; nothing written");
+    return kExitFailure;
+  }
+  AlbumMessages messages;  // outlives the document, which reports to it
+  ZelPictureDocument document;
+  document.SetNotifier(&messages);
+  if (!AddPictures(document, pictures.paths)) {
+    PrintError(options.album + ": not enough memory for the album; nothing written");
+    return kExitFailure;
+  }
+  document.SetTitle(title.value_or(""));
+  if (options.cover) {
+    const auto cover =
+        ItemIndex(document, "--cover " + std::to_string(*options.cover), *options.cover);
+    if (!cover) return kExitFailure;
+    document.SetCoverIndex(static_cast<std::int32_t>(*cover));
+  }
+  if (SaveAlbum(document, options.album, messages, path) != kExitSuccess) return kExitFailure;
+  std::cout << "Album " << WithHostPath(document.GetFileName()) << ": " << document.Count()
+            << (document.Count() == 1 ? " picture\n" : " pictures\n") << std::flush;
+  return kExitSuccess;
+}
+
+}  // namespace
+
+RunCommand AddNewCommand(CLI::App& app) {
+  CLI::App* sub = app.add_subcommand(
+      "new", "Make an album of pictures, in the order given; a folder adds its pictures by name");
+  auto options = std::make_shared<NewOptions>();
+  sub->add_option("ALBUM", options->album, "Zel album to make (a name ending in .zel)")->required();
+  sub->add_option("PICTURE", options->pictures,
+                  "Pictures and folders of pictures (none: an empty album)");
+  sub->add_option("--title", options->title, "Title of the album (default: none)");
+  sub->add_option("--cover", options->cover, "Number of the cover picture, from 1 (default 1)");
+  sub->add_flag("--replace", options->replace,
+                "Replace an album of that name (never a file that is not an album)");
+  return [options]() { return Run(*options); };
+}
+
+}  // namespace zel::cli

@@ -1,0 +1,99 @@
+#include "cli/picture_list.h"
+
+#include <optional>
+
+#include "album/zel_document.h"
+#include "cli/text_output.h"
+#include "imagein/loader_dispatch.h"
+#include "imagein/reader_choice.h"
+#include "platform/host.h"
+#include "platform/path_routines.h"
+
+namespace zel::cli {
+namespace {
+
+// Adds the pictures of `folder` (ending with '\') in name order; false with `list.error` set when
+// there is none, or one that cannot be named in a program path.
+bool AddFolder(const std::string& argument, const std::string& folder, PictureList& list) {
+  const std::size_t before = list.paths.size();
+  for (const platform::EntryInfo& entry : platform::FindEntries(folder + "*.*")) {
+    if ((entry.attributes & platform::kAttrDirectory) != 0) continue;
+    const std::string path = folder + entry.name;
+    if (path.size() >= platform::kMaxPath) {
+      // Only a name that says it is a picture is missed; any other file is not wanted anyway.
+      if (KindFromExtension(platform::PathExtension(entry.name)) == PictureKind::kUnknown) continue;
+      list.error = ForDisplay(path) + ": the path is longer than 259 bytes";
+      return false;
+    }
+    if (IsPictureFile(path)) list.paths.push_back(path);
+  }
+  if (list.paths.size() > before) return true;
+  list.error = argument + ": the folder holds no pictures that the readers or the plug-ins take";
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::string> StoredPath(std::string_view argument) {
+  std::optional<std::string> full = platform::FullPath(FromArgument(argument));
+  if (!full) return std::nullopt;
+  // A folder typed with its separator is the folder; a drive's root keeps its own.
+  if (full->size() > 3 && platform::EndsWithSeparator(*full)) full->pop_back();
+  std::string stored;
+  if (!platform::ResolveLongPath(*full, stored)) {
+    // A file yet to be made goes into its folder as the folder is spelled.
+    std::string_view folder = platform::DirectoryPart(*full);
+    if (folder.size() > 3) folder.remove_suffix(1);
+    std::string storedFolder;
+    if (platform::ResolveLongPath(folder, storedFolder)) {
+      platform::EnsureTrailingSeparator(storedFolder);
+      stored = storedFolder + std::string(platform::FileNamePart(*full));
+    } else {
+      stored = std::move(*full);
+    }
+  }
+  if (stored.size() >= 2 && stored[1] == ':' && stored[0] >= 'a' && stored[0] <= 'z') {
+    stored[0] = static_cast<char>(stored[0] - 'a' + 'A');
+  }
+  return stored;
+}
+
+PictureList ListPictures(const std::vector<std::string>& arguments) {
+  PictureList list;
+  for (const std::string& argument : arguments) {
+    std::optional<std::string> path = StoredPath(argument);
+    if (!path) {
+      list.error = argument + ": not a usable path (too long, or on no mapped drive)";
+      return list;
+    }
+    std::string& stored = *path;
+    const std::uint32_t attributes = platform::GetAttributes(stored);
+    if (attributes == platform::kInvalidAttributes) {
+      list.error = argument + ": no such file or folder";
+      return list;
+    }
+    const bool folder = (attributes & platform::kAttrDirectory) != 0;
+    if (folder) platform::EnsureTrailingSeparator(stored);
+    if (list.firstFolder.empty()) {
+      list.firstFolder = folder ? stored : platform::DirectoryOfPath(stored);
+    }
+    if (folder) {
+      if (!AddFolder(argument, stored, list)) return list;
+    } else if (IsPictureFile(stored)) {
+      list.paths.push_back(std::move(stored));
+    } else {
+      list.error = argument + ": " + DescribeLoadResult(LoadResult::kNotThisFormat);
+      return list;
+    }
+  }
+  return list;
+}
+
+bool AddPictures(ZelDocument& album, const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    if (album.AddItem(path) == ZelDocument::kNoItem) return false;
+  }
+  return true;
+}
+
+}  // namespace zel::cli
