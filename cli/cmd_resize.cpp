@@ -1,11 +1,13 @@
 // zelresize-cli resize ALBUM: the batch job on an album, with the defaults the GUI takes when the
-// album is opened (output next to the album, "RS_" + its file name, "Resize:" + its title).
+// album is opened (output next to the album, "RS_" + its file name, "Resize:" + its title). A
+// folder or a list of pictures stands for an album of its own name in that (first) folder.
 #include <CLI/CLI.hpp>
 #include <atomic>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "album/zel_document.h"
 #include "cli/album_argument.h"
@@ -28,7 +30,7 @@ namespace zel::cli {
 namespace {
 
 struct ResizeArguments {
-  std::string album;
+  std::vector<std::string> inputs;  // an album, or pictures and folders of pictures
   std::optional<std::string> outputDirectory;
   std::optional<std::string> baseName;
   std::optional<std::uint32_t> startNumber;
@@ -156,7 +158,10 @@ RunCommand AddResizeCommand(CLI::App& app) {
       "output folder, and listed in a new album there.\n\n" +
       TransformCodesHelp() + "\n" + DrivesHelp() + "\n" + ExitStatusHelp());
   auto args = std::make_shared<ResizeArguments>();
-  sub->add_option("ALBUM", args->album, "Zel album or GFI index file")->required();
+  sub->add_option("ALBUM", args->inputs,
+                  "Zel album or GFI index file; or pictures and folders of pictures, resized as "
+                  "an album named after the (first) folder")
+      ->required();
   auto options = AddJobOptions(*sub, /*withFormat=*/true);
   sub->add_option("--out", args->outputDirectory,
                   "Output folder, made with its parents if missing (default: the album's folder)")
@@ -184,22 +189,29 @@ RunCommand AddResizeCommand(CLI::App& app) {
 
   return [args, options]() {
     ScopedPlugins plugins;
-    ArgumentAlbum loaded(args->album);
-    const ZelPictureDocument& album = loaded.Document();
+    std::string notListed;
+    const std::unique_ptr<ArgumentAlbum> input = AlbumOrPictures(args->inputs, notListed);
+    if (!input) {
+      PrintError(notListed + "; nothing written");
+      return kExitFailure;
+    }
+    const ArgumentAlbum& loaded = *input;
+    const ZelPictureDocument& album = input->Document();
     if (album.Count() == 0) {
-      PrintError(loaded.Loaded() ? WithAlbumMessage(args->album + ": the album lists no pictures",
-                                                    loaded.Messages())
-                                 : loaded.Failure());
+      PrintError(loaded.Loaded()
+                     ? WithAlbumMessage(loaded.Argument() + ": the album lists no pictures",
+                                        loaded.Messages())
+                     : loaded.Failure());
       return kExitFailure;
     }
     if (!loaded.Loaded()) {
-      PrintError(WithAlbumMessage(args->album + ": the album is damaged; resizing the " +
+      PrintError(WithAlbumMessage(loaded.Argument() + ": the album is damaged; resizing the " +
                                       std::to_string(album.Count()) +
                                       " pictures that could be read",
                                   loaded.Messages()));
     }
     const std::optional<JobSettings> settings =
-        SettingsFor(album, FromArgument(args->album), *options, *args);
+        SettingsFor(album, album.GetFileName(), *options, *args);
     if (!settings) return kExitFailure;
     if (const auto unusable = WhyFolderUnusable(settings->outputDirectory)) {
       PrintError("the output folder " + WithHostPath(settings->outputDirectory) + " " + *unusable +
