@@ -67,7 +67,8 @@ RunCommand AddAddCommand(CLI::App& app) {
   sub->add_option("PICTURE", options->pictures, "Pictures and folders of pictures")->required();
   sub->add_option("--at", options->at,
                   "Number the first new picture takes, from 1; the pictures from there on follow "
-                  "the new ones (default: after the last)");
+                  "the new ones (default: after the last)")
+      ->option_text("N");
   return [options]() { return Run(*options); };
 }
 

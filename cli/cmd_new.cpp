@@ -89,8 +89,10 @@ RunCommand AddNewCommand(CLI::App& app) {
   sub->add_option("ALBUM", options->album, "Zel album to make (a name ending in .zel)")->required();
   sub->add_option("PICTURE", options->pictures,
                   "Pictures and folders of pictures (none: an empty album)");
-  sub->add_option("--title", options->title, "Title of the album (default: none)");
-  sub->add_option("--cover", options->cover, "Number of the cover picture, from 1 (default 1)");
+  sub->add_option("--title", options->title, "Title of the album (default: none)")
+      ->option_text("TEXT");
+  sub->add_option("--cover", options->cover, "Number of the cover picture, from 1 (default 1)")
+      ->option_text("N");
   sub->add_flag("--replace", options->replace,
                 "Replace an album of that name (never a file that is not an album)");
   return [options]() { return Run(*options); };

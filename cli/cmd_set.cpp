@@ -8,6 +8,7 @@
 
 #include "cli/album_edit.h"
 #include "cli/commands.h"
+#include "cli/option_checks.h"
 #include "cli/text_output.h"
 
 namespace zel::cli {
@@ -70,17 +71,22 @@ RunCommand AddSetCommand(CLI::App& app) {
       app.add_subcommand("set", "Change an album's title or cover, or a picture's caption or turn");
   auto options = std::make_shared<SetOptions>();
   sub->add_option("ALBUM", options->album, "Zel album to change")->required();
-  sub->add_option("--title", options->title, "New title of the album (\"\" for none)");
-  sub->add_option("--cover", options->cover, "Number of the cover picture, from 1");
+  sub->add_option("--title", options->title, "New title of the album (\"\" for none)")
+      ->option_text("TEXT");
+  sub->add_option("--cover", options->cover, "Number of the cover picture, from 1")
+      ->option_text("N");
   CLI::Option* item =
-      sub->add_option("--item", options->item, "Number of the picture to change, from 1");
+      sub->add_option("--item", options->item, "Number of the picture to change, from 1")
+          ->option_text("N");
   sub->add_option("--caption", options->caption, "New caption of that picture (\"\" for none)")
+      ->option_text("TEXT")
       ->needs(item);
   sub->add_option("--transform", options->transform,
                   "How the job turns that picture, 0 to 7: 0 as it is, 1 a quarter turn "
                   "clockwise, 2 a half turn, 3 a quarter turn counter-clockwise, 4 and 6 "
                   "mirrored along a diagonal, 5 mirrored left to right, 7 upside down")
-      ->check(CLI::Range(0, 7))
+      ->option_text("0-7")
+      ->check(WholeNumber(0, 7))
       ->needs(item);
   return [options]() { return Run(*options); };
 }
