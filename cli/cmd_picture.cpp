@@ -57,11 +57,15 @@ int Run(const PictureOptions& options) {
   {
     TerminalUi ui(std::nullopt, stopRequest);
     JobProgress progress(ui, stopRequest);
-    outcome = ProducePicture(progress, settings, in, options.transform, [&] { return out; });
+    outcome = ProducePicture(progress, settings, in, options.transform, {}, [&] { return out; });
   }
   if (outcome.written && outcome.damaged) {
     PrintError(Fill(Tr("%1$s: %2$s; written with what it holds"),
                     {options.in, DescribeLoadResult(outcome.loadResult)}));
+  }
+  if (outcome.written && (outcome.ignoredMetadata.exif || outcome.ignoredMetadata.icc)) {
+    PrintError(Fill(Tr("%1$s: written, but %2$s"),
+                    {options.in, DescribeIgnoredMetadata(outcome.ignoredMetadata)}));
   }
   if (outcome.written) return kExitSuccess;
   if (!outcome.failure) {

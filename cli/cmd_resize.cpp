@@ -142,6 +142,11 @@ int Report(const JobSummary& summary, const JobSettings& settings) {
                     {std::to_string(damaged.item + 1), ForDisplay(damaged.path),
                      DescribeLoadResult(LoadResult::kLoadedCutShort)}));
   }
+  for (const PictureWithoutMetadata& picture : summary.withoutMetadata) {
+    PrintError(Fill(Tr("picture %1$s (%2$s) was written, but %3$s"),
+                    {std::to_string(picture.item + 1), ForDisplay(picture.path),
+                     DescribeIgnoredMetadata(picture.ignored)}));
+  }
   if (summary.stopped) PrintError(Tr("stopped before the end of the album"));
   const bool complete =
       summary.failures.empty() && !summary.stopped && (summary.albumWritten || summary.saved == 0);
@@ -182,6 +187,9 @@ RunCommand AddResizeCommand(CLI::App& app) {
       ->check(PlainFileName());
   sub->add_option("--title", args->title, "Title of the new album (default Resize: + its title)")
       ->option_text("TEXT");
+  sub->add_flag("--caption-comment", options->settings.captionComment,
+                "Write each picture's caption as the comment of its JPEG file, in UTF-8 "
+                "(default: off)");
   CLI::Option* yes = sub->add_flag("--yes", args->yes, "Overwrite existing files without asking");
   sub->add_flag("--no", args->no,
                 "Never overwrite existing files (the answer too when nobody can be asked)")

@@ -3,6 +3,7 @@
 //   --method nearest|bilinear|cubic|lanczos3 --format jpeg|jpg|bmp --quality 0-100
 //   --smoothing 0-100
 //   --max-megapixels N (pictures with more pixels are refused before they are read)
+//   --auto-orient --keep-metadata (job/output_metadata.h)
 // They start at the job's start values. Unknown words, non-numbers and numbers out of range are
 // usage errors, found before any work.
 #pragma once

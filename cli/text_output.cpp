@@ -144,4 +144,12 @@ std::string DescribePictureFailure(PictureFailure failure, LoadResult loadResult
   return Tr("failed");
 }
 
+std::string DescribeIgnoredMetadata(const IgnoredMetadata& ignored) {
+  std::string text;
+  if (ignored.exif) text = Tr("its EXIF data is damaged and was ignored");
+  if (ignored.exif && ignored.icc) text += "; ";
+  if (ignored.icc) text += Tr("its ICC profile is incomplete or damaged and was not kept");
+  return text;
+}
+
 }  // namespace zel::cli

@@ -59,4 +59,8 @@ std::string DescribeWriteOutcome(const WriteOutcome& outcome);
 std::string DescribePictureFailure(PictureFailure failure, LoadResult loadResult,
                                    const WriteOutcome& write);
 
+// Which damaged metadata of a written picture was left out, e.g. "its EXIF data is damaged and
+// was ignored".
+std::string DescribeIgnoredMetadata(const IgnoredMetadata& ignored);
+
 }  // namespace zel::cli

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <new>
 
 #include "codec/jpeg_codec.h"
+#include "codec/jpeg_metadata.h"
 #include "platform/byte_order.h"
 
 namespace zel {
@@ -46,6 +48,7 @@ struct StreamRequest {
   std::uint64_t maxPixels = kDefaultMaxPixels;  // of the full-size picture, when decoding
   ProgressCallback progress = NoProgress;
   std::intptr_t userData = 0;
+  jpeg::SourceMetadata* metadata = nullptr;  // when given, receives the stream's metadata
 };
 
 // The output size the header gives at the chosen scale.
@@ -114,6 +117,18 @@ void InvertedCmykToBgr(const JSAMPLE* cmyk, std::uint8_t* bgr, std::uint32_t wid
     bgr[0] = times(cmyk[2], cmyk[3]);
     bgr[1] = times(cmyk[1], cmyk[3]);
     bgr[2] = times(cmyk[0], cmyk[3]);
+  }
+}
+
+// Hands the APP1 and APP2 markers the codec saved to `metadata`; without memory for them the
+// picture is still read, without its metadata.
+void CollectMetadata(const jpeg_decompress_struct& cinfo, jpeg::SourceMetadata& metadata) {
+  try {
+    for (jpeg_saved_marker_ptr m = cinfo.marker_list; m != nullptr; m = m->next) {
+      metadata.Take(m->marker, {m->data, m->data_length});
+    }
+  } catch (const std::bad_alloc&) {
+    metadata = {};
   }
 }
 
@@ -228,7 +243,14 @@ LoadResult PassOverStream(ByteSource& bytes, const StreamRequest& request, Strea
   scanLimit.pub.progress_monitor = StopRunawayScans;
   cinfo.progress = &scanLimit.pub;
   AttachSource(cinfo, source, bytes);
+  // Saved only when asked for: the codec then keeps them in memory.
+  if (request.metadata != nullptr) {
+    constexpr auto kWhole = static_cast<unsigned int>(jpeg::kMaxMarkerPayload);
+    jpeg_save_markers(&cinfo, jpeg::kMarkerApp1, kWhole);
+    jpeg_save_markers(&cinfo, jpeg::kMarkerApp2, kWhole);
+  }
   jpeg_read_header(&cinfo, TRUE);
+  if (request.metadata != nullptr) CollectMetadata(cinfo, *request.metadata);
   int denominator = request.denominator;
   if (denominator == 0) {
     SetScale(cinfo, 1);
@@ -277,8 +299,9 @@ LoadResult ReadStream(ByteSource& source, std::uint64_t offset, const StreamRequ
 }
 
 StreamRequest Decoding(int denominator, ProgressCallback progress, std::intptr_t userData,
-                       std::uint64_t maxPixels) {
+                       std::uint64_t maxPixels, jpeg::SourceMetadata* metadata = nullptr) {
   StreamRequest request;
+  request.metadata = metadata;
   request.denominator = denominator;
   request.decode = true;
   request.maxPixels = maxPixels;
@@ -340,13 +363,13 @@ int ReadJpegHeader(ByteSource& source, int scaleDenominator, PictureInfoRecord& 
 
 LoadResult ReadJpegFile(ByteSource& source, ProgressCallback progress, std::intptr_t userData,
                         int scaleDenominator, std::uint64_t streamOffset, DibImage& image,
-                        std::uint64_t maxPixels) {
+                        std::uint64_t maxPixels, jpeg::SourceMetadata* metadata) {
   if (scaleDenominator < 1) {
     image = DibImage{};
     return LoadResult::kNotThisFormat;
   }
-  return ReadStream(source, streamOffset, Decoding(scaleDenominator, progress, userData, maxPixels),
-                    image);
+  return ReadStream(source, streamOffset,
+                    Decoding(scaleDenominator, progress, userData, maxPixels, metadata), image);
 }
 
 LoadResult ReadJpegFile(std::string_view path, ProgressCallback progress, std::intptr_t userData,

@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "codec/jpeg_metadata.h"
 #include "imagein/dib_image.h"
 #include "imagein/load_result.h"
 #include "imagein/picture_info.h"
@@ -48,10 +49,12 @@ namespace zel {
 // kLoaded or kLoadedCutShort with `image` filled; otherwise `image` stays empty:
 // kNotThisFormat for a stream this reader does not take, kTooLarge (see above), kOutOfMemory,
 // kCancelled when the progress function stopped it, kDecoderFailure when the codec failed while
-// decoding; the path forms also kCannotOpen.
+// decoding; the path forms also kCannotOpen. `metadata`, when given, receives the EXIF block and
+// the ICC profile's chunks of a stream whose header was read, unchecked.
 LoadResult ReadJpegFile(ByteSource& source, ProgressCallback progress, std::intptr_t userData,
                         int scaleDenominator, std::uint64_t streamOffset, DibImage& image,
-                        std::uint64_t maxPixels = kDefaultMaxPixels);
+                        std::uint64_t maxPixels = kDefaultMaxPixels,
+                        jpeg::SourceMetadata* metadata = nullptr);
 LoadResult ReadJpegFile(std::string_view path, ProgressCallback progress, std::intptr_t userData,
                         int scaleDenominator, std::uint64_t streamOffset, DibImage& image,
                         std::uint64_t maxPixels = kDefaultMaxPixels);

@@ -53,7 +53,7 @@ LoadResult LoadAsChosen(const ReaderChoice& choice, PreviewFallback fallback, Bu
 }  // namespace
 
 LoadResult LoadDibFile(std::string_view path, ProgressCallback progress, std::intptr_t userData,
-                       DibImage& image, std::uint64_t maxPixels) {
+                       DibImage& image, std::uint64_t maxPixels, jpeg::SourceMetadata* metadata) {
   image = DibImage{};
   PictureFile picture = OpenPicture(path);
   if (!picture.hasSize) return LoadResult::kNoSize;
@@ -65,7 +65,7 @@ LoadResult LoadDibFile(std::string_view path, ProgressCallback progress, std::in
       [&](PictureKind kind) {
         switch (kind) {
           case PictureKind::kJpeg:
-            return ReadJpegFile(source, progress, userData, 1, 0, image, maxPixels);
+            return ReadJpegFile(source, progress, userData, 1, 0, image, maxPixels, metadata);
           case PictureKind::kPmp:
             return ReadPmpFile(source, progress, userData, image, maxPixels);
           case PictureKind::kBmp:

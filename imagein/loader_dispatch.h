@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "codec/jpeg_metadata.h"
 #include "imagein/dib_image.h"
 #include "imagein/load_result.h"
 #include "imagein/picture_info.h"
@@ -29,9 +30,10 @@ namespace zel {
 // `image` filled; otherwise `image` stays empty and the result says why: kNoSize when the file
 // cannot be opened or measured (as a rule it is missing), kNoExtension, or a reader's failure.
 // A picture of more than `maxPixels` pixels is refused before it is decoded. `progress` may be
-// null.
+// null. `metadata`, when given, receives what a JPEG file holds of it (see ReadJpegFile).
 LoadResult LoadDibFile(std::string_view path, ProgressCallback progress, std::intptr_t userData,
-                       DibImage& image, std::uint64_t maxPixels = kDefaultMaxPixels);
+                       DibImage& image, std::uint64_t maxPixels = kDefaultMaxPixels,
+                       jpeg::SourceMetadata* metadata = nullptr);
 
 // When the plug-ins may still try a file that a built-in reader took up and failed on.
 enum class PreviewFallback {

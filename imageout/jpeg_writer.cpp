@@ -51,8 +51,8 @@ void FinishDestination(j_compress_ptr cinfo) {
 
 // Only trivially destructible objects live here: a codec error jumps back into this frame.
 WriteResult CompressToFile(platform::File& file, const JpegWriteOptions& options,
-                           const RowSource& source, ProgressCallback progress,
-                           std::intptr_t userData) {
+                           std::span<const jpeg::Marker> markers, const RowSource& source,
+                           ProgressCallback progress, std::intptr_t userData) {
   jpeg::ErrorManager errors;
   jpeg_compress_struct cinfo{};
   cinfo.err = jpeg::InstallErrorManager(errors);
@@ -76,6 +76,10 @@ WriteResult CompressToFile(platform::File& file, const JpegWriteOptions& options
   cinfo.smoothing_factor = options.smoothing;
   jpeg_set_quality(&cinfo, options.quality, TRUE);
   jpeg_start_compress(&cinfo, TRUE);
+  for (const jpeg::Marker& marker : markers) {
+    jpeg_write_marker(&cinfo, marker.code, marker.payload.data(),
+                      static_cast<unsigned int>(marker.payload.size()));
+  }
   while (cinfo.next_scanline < cinfo.image_height) {
     const std::uint32_t k = cinfo.next_scanline;
     // The codec reads input rows without changing them; its interface is not const-qualified.
@@ -96,9 +100,12 @@ WriteResult CompressToFile(platform::File& file, const JpegWriteOptions& options
 WriteOutcome CompressJpegRows(std::string_view path, const JpegWriteOptions& options,
                               std::span<const std::uint8_t> pixels,
                               const PictureInfoRecord& picture, ProgressCallback progress,
-                              std::intptr_t userData) {
+                              std::intptr_t userData, std::span<const jpeg::Marker> markers) {
   if (picture.bitDepth != 8 && picture.bitDepth != 24) return WriteResult::kUnsupportedPicture;
   if (picture.width < 1 || picture.height < 1) return WriteResult::kUnsupportedPicture;
+  for (const jpeg::Marker& marker : markers) {
+    if (marker.payload.size() > jpeg::kMaxMarkerPayload) return WriteResult::kUnsupportedPicture;
+  }
   RowSource source{};
   source.pixels = pixels.data();
   source.width = static_cast<std::uint32_t>(picture.width);
@@ -109,16 +116,16 @@ WriteOutcome CompressJpegRows(std::string_view path, const JpegWriteOptions& opt
 
   platform::ReplacementFile out = platform::ReplacementFile::Begin(path);
   if (!out.IsOpen()) return {WriteResult::kCannotCreate, out.LastError()};
-  WriteResult result =
-      CompressToFile(out.file(), options, source, progress ? progress : NoProgress, userData);
+  WriteResult result = CompressToFile(out.file(), options, markers, source,
+                                      progress ? progress : NoProgress, userData);
   if (result == WriteResult::kWritten && !out.Commit()) result = WriteResult::kWriteFailed;
   if (result == WriteResult::kWriteFailed) return {result, out.LastError()};
   return result;
 }
 
 WriteOutcome WriteJpegFile(std::string_view path, const JpegWriteOptions& options,
-                           ProgressCallback progress, std::intptr_t userData,
-                           DibImage& privateCopy) {
+                           ProgressCallback progress, std::intptr_t userData, DibImage& privateCopy,
+                           std::span<const jpeg::Marker> markers) {
   const std::optional<DibLayout> layout = LayoutOf(privateCopy);
   if (!layout) return WriteResult::kUnsupportedPicture;
   const BitmapInfoHeader& info = privateCopy.Info();
@@ -131,7 +138,7 @@ WriteOutcome WriteJpegFile(std::string_view path, const JpegWriteOptions& option
   picture.height = static_cast<std::int32_t>(layout->rows);
   picture.bitDepth = static_cast<std::int16_t>(info.biBitCount);
   return CompressJpegRows(path, options, {privateCopy.pixels.data(), layout->imageBytes}, picture,
-                          progress, userData);
+                          progress, userData, markers);
 }
 
 }  // namespace zel

@@ -2,6 +2,9 @@
 // (the pixel values are the grey levels, whatever colour table the picture has). Quality and
 // smoothing go to the codec unchanged: it takes qualities below 1 as 1 and above 100 as 100.
 //
+// Markers given to the writer (metadata of the source, a comment) follow the codec's own header
+// markers, in their order; each payload holds at most jpeg::kMaxMarkerPayload bytes.
+//
 // A codec failure while writing (a full disk, a folder that went away) does not end the process:
 // the writer answers kWriteFailed. The codec's own messages are not shown.
 #pragma once
@@ -10,6 +13,7 @@
 #include <span>
 #include <string_view>
 
+#include "codec/jpeg_metadata.h"
 #include "imagein/dib_image.h"
 #include "imagein/picture_info.h"
 #include "imagein/progress.h"
@@ -24,11 +28,11 @@ struct JpegWriteOptions {
 
 // Writes `privateCopy`; its pixel rows may be reversed, so callers go through WritePictureFile,
 // which hands over a copy. A null progress function never stops. kUnsupportedPicture (no file)
-// when the depth is not 8 or 24 or the picture is malformed; kStopped when the progress function
-// asked to stop (the file stays, incomplete).
+// when the depth is not 8 or 24, the picture is malformed or a marker is too long; kStopped when
+// the progress function asked to stop (the file stays, incomplete).
 WriteOutcome WriteJpegFile(std::string_view path, const JpegWriteOptions& options,
-                           ProgressCallback progress, std::intptr_t userData,
-                           DibImage& privateCopy);
+                           ProgressCallback progress, std::intptr_t userData, DibImage& privateCopy,
+                           std::span<const jpeg::Marker> markers = {});
 
 // Compresses rows that lie top line first, each ((bitDepth x width + 31) / 32) x 4 bytes, as the
 // record describes them (width, height, bitDepth 8 or 24). The progress function is asked with
@@ -38,6 +42,6 @@ WriteOutcome WriteJpegFile(std::string_view path, const JpegWriteOptions& option
 WriteOutcome CompressJpegRows(std::string_view path, const JpegWriteOptions& options,
                               std::span<const std::uint8_t> pixels,
                               const PictureInfoRecord& picture, ProgressCallback progress,
-                              std::intptr_t userData);
+                              std::intptr_t userData, std::span<const jpeg::Marker> markers = {});
 
 }  // namespace zel

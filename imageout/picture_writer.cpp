@@ -24,14 +24,14 @@ bool CopyPicture(const DibImage& picture, const DibLayout& layout, DibImage& cop
 
 WriteOutcome WritePictureFile(OutputFormat format, std::string_view path, ProgressCallback progress,
                               std::intptr_t userData, const DibImage& picture,
-                              const JpegWriteOptions& jpeg) {
+                              const JpegWriteOptions& jpeg, std::span<const jpeg::Marker> markers) {
   const std::optional<DibLayout> layout = LayoutOf(picture);
   if (!layout) return WriteResult::kUnsupportedPicture;
   DibImage copy;
   if (!CopyPicture(picture, *layout, copy)) return WriteResult::kOutOfMemory;
   switch (format) {
     case OutputFormat::kJpeg:
-      return WriteJpegFile(path, jpeg, progress, userData, copy);
+      return WriteJpegFile(path, jpeg, progress, userData, copy, markers);
     case OutputFormat::kBmp:
       return WriteBmpFile(path, progress, userData, copy);
   }

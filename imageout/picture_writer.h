@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "imagein/dib_image.h"
@@ -15,10 +16,12 @@ namespace zel {
 // The formats pictures are written in, in the order of the format choice the user is offered.
 enum class OutputFormat : int { kJpeg = 0, kBmp = 1 };
 
-// Writes `picture` (only read) to `path` as `format`; `jpeg` is used for JPEG files only.
+// Writes `picture` (only read) to `path` as `format`; `jpeg` and `markers` are used for JPEG files
+// only.
 // kUnsupportedPicture and kOutOfMemory leave no file behind; see the writers for the rest.
 WriteOutcome WritePictureFile(OutputFormat format, std::string_view path, ProgressCallback progress,
                               std::intptr_t userData, const DibImage& picture,
-                              const JpegWriteOptions& jpeg = {});
+                              const JpegWriteOptions& jpeg = {},
+                              std::span<const jpeg::Marker> markers = {});
 
 }  // namespace zel

@@ -1,6 +1,7 @@
 #include "imageproc/transform.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -137,6 +138,44 @@ int RotateDibClockwise(DibImage& image, ProgressCallback progress, std::intptr_t
 
 int RotateDibCounterClockwise(DibImage& image, ProgressCallback progress, std::intptr_t userData) {
   return Rotate(image, false, progress, userData);
+}
+
+namespace {
+
+// Each code as a mirror left to right (or not) followed by quarter turns clockwise.
+struct Turn {
+  bool mirror;
+  int quarters;
+};
+constexpr std::array<Turn, 8> kTurnOfCode = {
+    {{false, 0}, {false, 1}, {false, 2}, {false, 3}, {true, 3}, {true, 0}, {true, 1}, {true, 2}}};
+
+Turn TurnOf(int code) {
+  return code >= 0 && code < 8 ? kTurnOfCode[static_cast<std::size_t>(code)] : Turn{false, 0};
+}
+
+}  // namespace
+
+int ComposeTransformCodes(int first, int second) {
+  const Turn a = TurnOf(first);
+  const Turn b = TurnOf(second);
+  // A mirror after a turn is the opposite turn after the mirror.
+  const Turn both{a.mirror != b.mirror,
+                  (b.quarters + (b.mirror ? 4 - a.quarters : a.quarters)) % 4};
+  for (int code = 0; code < 8; ++code) {
+    const Turn t = TurnOf(code);
+    if (t.mirror == both.mirror && t.quarters == both.quarters) return code;
+  }
+  return kTransformNone;  // not reached: the eight codes are every combination
+}
+
+int TransformCodeOfOrientation(int orientation) {
+  constexpr std::array<int, 9> kCodeOfOrientation = {
+      kTransformNone,      kTransformNone,       kTransformMirror,
+      kTransformHalfTurn,  kTransformFlip,       kTransformTranspose,
+      kTransformClockwise, kTransformTransverse, kTransformCounterClockwise};
+  if (orientation < 1 || orientation > 8) return kTransformNone;
+  return kCodeOfOrientation[static_cast<std::size_t>(orientation)];
 }
 
 int ApplyTransformCode(DibImage& image, int code, ProgressCallback progress,

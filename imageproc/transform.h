@@ -46,6 +46,14 @@ enum TransformCode : int {
 [[nodiscard]] int RotateDibCounterClockwise(DibImage& image, ProgressCallback progress = nullptr,
                                             std::intptr_t userData = 0);
 
+// The one code that does what `first` and then `second` do; codes outside 0..7 count as 0.
+int ComposeTransformCodes(int first, int second);
+
+// The code that turns a picture stored with an EXIF Orientation (1..8, how its stored pixels are
+// to be turned to be seen) upright: 1 → 0, 2 → 5, 3 → 2, 4 → 7, 5 → 4, 6 → 1, 7 → 6, 8 → 3. Any
+// other value gives 0.
+int TransformCodeOfOrientation(int orientation);
+
 // Runs the operations of the code: 1 when all of them were done; 0, with the picture left as it
 // was, when one could not be (an unsupported depth, or no memory for the turned picture).
 [[nodiscard]] int ApplyTransformCode(DibImage& image, int code, ProgressCallback progress = nullptr,

@@ -121,13 +121,16 @@ int RunBatchJob(const JobSettings& settings, const ZelPictureDocument& album, Jo
   for (std::uint32_t i = 0; i < count; ++i) {
     progress.SetStepPrefix(i + 1, count);
     const std::string path(album.GetItemPath(i).value_or(""));
-    const PictureOutcome outcome =
-        ProducePicture(progress, settings, path, album.GetTransformCode(i),
-                       [&] { return MakeOutputPath(settings, report.saved); });
+    const PictureOutcome outcome = ProducePicture(
+        progress, settings, path, album.GetTransformCode(i), album.GetItemCaption(i).value_or(""),
+        [&] { return MakeOutputPath(settings, report.saved); });
     if (outcome.failure) {
       report.failures.push_back({i, path, *outcome.failure, outcome.loadResult, outcome.write});
     }
     if (outcome.written && outcome.damaged) report.damaged.push_back({i, path});
+    if (outcome.written && (outcome.ignoredMetadata.exif || outcome.ignoredMetadata.icc)) {
+      report.withoutMetadata.push_back({i, path, outcome.ignoredMetadata});
+    }
     if (outcome.written) {
       ++report.saved;
       const std::uint32_t item = newAlbum->ImportItem(album, i);

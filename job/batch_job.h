@@ -39,6 +39,13 @@ struct DamagedPicture {
   std::string path;        // the picture's path, CP932
 };
 
+// A picture written without metadata the options asked for, because that metadata was damaged.
+struct PictureWithoutMetadata {
+  std::uint32_t item = 0;  // index in the source album
+  std::string path;        // the picture's path, CP932
+  IgnoredMetadata ignored;
+};
+
 // What a job did, for the user's summary.
 struct JobSummary {
   std::uint32_t pictures = 0;                  // items of the source album
@@ -49,7 +56,8 @@ struct JobSummary {
   int albumSaveError = 0;                      // the system's error number behind a failed save
   std::string albumPath;                       // where it goes, CP932
   std::vector<FailedPicture> failures;
-  std::vector<DamagedPicture> damaged;        // written, but from damaged files
+  std::vector<DamagedPicture> damaged;  // written, but from damaged files
+  std::vector<PictureWithoutMetadata> withoutMetadata;
   JobRefusal refusal = JobRefusal::kNone;     // when the job did not start
   std::vector<std::string> picturesInTheWay;  // for kOutputIsPicture, CP932
 };

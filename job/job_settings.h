@@ -32,6 +32,10 @@ struct JobSettings {
   std::string outputAlbumTitle;                    // title of the new Zel file, any length
   // A picture with more pixels is refused from its header, before memory is taken for it.
   std::uint64_t maxPixels = kDefaultMaxPixels;
+  // Options of the command line; the desktop program leaves them off (job/output_metadata.h).
+  bool autoOrient = false;      // turn a JPEG by its EXIF orientation before its TransformCode
+  bool keepMetadata = false;    // copy a JPEG's EXIF block and ICC profile into the JPEG output
+  bool captionComment = false;  // write the item's caption as the JPEG output's comment
 };
 
 inline constexpr int kSizeUnitPercent = 0;

@@ -1,6 +1,8 @@
 #include "job/picture_pipeline.h"
 
 #include <cstring>
+#include <span>
+#include <vector>
 
 #include "imagein/loader_dispatch.h"
 #include "imageout/picture_writer.h"
@@ -53,10 +55,11 @@ std::optional<PictureFailure> ResizeToTarget(const JobSettings& settings, const 
 // a stop request ended it.
 
 bool LoadStep(JobProgress& progress, const JobSettings& settings, std::string_view path,
-              DibImage& picture, PictureOutcome& outcome) {
+              DibImage& picture, jpeg::SourceMetadata& metadata, PictureOutcome& outcome) {
   if (progress.ShowStep(job_text::kStepLoad) == 1) return false;
-  outcome.loadResult = LoadDibFile(path, &JobProgress::GuiProgress, progress.UserData(), picture,
-                                   settings.maxPixels);
+  outcome.loadResult =
+      LoadDibFile(path, &JobProgress::GuiProgress, progress.UserData(), picture, settings.maxPixels,
+                  ReadsMetadata(settings) ? &metadata : nullptr);
   outcome.damaged = outcome.loadResult == LoadResult::kLoadedCutShort;
   if (IsLoaded(outcome.loadResult)) return true;
   if (outcome.loadResult != LoadResult::kCancelled) outcome.failure = PictureFailure::kNotRead;
@@ -96,12 +99,13 @@ bool ResizeStep(JobProgress& progress, const JobSettings& settings, DibImage& pi
 }
 
 bool SaveStep(JobProgress& progress, const JobSettings& settings, const DibImage& output,
-              const OutputNamer& outputPath, PictureOutcome& outcome) {
+              std::span<const jpeg::Marker> markers, const OutputNamer& outputPath,
+              PictureOutcome& outcome) {
   if (progress.ShowStep(job_text::kStepSave) == 1) return false;
   outcome.outputPath = outputPath();
-  outcome.write =
-      WritePictureFile(settings.outputFormat, outcome.outputPath, &JobProgress::GuiProgress,
-                       progress.UserData(), output, {settings.jpegQuality, settings.jpegSmoothing});
+  outcome.write = WritePictureFile(settings.outputFormat, outcome.outputPath,
+                                   &JobProgress::GuiProgress, progress.UserData(), output,
+                                   {settings.jpegQuality, settings.jpegSmoothing}, markers);
   if (outcome.write == WriteResult::kWritten) return true;
   // The writer left the name as it was: the next picture takes it.
   outcome.failure = PictureFailure::kNotWritten;
@@ -112,19 +116,28 @@ bool SaveStep(JobProgress& progress, const JobSettings& settings, const DibImage
 
 PictureOutcome ProducePicture(JobProgress& progress, const JobSettings& settings,
                               std::string_view sourcePath, int transformCode,
-                              const OutputNamer& outputPath) {
+                              std::string_view caption, const OutputNamer& outputPath) {
   PictureOutcome outcome;
   DibImage output;
+  std::vector<jpeg::Marker> markers;
   {
     DibImage picture;  // the source is not needed for writing
-    if (!LoadStep(progress, settings, sourcePath, picture, outcome) ||
-        !TransformStep(progress, picture, transformCode, outcome) ||
+    jpeg::SourceMetadata metadata;
+    const auto turn = [&] {
+      const int code =
+          EffectiveTransformCode(settings, metadata, transformCode, outcome.ignoredMetadata);
+      return TransformStep(progress, picture, code, outcome);
+    };
+    if (!LoadStep(progress, settings, sourcePath, picture, metadata, outcome) || !turn() ||
         !ResizeStep(progress, settings, picture, output, outcome)) {
       if (progress.StopRequested()) outcome.failure.reset();
       return outcome;
     }
+    if (settings.outputFormat == OutputFormat::kJpeg) {
+      markers = OutputMarkers(settings, metadata, transformCode, caption, outcome.ignoredMetadata);
+    }
   }
-  outcome.written = SaveStep(progress, settings, output, outputPath, outcome);
+  outcome.written = SaveStep(progress, settings, output, markers, outputPath, outcome);
   // A picture given up for a stop request is not reported as failed.
   if (progress.StopRequested()) outcome.failure.reset();
   return outcome;

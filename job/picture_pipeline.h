@@ -1,5 +1,6 @@
-// One picture through the job's steps: loaded, turned by its TransformCode, brought to the
-// target size and written in the settings' format. The batch job runs it for every picture of an
+// One picture through the job's steps: loaded, turned by its TransformCode (after its EXIF
+// orientation, when asked), brought to the target size and written in the settings' format, with
+// the metadata the settings ask to keep. The batch job runs it for every picture of an
 // album, the command line's `picture` command for one.
 #pragma once
 
@@ -13,6 +14,7 @@
 #include "imageout/write_result.h"
 #include "job/job_progress.h"
 #include "job/job_settings.h"
+#include "job/output_metadata.h"
 
 namespace zel {
 
@@ -34,6 +36,8 @@ struct PictureOutcome {
   bool damaged = false;
   // Why the picture was not written; none when it was, or when a stop request ended it.
   std::optional<PictureFailure> failure;
+  // Damaged metadata the options asked for: the picture is written without it.
+  IgnoredMetadata ignoredMetadata;
   LoadResult loadResult = LoadResult::kLoaded;  // the loader's answer
   WriteOutcome write;                           // for kNotWritten: the writer's answer
   std::string outputPath;                       // the file written, or the one given up
@@ -45,8 +49,10 @@ using OutputNamer = std::function<std::string()>;
 
 // Each step starts with its step text on `progress` and stops on its stop request. A file the
 // writer began and did not finish is removed; a file that was there before is left alone.
+// `caption` (CP932) is the album item's, for --caption-comment.
 [[nodiscard]] PictureOutcome ProducePicture(JobProgress& progress, const JobSettings& settings,
                                             std::string_view sourcePath, int transformCode,
+                                            std::string_view caption,
                                             const OutputNamer& outputPath);
 
 }  // namespace zel

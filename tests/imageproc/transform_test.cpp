@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "imageproc/working_memory.h"
+#include "tests/codec/metadata_fixture.h"
 #include "tests/imageproc/picture_helpers.h"
 
 namespace zel {
@@ -114,6 +115,49 @@ TEST(ApplyTransformCode, EveryCodeOnAThreeByTwoPicture) {
       }
     }
   }
+}
+
+// The labels of a picture, top line first, with its width: equal when the pictures look alike.
+std::pair<std::int32_t, std::vector<std::uint32_t>> Seen(const DibImage& image) {
+  std::vector<std::uint32_t> labels;
+  for (std::uint32_t y = 0; y < image.AbsHeight(); ++y) {
+    for (std::int32_t x = 0; x < image.Width(); ++x) labels.push_back(Label(image, x, y));
+  }
+  return {image.Width(), labels};
+}
+
+TEST(ComposeTransformCodes, OneTurnDoesWhatTheTwoCodesDo) {
+  for (int first = -1; first <= 8; ++first) {
+    for (int second = -1; second <= 8; ++second) {
+      DibImage twice = Labelled(3, 2);
+      ASSERT_EQ(ApplyTransformCode(twice, first), 1);
+      ASSERT_EQ(ApplyTransformCode(twice, second), 1);
+      DibImage once = Labelled(3, 2);
+      const int both = ComposeTransformCodes(first, second);
+      ASSERT_EQ(ApplyTransformCode(once, both), 1);
+      EXPECT_GE(both, 0);
+      EXPECT_LE(both, 7);
+      EXPECT_EQ(Seen(once), Seen(twice)) << first << " then " << second;
+    }
+  }
+}
+
+TEST(TransformCodeOfOrientation, TurnsEachStoredOrientationUpright) {
+  const DibImage upright = Labelled(3, 2);
+  for (int orientation = 1; orientation <= 8; ++orientation) {
+    const bool swapsSides = orientation >= 5;
+    const std::int32_t w = swapsSides ? 2 : 3, h = swapsSides ? 3 : 2;
+    DibImage stored = MakeDib(w, -h, 24, 0);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const auto [ux, uy] = testing::UprightPixelOf(orientation, x, y, 3, 2);
+        std::memcpy(stored.LineFromTop(y) + 3 * x, upright.LineFromTop(uy) + 3 * ux, 3);
+      }
+    }
+    ASSERT_EQ(ApplyTransformCode(stored, TransformCodeOfOrientation(orientation)), 1);
+    EXPECT_EQ(Seen(stored), Seen(upright)) << "orientation " << orientation;
+  }
+  for (int unknown : {0, 9, -1}) EXPECT_EQ(TransformCodeOfOrientation(unknown), kTransformNone);
 }
 
 TEST(ApplyTransformCode, TurnsPutTheTopLeftPixelWhereExpected) {

@@ -1,0 +1,24 @@
+// The EXIF parser on any APP1 payload: a block it accepts is rewritten for a resized copy, both
+// ways, and what it writes must read back without a thumbnail and, when turned, upright.
+//
+// Seeds: fuzz/corpus/exif (copy them to a scratch folder: the fuzzer adds to its corpus folder).
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+
+#include "codec/exif.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::span<const std::uint8_t> payload(data, size);
+  const auto block = zel::exif::ParseExif(payload);
+  if (!block) return 0;
+  for (const bool upright : {false, true}) {
+    const auto written = zel::exif::RewriteExif(payload, *block, upright);
+    if (!written) continue;
+    const auto again = zel::exif::ParseExif(*written);
+    if (!again || again->hasIfd1 || written->size() > payload.size()) std::abort();
+    if (upright && block->orientationAt && again->orientation != 1) std::abort();
+  }
+  return 0;
+}
