@@ -43,7 +43,9 @@ ArgumentAlbum::ArgumentAlbum(std::string_view argument, const PictureList& pictu
 }
 
 std::string ArgumentAlbum::Failure(std::string_view suffix) const {
-  return WithAlbumMessage(argument_ + ": " + DescribeLoadFailure(result_) + std::string(suffix),
+  return WithAlbumMessage(argument_ + ": " +
+                              PathProblemOr(FromArgument(argument_), DescribeLoadFailure(result_)) +
+                              std::string(suffix),
                           messages_);
 }
 

@@ -30,6 +30,7 @@ class ArgumentAlbum {
   bool Loaded() const { return result_ == AlbumResult::kDone; }
   AlbumResult Result() const { return result_; }
   ZelPictureDocument& Document() { return document_; }
+  const ZelPictureDocument& Document() const { return document_; }
   const AlbumMessages& Messages() const { return messages_; }
   // What the album was named on the command line, as typed.
   const std::string& Argument() const { return argument_; }

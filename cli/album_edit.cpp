@@ -50,9 +50,11 @@ int SaveAlbum(ZelDocument& album, std::string_view argument, const AlbumMessages
               std::optional<std::string_view> path) {
   const AlbumResult saved = album.Save(path);
   if (saved == AlbumResult::kDone) return kExitSuccess;
-  PrintError(WithAlbumMessage(std::string(argument) + ": the album could not be written: " +
-                                  DescribeSaveFailure(saved, album.LastSaveError()),
-                              messages));
+  const std::string_view target = path ? *path : album.GetFileName();
+  PrintError(WithAlbumMessage(
+      std::string(argument) + ": the album could not be written: " +
+          PathProblemOr(target, DescribeSaveFailure(saved, album.LastSaveError())),
+      messages));
   return kExitFailure;
 }
 

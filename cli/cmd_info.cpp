@@ -28,13 +28,21 @@ std::optional<std::uint32_t> CoverNumber(const ZelPictureDocument& document) {
   return static_cast<std::uint32_t>(index) + 1;
 }
 
-void PrintText(const ZelPictureDocument& document) {
+// The items of an album that are known whole: a load that failed may have stopped inside the
+// last item it began.
+std::uint32_t CompleteItems(const ArgumentAlbum& album) {
+  const std::uint32_t count = album.Document().Count();
+  return album.Loaded() || count == 0 ? count : count - 1;
+}
+
+void PrintText(const ZelPictureDocument& document, std::uint32_t items) {
   const std::optional<std::uint32_t> cover = CoverNumber(document);
   std::cout << "file: " << ForDisplay(document.GetFileName()) << '\n'
             << "title: " << ForDisplay(document.GetTitle()) << '\n'
             << "cover: " << (cover ? std::to_string(*cover) : std::string("none")) << '\n'
-            << "items: " << document.Count() << '\n';
-  for (std::uint32_t i = 0; i < document.Count(); ++i) {
+            << "items: " << items << '\n';
+  // A reader that has gone (a closed pipe) needs no more.
+  for (std::uint32_t i = 0; i < items && std::cout.good(); ++i) {
     std::cout << "item " << i + 1 << ": " << ForDisplay(document.GetItemPath(i).value_or(""))
               << '\n'
               << "  caption: " << ForDisplay(document.GetItemCaption(i).value_or("")) << '\n'
@@ -72,11 +80,12 @@ RunCommand AddInfoCommand(CLI::App& app) {
 
   return [options]() {
     ArgumentAlbum album(options->album);
-    // What was read is shown even when the album is not whole.
+    // JSON is one whole object or nothing. As text, what was read whole is shown even when the
+    // album is not: the header once an item follows it, and every item but one cut short.
     if (options->json) {
-      PrintJson(album.Document());
-    } else {
-      PrintText(album.Document());
+      if (album.Loaded()) PrintJson(album.Document());
+    } else if (album.Loaded() || album.Document().Count() > 0) {
+      PrintText(album.Document(), CompleteItems(album));
     }
     if (album.Loaded()) return kExitSuccess;
     PrintError(album.Failure());

@@ -53,12 +53,13 @@ int Run(const PictureOptions& options) {
   settings.outputFormat = *format;
 
   std::atomic<bool> stopRequest{false};
+  TerminalUi ui(std::nullopt, stopRequest);
   PictureOutcome outcome;
   {
-    TerminalUi ui(std::nullopt, stopRequest);
     JobProgress progress(ui, stopRequest);
     outcome = ProducePicture(progress, settings, in, options.transform, {}, [&] { return out; });
   }
+  ui.Finish();
   if (outcome.written && outcome.damaged) {
     PrintError(Fill(Tr("%1$s: %2$s; written with what it holds"),
                     {options.in, DescribeLoadResult(outcome.loadResult)}));
@@ -69,11 +70,15 @@ int Run(const PictureOptions& options) {
   }
   if (outcome.written) return kExitSuccess;
   if (!outcome.failure) {
+    if (ui.OutputGone()) return kExitFailure;
     PrintError(Tr("stopped before the picture was written"));
+    return ui.Interrupted() ? kExitStopped : kExitFailure;
   } else {
     const bool writing = *outcome.failure == PictureFailure::kNotWritten;
+    const std::string failure =
+        DescribePictureFailure(*outcome.failure, outcome.loadResult, outcome.write);
     PrintError((writing ? options.out : options.in) + ": " +
-               DescribePictureFailure(*outcome.failure, outcome.loadResult, outcome.write));
+               PathProblemOr(writing ? out : in, failure));
   }
   return kExitFailure;
 }

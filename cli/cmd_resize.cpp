@@ -38,6 +38,7 @@ struct ResizeArguments {
   std::optional<std::string> title;
   bool yes = false;
   bool no = false;
+  bool quiet = false;
 };
 
 std::string LimitPath(std::string text) {
@@ -62,8 +63,9 @@ std::optional<JobSettings> SettingsFor(const ZelDocument& album, std::string_vie
     // The folder keeps its separator: without it the names would be glued to the folder's.
     if (folder) platform::EnsureTrailingSeparator(*folder);
     if (!folder || folder->size() >= platform::kMaxPath) {
-      PrintError("--out " + *args.outputDirectory +
-                 ": not a usable folder (too long, or on no mapped drive)");
+      PrintError("--out " + *args.outputDirectory + ": " +
+                 PathProblemOr(FromArgument(*args.outputDirectory),
+                               "the folder's path is longer than 259 bytes"));
       return std::nullopt;
     }
     settings.outputDirectory = std::move(*folder);
@@ -78,17 +80,20 @@ std::optional<JobSettings> SettingsFor(const ZelDocument& album, std::string_vie
 // Why no picture could be written into `folder`, made first with its parents if missing; nullopt
 // when one can. Found before any picture is read, so that a long job does not fail at its end.
 std::optional<std::string> WhyFolderUnusable(const std::string& folder) {
+  if (std::string unreachable = PathProblemOr(folder, {}); !unreachable.empty()) {
+    return unreachable;
+  }
   if (!platform::IsExistingDirectory(folder) && !platform::CreateDirectoryChain(folder)) {
     const std::string_view named = platform::EndsWithSeparator(folder)
                                        ? std::string_view(folder).substr(0, folder.size() - 1)
                                        : std::string_view(folder);
-    return platform::PathExists(named) ? "is not a folder" : "cannot be made";
+    return platform::PathExists(named) ? "not a folder" : "it cannot be made";
   }
   // Trying is the one sure test: permissions, a read-only file system and quotas all answer.
   const platform::ReplacementFile probe = platform::ReplacementFile::Begin(folder + "probe");
   if (probe.IsOpen()) return std::nullopt;
   const std::string reason = platform::SystemErrorText(probe.LastError());
-  return "cannot be written to" + (reason.empty() ? "" : " (" + reason + ")");
+  return "it cannot be written to" + (reason.empty() ? "" : " (" + reason + ")");
 }
 
 // The job's own reason, then what the user needs to act on it.
@@ -117,7 +122,7 @@ std::string WhyNotStarted(const JobSummary& summary, const JobSettings& settings
   return Tr("Existing files were not overwritten. Nothing was written.");
 }
 
-int Report(const JobSummary& summary, const JobSettings& settings) {
+int Report(const JobSummary& summary, const JobSettings& settings, const TerminalUi& ui) {
   std::cout << Fill(TrPlural("Wrote %1$s of %2$s picture to %3$s",
                              "Wrote %1$s of %2$s pictures to %3$s", summary.pictures),
                     {std::to_string(summary.saved), std::to_string(summary.pictures),
@@ -133,9 +138,14 @@ int Report(const JobSummary& summary, const JobSettings& settings) {
     std::cout << Tr("No album written: no picture was written") << '\n';
   }
   for (const FailedPicture& failure : summary.failures) {
+    // A picture on a drive that is not mapped is not merely missing.
+    const std::string why =
+        failure.reason == PictureFailure::kNotRead
+            ? Fill(Tr("could not be read: %1$s"),
+                   {PathProblemOr(failure.path, DescribeLoadResult(failure.loadResult))})
+            : DescribePictureFailure(failure.reason, failure.loadResult, failure.write);
     PrintError(Fill(Tr("picture %1$s (%2$s) %3$s"),
-                    {std::to_string(failure.item + 1), ForDisplay(failure.path),
-                     DescribePictureFailure(failure.reason, failure.loadResult, failure.write)}));
+                    {std::to_string(failure.item + 1), ForDisplay(failure.path), why}));
   }
   for (const DamagedPicture& damaged : summary.damaged) {
     PrintError(Fill(Tr("picture %1$s (%2$s) was written, but %3$s"),
@@ -147,10 +157,12 @@ int Report(const JobSummary& summary, const JobSettings& settings) {
                     {std::to_string(picture.item + 1), ForDisplay(picture.path),
                      DescribeIgnoredMetadata(picture.ignored)}));
   }
-  if (summary.stopped) PrintError(Tr("stopped before the end of the album"));
+  // Nobody is left to read a word about a closed output.
+  if (summary.stopped && !ui.OutputGone()) PrintError(Tr("stopped before the end of the album"));
   const bool complete =
       summary.failures.empty() && !summary.stopped && (summary.albumWritten || summary.saved == 0);
-  return complete ? kExitSuccess : kExitFailure;
+  if (complete) return kExitSuccess;
+  return summary.stopped && ui.Interrupted() ? kExitStopped : kExitFailure;
 }
 
 }  // namespace
@@ -194,6 +206,7 @@ RunCommand AddResizeCommand(CLI::App& app) {
   sub->add_flag("--no", args->no,
                 "Never overwrite existing files (the answer too when nobody can be asked)")
       ->excludes(yes);
+  sub->add_flag("--quiet", args->quiet, "Print only errors and the summary, no progress");
 
   return [args, options]() {
     ScopedPlugins plugins;
@@ -222,7 +235,7 @@ RunCommand AddResizeCommand(CLI::App& app) {
         SettingsFor(album, album.GetFileName(), *options, *args);
     if (!settings) return kExitFailure;
     if (const auto unusable = WhyFolderUnusable(settings->outputDirectory)) {
-      PrintError("the output folder " + WithHostPath(settings->outputDirectory) + " " + *unusable +
+      PrintError("the output folder " + WithHostPath(settings->outputDirectory) + ": " + *unusable +
                  "; nothing was written");
       return kExitFailure;
     }
@@ -232,16 +245,14 @@ RunCommand AddResizeCommand(CLI::App& app) {
     if (args->no) answer = false;
     std::atomic<bool> stopRequest{false};
     JobSummary summary;
-    int ran = 0;
-    {
-      TerminalUi ui(answer, stopRequest);
-      ran = RunBatchJob(*settings, album, ui, stopRequest, &summary);
-    }
-    if (!ran) {
+    TerminalUi ui(answer, stopRequest,
+                  args->quiet ? TerminalUi::Display::kQuiet : TerminalUi::Display::kProgress);
+    if (!RunBatchJob(*settings, album, ui, stopRequest, &summary)) {
       PrintError(WhyNotStarted(summary, *settings));
       return kExitFailure;
     }
-    return Report(summary, *settings);
+    ui.Finish();
+    return Report(summary, *settings, ui);
   };
 }
 

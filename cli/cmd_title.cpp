@@ -26,7 +26,7 @@ RunCommand AddTitleCommand(CLI::App& app) {
               << "cover: " << ForDisplay(cover) << '\n'
               << std::flush;
     if (found == AlbumResult::kDone) return kExitSuccess;
-    PrintError(*album + ": " + DescribeLoadFailure(found));
+    PrintError(*album + ": " + PathProblemOr(fileName, DescribeLoadFailure(found)));
     return kExitFailure;
   };
 }

@@ -7,8 +7,13 @@
 #include "cli/help_texts.h"
 #include "cli/i18n.h"
 #include "cli/program_options.h"
+#include "cli/text_output.h"
+#include "platform/host.h"
 
 int main(int argc, char** argv) {
+  // A reader that goes away (zelresize-cli info big.zel | head -1) ends the output, not the
+  // program in the middle of its work.
+  zel::platform::IgnoreBrokenPipes();
   zel::cli::InitMessages();
   CLI::App app{"ZelResize: batch-resizes the pictures of an album", "zelresize-cli"};
   app.require_subcommand(1);
@@ -34,7 +39,7 @@ int main(int argc, char** argv) {
 
   if (auto status = options.Parse(argc, argv)) return *status;
   for (auto& [sub, run] : commands) {
-    if (sub->parsed()) return run();
+    if (sub->parsed()) return zel::cli::FinishOutput(run());
   }
   return zel::cli::kExitUsage;
 }

@@ -7,6 +7,7 @@
 #include "cli/command.h"
 #include "cli/help_format.h"
 #include "platform/host.h"
+#include "platform/path_routines.h"
 
 namespace zel::cli {
 namespace {
@@ -98,6 +99,12 @@ std::optional<int> ProgramOptions::Parse(int argc, char** argv) {
       std::cerr << app_.get_name() << ": --drive " << mapping
                 << ": expected a letter, '=' and an absolute folder\n";
       return kExitUsage;
+    }
+    // Mapped all the same: the folder may be made later, by the job itself.
+    const char letter = platform::ToUpperAscii(mapping.front());
+    if (!platform::IsExistingDirectory(std::string(1, letter) + ":\\")) {
+      std::cerr << app_.get_name() << ": warning: --drive " << mapping
+                << ": no such folder; nothing on " << letter << ": is found until it exists\n";
     }
   }
   return std::nullopt;

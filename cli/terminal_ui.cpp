@@ -8,6 +8,7 @@
 
 #include "cli/i18n.h"
 #include "cli/job_wording.h"
+#include "cli/progress_line.h"
 #include "cli/text_output.h"
 #include "job/job_texts.h"
 #include "platform/host.h"
@@ -25,13 +26,15 @@ constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 using SignalHandler = void (*)(int);
 SignalHandler previousHandlers[std::size(kStopSignals)];
 
-constexpr int kBarWidth = 30;
+// When the terminal does not say how wide it is.
+constexpr std::size_t kDefaultColumns = 80;
 
 }  // namespace
 
-TerminalUi::TerminalUi(std::optional<bool> answer, std::atomic<bool>& stopRequest)
+TerminalUi::TerminalUi(std::optional<bool> answer, std::atomic<bool>& stopRequest, Display display)
     : answer_(answer),
       stopRequest_(stopRequest),
+      display_(display),
       live_(platform::IsTerminal(platform::StandardStream::Error)) {
   interrupted = 0;
   for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
@@ -40,11 +43,17 @@ TerminalUi::TerminalUi(std::optional<bool> answer, std::atomic<bool>& stopReques
   }
 }
 
-TerminalUi::~TerminalUi() {
+TerminalUi::~TerminalUi() { Finish(); }
+
+bool TerminalUi::Interrupted() const { return interrupted != 0; }
+
+void TerminalUi::Finish() {
+  EndLine();
+  if (!handlingSignals_) return;
+  handlingSignals_ = false;
   for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
     std::signal(kStopSignals[i], previousHandlers[i] == SIG_ERR ? SIG_DFL : previousHandlers[i]);
   }
-  EndLine();
 }
 
 bool TerminalUi::AskYesNo(std::string_view text, std::string_view, const ExistingFiles& files) {
@@ -65,16 +74,51 @@ bool TerminalUi::AskYesNo(std::string_view text, std::string_view, const Existin
   return reply == "y" || reply == "Y" || reply == "yes";
 }
 
-void TerminalUi::OpenProgress(std::string_view text) { Show(JobText(text)); }
+void TerminalUi::OpenProgress(std::string_view text) {
+  status_ = JobText(text);
+  if (live_ && display_ == Display::kProgress) Redraw();
+}
 
 void TerminalUi::CloseProgress() { EndLine(); }
 
-void TerminalUi::ShowStatus(const JobStatus& status) { Show(StatusLine(status)); }
+void TerminalUi::ShowStatus(const JobStatus& status) {
+  if (status.picture != picture_ && status.picture != 0) pictureShown_ = false;
+  picture_ = status.picture;
+  pictures_ = status.count;
+  Show(StatusLine(status));
+}
 
 void TerminalUi::Show(std::string text) {
   status_ = std::move(text);
   total_ = 0;
   position_ = 0;
+  if (display_ == Display::kQuiet) return;
+  if (live_) {
+    Redraw();
+  } else if (!pictureShown_) {
+    // Without a terminal, the first step of each picture gives its line.
+    std::cout << status_ << '\n' << std::flush;
+    pictureShown_ = true;
+  }
+}
+
+void TerminalUi::SetBarRange(int total) {
+  total_ = total;
+  position_ = 0;
+  if (live_ && display_ == Display::kProgress && pictures_ == 0) Redraw();
+}
+
+void TerminalUi::SetBarPosition(int position) {
+  position_ = position;
+  if (!live_ || display_ == Display::kQuiet || total_ <= 0) return;
+  // Redrawing on every row of a large picture would cost more than the row itself.
+  if (Percent() != drawnPercent_) Redraw();
+}
+
+void TerminalUi::HoldFinalStatus() {
+  // The final line stays on the terminal; a script need not wait for it.
+  finished_ = !stopRequest_;
+  if (display_ == Display::kQuiet) return;
   if (live_) {
     Redraw();
   } else {
@@ -82,26 +126,10 @@ void TerminalUi::Show(std::string text) {
   }
 }
 
-void TerminalUi::SetBarRange(int total) {
-  total_ = total;
-  position_ = 0;
-  if (live_) Redraw();
-}
-
-void TerminalUi::SetBarPosition(int position) {
-  position_ = position;
-  if (!live_ || total_ <= 0) return;
-  // Redrawing on every row of a large picture would cost more than the row itself.
-  const int percent = static_cast<int>(100LL * position_ / total_);
-  if (percent != drawnPercent_) Redraw();
-}
-
-void TerminalUi::HoldFinalStatus() {
-  // The final line stays on the terminal; a script need not wait for it.
-}
-
 bool TerminalUi::PumpMessages() {
-  if (interrupted) stopRequest_ = true;
+  // Nobody reads what the job says any more (a pipe closed early): it ends as if stopped.
+  if (!std::cout.good() || !std::cerr.good()) outputGone_ = true;
+  if (interrupted || outputGone_) stopRequest_ = true;
   return false;
 }
 
@@ -111,12 +139,19 @@ void TerminalUi::ShowError(std::string_view caption, std::string_view text) {
   PrintError(ForDisplay(caption) + ": " + ForDisplay(text));
 }
 
+int TerminalUi::Percent() const {
+  if (pictures_ > 0) {
+    const std::uint64_t done = finished_ ? pictures_ : picture_ > 0 ? picture_ - 1 : 0;
+    return static_cast<int>(100 * done / pictures_);
+  }
+  return total_ > 0 ? static_cast<int>(100LL * position_ / total_) : 0;
+}
+
 void TerminalUi::Redraw() {
-  const int percent = total_ > 0 ? static_cast<int>(100LL * position_ / total_) : 0;
-  drawnPercent_ = percent;
-  const int filled = percent * kBarWidth / 100;
-  std::cerr << "\r\x1b[K" << status_ << "  [" << std::string(filled, '#')
-            << std::string(kBarWidth - filled, ' ') << "] " << percent << "%" << std::flush;
+  drawnPercent_ = Percent();
+  const std::size_t columns = static_cast<std::size_t>(
+      platform::TerminalColumns(platform::StandardStream::Error).value_or(kDefaultColumns));
+  std::cerr << "\r\x1b[K" << FitProgressLine(status_, drawnPercent_, columns) << std::flush;
   lineOpen_ = true;
 }
 

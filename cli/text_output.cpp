@@ -2,9 +2,11 @@
 
 #include <iostream>
 
+#include "cli/command.h"
 #include "cli/i18n.h"
 #include "cli/job_wording.h"
 #include "platform/host.h"
+#include "platform/path_routines.h"
 
 namespace zel::cli {
 
@@ -24,6 +26,11 @@ void PrintError(std::string_view message) {
   std::cerr << "zelresize-cli: " << message << '\n' << std::flush;
 }
 
+int FinishOutput(int status) {
+  std::cout.flush();
+  return std::cout.good() || status != kExitSuccess ? status : kExitFailure;
+}
+
 void AlbumMessages::ShowError(std::string_view, std::string_view text) {
   if (first_.empty()) first_ = AlbumMessage(text);
 }
@@ -31,6 +38,34 @@ void AlbumMessages::ShowError(std::string_view, std::string_view text) {
 std::string WithAlbumMessage(std::string what, const AlbumMessages& messages) {
   if (!messages.First().empty()) what += " (" + messages.First() + ")";
   return what;
+}
+
+std::string PathProblemOr(std::string_view programPath, std::string reason) {
+  const std::string howToMap = "map it with --drive X=DIR or ZELRESIZE_DRIVES=\"X=DIR\"";
+  if (programPath.size() >= platform::kMaxPath) {
+    return "the path is longer than " + std::to_string(platform::kMaxPath - 1) + " bytes";
+  }
+  // A network path is reached by no drive; the file is only missing here.
+  if (platform::IsNetworkPath(programPath)) return reason;
+  const std::optional<std::string> full = platform::FullPath(programPath);
+  if (!full) {
+    if (!programPath.empty() && programPath.front() == '/') {
+      return "no drive holds that folder of this machine; " + howToMap;
+    }
+    return "the full path is longer than " + std::to_string(platform::kMaxPath - 1) + " bytes";
+  }
+  const char letter = platform::ToUpperAscii(full->front());
+  const std::optional<std::string> root = platform::DriveRoot(letter);
+  std::string drive = std::string(1, letter) + ":";
+  if (!root) {
+    std::string hint = howToMap;
+    for (std::size_t at; (at = hint.find('X')) != std::string::npos;) hint[at] = letter;
+    return "drive " + drive + " is not mapped; " + hint;
+  }
+  if (!platform::IsExistingDirectory(drive + "\\")) {
+    return "drive " + drive + " is mapped to " + *root + ", which does not exist";
+  }
+  return reason;
 }
 
 std::string DescribeLoadFailure(AlbumResult result) {

@@ -25,6 +25,10 @@ std::string FromArgument(std::string_view argument);
 // Writes "zelresize-cli: <message>" and a line feed on stderr; the message is UTF-8.
 void PrintError(std::string_view message);
 
+// A command's exit status once its output is flushed: a failure when standard output could not
+// take all of it (a closed pipe, a full disk), said by the status alone.
+int FinishOutput(int status);
+
 // Keeps the first album error of a command (an album operation shows at most one), so that the
 // command can print it within its own one-line failure message.
 class AlbumMessages : public AlbumNotifier {
@@ -39,6 +43,11 @@ class AlbumMessages : public AlbumNotifier {
 
 // "<what>" followed by ": <album message>" when the album reported one.
 std::string WithAlbumMessage(std::string what, const AlbumMessages& messages);
+
+// Why `programPath` cannot name a file on this machine, when the path itself is the reason: it is
+// longer than 259 bytes, its drive is not mapped (with how to map it), or its drive's folder does
+// not exist; otherwise `reason`.
+std::string PathProblemOr(std::string_view programPath, std::string reason);
 
 // Why an album file could not be read, from the load's result: it is missing, a folder, or not
 // a complete album.

@@ -301,6 +301,11 @@ void UseMessageCatalogues(const char* domain, std::string_view catalogueFolder);
 enum class StandardStream { Input, Output, Error };
 // True when the stream is a terminal (a person may answer or watch a bar there).
 bool IsTerminal(StandardStream stream);
+// How many columns wide the terminal of the stream is; nullopt when it is none or does not say.
+[[nodiscard]] std::optional<int> TerminalColumns(StandardStream stream);
+// A write to a pipe whose reader has gone then fails instead of ending the process, so that the
+// program can end on its own terms (and write what it must, such as a job's album).
+void IgnoreBrokenPipes();
 
 // ---- Time -------------------------------------------------------------------------------------
 // Milliseconds since an arbitrary start, wrapping at 32 bits like GetTickCount.

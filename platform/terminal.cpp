@@ -1,19 +1,34 @@
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "platform/host.h"
 
 namespace zel::platform {
+namespace {
 
-bool IsTerminal(StandardStream stream) {
+int DescriptorOf(StandardStream stream) {
   switch (stream) {
     case StandardStream::Input:
-      return isatty(STDIN_FILENO) == 1;
+      return STDIN_FILENO;
     case StandardStream::Output:
-      return isatty(STDOUT_FILENO) == 1;
+      return STDOUT_FILENO;
     case StandardStream::Error:
-      return isatty(STDERR_FILENO) == 1;
+      return STDERR_FILENO;
   }
-  return false;
+  return -1;
 }
+
+}  // namespace
+
+bool IsTerminal(StandardStream stream) { return isatty(DescriptorOf(stream)) == 1; }
+
+std::optional<int> TerminalColumns(StandardStream stream) {
+  winsize size{};
+  if (ioctl(DescriptorOf(stream), TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return std::nullopt;
+  return static_cast<int>(size.ws_col);
+}
+
+void IgnoreBrokenPipes() { signal(SIGPIPE, SIG_IGN); }
 
 }  // namespace zel::platform

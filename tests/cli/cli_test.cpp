@@ -142,7 +142,7 @@ TEST_F(CliTest, InfoPrintsTheAlbum) {
   EXPECT_TRUE(empty["cover_no"].is_null());
 }
 
-TEST_F(CliTest, InfoOnADamagedAlbumPrintsWhatWasReadAndOneMessage) {
+TEST_F(CliTest, InfoOnADamagedAlbumPrintsNoJsonAndOneMessage) {
   // The second item's path has a length of 300: one album message, within the one error line.
   Bytes bad;
   test::AppendWord(bad, 0x80);
@@ -152,10 +152,7 @@ TEST_F(CliTest, InfoOnADamagedAlbumPrintsWhatWasReadAndOneMessage) {
                               {ItemParams(0, "p.jpg"), test::Concat({bad, ItemParams(0, "x")})})));
   const CliRun run = Cli({"info", "--json", "C:\\A\\album.zel"});
   EXPECT_EQ(run.status, 1);
-  const nlohmann::json parsed = nlohmann::json::parse(run.out);
-  EXPECT_EQ(parsed["title"], "Trip");
-  EXPECT_EQ(parsed["items"].size(), 2u);
-  EXPECT_EQ(parsed["items"][0]["path"], "C:\\A\\p.jpg");
+  EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
             "zelresize-cli: C:\\A\\album.zel: not a complete Zel album or GFI index file (Reading "
             "the Zel file failed. ParamNo:0  Keyword:80)\n");

@@ -193,15 +193,15 @@ TEST_F(HelpAndUsageTest, TheOutputFolderIsMadeOrRefusedBeforeAnyPictureIsRead) {
     const char* out;
     const char* why;
   } cases[] = {
-      {"C:\\ファイル", "is not a folder"},
-      {"C:\\ファイル\\下", "cannot be made"},
+      {"C:\\ファイル", "not a folder"},
+      {"C:\\ファイル\\下", "it cannot be made"},
   };
   for (const auto& c : cases) {
     const test::CliRun run = Cli({"resize", kAlbumArgument, "--out", c.out});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err.rfind("zelresize-cli: the output folder " + std::string(c.out), 0), 0u)
         << run.err;
-    EXPECT_NE(run.err.find(std::string(c.why) + "; nothing was written"), std::string::npos)
+    EXPECT_NE(run.err.find(": " + std::string(c.why) + "; nothing was written"), std::string::npos)
         << run.err;
     EXPECT_EQ(run.out, "");
   }

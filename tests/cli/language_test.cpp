@@ -48,23 +48,22 @@ bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-// What a job says in each language, and words of the other one that must not be seen.
+// What a job says in each language (one line per picture and the last, when no terminal
+// watches), and words of the other one that must not be seen.
 struct Language {
   std::vector<const char*> statusLines;
   const char* question;
   std::vector<const char*> notSeen;
 };
 const Language kEnglish = {
-    {"Starting.\n", "(1/2)  Reading file\n", "(1/2)  Resizing\n", "(2/2)  Saving file\n",
-     "(2/2)  Finished.\n"},
+    {"(1/2)  Reading file\n", "(2/2)  Reading file\n", "(2/2)  Finished.\n"},
     "1 of 2 output files exists: C:\\旅行\\OutGrp00001.bmp. Overwrite it? yes\n",
     {"処理", "ファイル", "（", "はい"}};
-const Language kJapanese = {
-    {"処理を開始します。\n", "（1/2）  ファイル読み込み中\n", "（1/2）  縮小処理中\n",
-     "（2/2）  ファイル保存中\n", "（2/2）  処理が終了しました。\n"},
-    "出力ファイルと同名のファイルが存在します。上書きしてよいですか？"
-    "（2 個中 1 個。例: C:\\旅行\\OutGrp00001.bmp） はい\n",
-    {"Reading file", "Finished", "Overwrite", "yes"}};
+const Language kJapanese = {{"（1/2）  ファイル読み込み中\n", "（2/2）  ファイル読み込み中\n",
+                             "（2/2）  処理が終了しました。\n"},
+                            "出力ファイルと同名のファイルが存在します。上書きしてよいですか？"
+                            "（2 個中 1 個。例: C:\\旅行\\OutGrp00001.bmp） はい\n",
+                            {"Reading file", "Finished", "Overwrite", "yes"}};
 
 // The locale need not be installed: a Japanese one still chooses Japanese. An explicit C locale
 // is English whatever LANGUAGE says; otherwise LANGUAGE comes first, as with every GNU program.

@@ -62,8 +62,9 @@ TEST_P(StopSignalTest, StopsTheJobAndWritesTheAlbumOfFinishedPictures) {
   }
   pclose(pipe);
   ASSERT_TRUE(signalled);
-  // 128 + the signal's number when the signal ended the program instead of stopping the job.
-  EXPECT_EQ(last, "status 1\n");
+  // 130 as for a shell tool stopped by Ctrl-C; 128 + the signal's number when the signal ended
+  // the program instead of stopping the job.
+  EXPECT_EQ(last, "status 130\n");
   EXPECT_NE(test::Slurp(drive.Root() + ".err").find("stopped before the end"), std::string::npos);
 
   auto written = std::make_unique<ZelPictureDocument>();
