@@ -269,7 +269,7 @@ int RenameEntry(std::string_view from, std::string_view to) {
     // Only the same entry may stand there: a change of letter case, kept as spelled.
     if (toStat.st_dev != fromStat.st_dev || toStat.st_ino != fromStat.st_ino) return 0;
     const std::size_t cut = FindLastSeparator(*toFull);
-    auto spelled = Cp932ToUtf8(std::string_view(*toFull).substr(cut + 1));
+    auto spelled = detail::HostSpellingOf(std::string_view(*toFull).substr(cut + 1));
     if (!spelled) return 0;
     const std::size_t slash = toHost->rfind('/');
     *toHost = detail::JoinHost(toHost->substr(0, slash == 0 ? 1 : slash), *spelled);

@@ -52,18 +52,41 @@ std::string CurrentDirectory();
 [[nodiscard]] std::optional<std::string> FullPath(std::string_view path);
 
 // ---- Text -----------------------------------------------------------------------------------
+// CP932 folds a few pairs of characters into one code: 〜 U+301C and ～ U+FF5E, ‖ U+2016 and
+// ∥ U+2225, − U+2212 and － U+FF0D, — U+2014 and ― U+2015, ¢ £ ¬ and ￠ ￡ ￢, ‾ U+203E and '~',
+// ¥ and '\'; program text converts back to the second of each pair.
 [[nodiscard]] std::optional<std::string> Cp932ToUtf8(std::string_view cp932);
+// nullopt when a character has no CP932 form.
 [[nodiscard]] std::optional<std::string> Utf8ToCp932(std::string_view utf8);
+
+// Where UTF-8 text stops having a CP932 form.
+struct CharacterWithoutForm {
+  std::string_view character;  // a view into the text: the character, or the byte at fault
+  bool isUtf8 = false;         // false for bytes that are not UTF-8 at all
+};
+// The first character of `utf8` that has no CP932 form; nullopt when the whole text converts.
+[[nodiscard]] std::optional<CharacterWithoutForm> FirstCharacterWithoutCp932Form(
+    std::string_view utf8);
+
+// Text a person typed, as program text (nullopt when a character has no CP932 form). The
+// spelling of each name in it is remembered where CP932 folds it, for as long as the process
+// runs: a file or folder that the program creates under that name is then spelled as typed
+// (旅行〜2023 stays with U+301C), and where two entries fold to one program name the typed one is
+// found. When one program name is typed with two spellings, the first one typed is kept.
+[[nodiscard]] std::optional<std::string> TypedTextToCp932(std::string_view utf8);
 // For text typed by a person: characters without a CP932 form become '?'.
 std::string Utf8ToCp932Lossy(std::string_view utf8);
 // For showing program text: bytes without a UTF-8 form become U+FFFD.
 std::string Cp932ToUtf8Lossy(std::string_view cp932);
 
 // ---- Host mapping -----------------------------------------------------------------------------
-// The host path of a program path: full-path resolution, the drive table, then each existing
-// component matched ignoring ASCII letter case when the exact spelling does not exist. Missing
-// trailing components are kept as spelled (so a file can be created). nullopt for an unmapped
-// drive, a name without a UTF-8 form, or a path that does not resolve.
+// The host path of a program path: full-path resolution, the drive table, then each component
+// found on disk. A component is looked up as typed (TypedTextToCp932) and as its program text
+// converts; when neither exists, among the folder's entries whose program form is the same
+// ignoring ASCII letter case, the characters CP932 folds together and the duplicate codes of
+// CP932 (the one whose UTF-8 name sorts first by bytes, when several are). Missing trailing
+// components are spelled as typed, else as converted, so that a file can be created. nullopt for
+// an unmapped drive, a name without a UTF-8 form, or a path that does not resolve.
 [[nodiscard]] std::optional<std::string> HostPathOf(std::string_view programPath);
 // The program path of a host path, by the longest matching drive root; nullopt when no drive
 // covers it or a name has no CP932 form.
@@ -111,9 +134,13 @@ struct FileIdentity {
 // ignored, "*.*" matching every name and a trailing '.' asking for names without a dot. For a
 // pattern whose last component matches them, "." and ".." come first like on Windows (a drive's
 // root has neither). The other entries follow in byte order of their names. A last component
-// without wildcards looks up that one entry. Names without a CP932 form are skipped. An empty
-// vector when nothing matches, the folder does not exist or the pattern ends with '\'.
-std::vector<EntryInfo> FindEntries(std::string_view pattern);
+// without wildcards looks up that one entry. Names that a program path cannot hold (without a
+// CP932 form, or holding a character that becomes '\') are skipped; when `unnamable` is given,
+// the host (UTF-8) names of those the pattern would otherwise match are added to it, in byte order,
+// so that the caller can say what it left out. An empty vector when nothing matches, the folder
+// does not exist or the pattern ends with '\'.
+std::vector<EntryInfo> FindEntries(std::string_view pattern,
+                                   std::vector<std::string>* unnamable = nullptr);
 // True when the last component matches the wildcard pattern, ignoring ASCII case.
 bool WildcardMatch(std::string_view pattern, std::string_view name);
 

@@ -39,6 +39,23 @@ std::vector<std::string_view> LexicalComponents(std::string_view hostPath) {
   return kept;
 }
 
+// The host path of the entry that the program name `part` names in the host folder `host`, if
+// there is one: spelled as typed, else as converted, else as any spelling that the program
+// cannot tell from these.
+std::optional<std::string> FindComponent(const std::string& host, std::string_view part,
+                                         const std::optional<std::string>& typed,
+                                         const std::string& converted) {
+  for (const std::string* spelling : {typed ? &*typed : nullptr, &converted}) {
+    if (spelling == nullptr) continue;
+    std::string path = detail::JoinHost(host, *spelling);
+    if (EntryExists(path)) return path;
+  }
+  if (auto stored = detail::FindNameIgnoringCase(host, part)) {
+    return detail::JoinHost(host, *stored);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> HostPathOf(std::string_view programPath) {
@@ -72,6 +89,11 @@ std::optional<std::string> ProgramNameOf(std::string_view hostName) {
 
 std::optional<std::string> FindNameIgnoringCase(const std::string& directory,
                                                 std::string_view name) {
+  // A name read from a file may use either of CP932's two codes for one character (0xED40 and
+  // 0xFA5C are both 纊); the names read from the disk come back with one of them.
+  const auto utf8 = Cp932ToUtf8(name);
+  const auto sought = utf8 ? Utf8ToCp932(*utf8) : std::nullopt;
+  if (!sought) return std::nullopt;
   std::unique_ptr<DIR, DirCloser> dir(opendir(directory.c_str()));
   if (!dir) return std::nullopt;
   std::optional<std::string> found;
@@ -79,7 +101,7 @@ std::optional<std::string> FindNameIgnoringCase(const std::string& directory,
     const std::string_view candidate(entry->d_name);
     if (candidate == "." || candidate == "..") continue;
     const auto programName = ProgramNameOf(candidate);
-    if (!programName || !EqualIgnoringAsciiCase(*programName, name)) continue;
+    if (!programName || !EqualIgnoringAsciiCase(*programName, *sought)) continue;
     if (!found || candidate < *found) found = std::string(candidate);
   }
   return found;
@@ -93,17 +115,12 @@ std::optional<std::string> HostPathOfFull(std::string_view fullPath) {
   bool onDisk = true;  // every component so far exists
   for (std::string_view part : PathComponents(fullPath.substr(3))) {
     if (part.empty()) continue;
-    auto name = Cp932ToUtf8(part);
-    if (!name) return std::nullopt;
-    std::string next = JoinHost(host, *name);
-    if (onDisk && !EntryExists(next)) {
-      if (auto stored = FindNameIgnoringCase(host, part)) {
-        next = JoinHost(host, *stored);
-      } else {
-        onDisk = false;
-      }
-    }
-    host = std::move(next);
+    auto converted = Cp932ToUtf8(part);
+    if (!converted) return std::nullopt;
+    const auto typed = TypedSpellingOf(part);
+    auto found = onDisk ? FindComponent(host, part, typed, *converted) : std::nullopt;
+    onDisk = found.has_value();
+    host = found ? std::move(*found) : JoinHost(host, typed.value_or(*converted));
   }
   return host;
 }

@@ -46,10 +46,16 @@ std::uint64_t FileTimeFromUnix(std::int64_t seconds, std::int64_t nanoseconds);
 std::optional<std::string> ProgramNameOf(std::string_view hostName);
 
 // The host spelling of the first name in `directory` whose program form equals `name` ignoring
-// ASCII letter case (the smallest one when several do); nullopt when none does or the directory
-// cannot be read.
+// ASCII letter case, the characters CP932 folds together and its duplicate codes (the smallest
+// one by bytes when several do); nullopt when none does or the directory cannot be read.
 std::optional<std::string> FindNameIgnoringCase(const std::string& directory,
                                                 std::string_view name);
+
+// The spelling a person typed for a program name, when it converts to another (TypedTextToCp932).
+std::optional<std::string> TypedSpellingOf(std::string_view programName);
+// How a program name is spelled when the program makes an entry so named: as typed, else as its
+// program text converts; nullopt when it has no UTF-8 form.
+std::optional<std::string> HostSpellingOf(std::string_view programName);
 
 // The name of the next temporary file a ReplacementFile tries on this thread ("~zel" + eight hex
 // digits + ".tmp"); the tests seed the sequence to plant entries under the names it will try.

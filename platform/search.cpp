@@ -61,7 +61,7 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
   return pi == p.size();
 }
 
-std::vector<EntryInfo> FindEntries(std::string_view pattern) {
+std::vector<EntryInfo> FindEntries(std::string_view pattern, std::vector<std::string>* unnamable) {
   std::vector<EntryInfo> found;
   auto full = FullPath(pattern);
   if (!full) return found;
@@ -81,15 +81,24 @@ std::vector<EntryInfo> FindEntries(std::string_view pattern) {
   std::unique_ptr<DIR, DirCloser> dir(opendir(hostFolder->c_str()));
   if (!dir) return found;
   std::vector<std::pair<std::string, std::string>> names;  // CP932 name, host name
+  const std::size_t unnamableBefore = unnamable ? unnamable->size() : 0;
   while (const dirent* entry = readdir(dir.get())) {
     const std::string_view hostName(entry->d_name);
     if (hostName == "." || hostName == "..") continue;
     auto name = detail::ProgramNameOf(hostName);
-    if (!name || !WildcardMatch(last, *name)) continue;
+    if (!name) {
+      // What has no form stands as '?', which only a wildcard matches.
+      if (unnamable && WildcardMatch(last, Utf8ToCp932Lossy(hostName))) {
+        unnamable->emplace_back(hostName);
+      }
+      continue;
+    }
+    if (!WildcardMatch(last, *name)) continue;
     names.emplace_back(std::move(*name), std::string(hostName));
   }
   dir.reset();
   std::sort(names.begin(), names.end());
+  if (unnamable) std::sort(unnamable->begin() + unnamableBefore, unnamable->end());
 
   // A drive's root has no "." and ".." entries, as on Windows.
   if (folder.size() > 3) {

@@ -79,6 +79,26 @@ std::size_t Utf8SequenceLength(unsigned char byte) {
   return 1;
 }
 
+// The character that starts at `pos`, cut short at the end of the text.
+std::string_view Utf8CharacterAt(std::string_view utf8, std::size_t pos) {
+  return utf8.substr(pos, Utf8SequenceLength(static_cast<unsigned char>(utf8[pos])));
+}
+
+bool IsWellFormedSequence(std::string_view sequence) {
+  const std::size_t length = Utf8SequenceLength(static_cast<unsigned char>(sequence[0]));
+  if (sequence.size() != length) return false;
+  if (length == 1) return static_cast<unsigned char>(sequence[0]) < 0x80;
+  return std::all_of(sequence.begin() + 1, sequence.end(),
+                     [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; });
+}
+
+// iconv drops the tag characters U+E0000-U+E007F without a word, so that a name holding one
+// would read as another name. To the program they have no CP932 form, like the rest of the block
+// that starts with these two bytes (U+E0000-U+E0FFF), which iconv refuses anyway.
+constexpr std::string_view kDroppedBlock = "\xF3\xA0";
+
+std::size_t FindDroppedCharacter(std::string_view utf8) { return utf8.find(kDroppedBlock); }
+
 }  // namespace
 
 std::optional<std::string> Cp932ToUtf8(std::string_view cp932) {
@@ -86,16 +106,41 @@ std::optional<std::string> Cp932ToUtf8(std::string_view cp932) {
 }
 
 std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
+  if (FindDroppedCharacter(utf8) != std::string_view::npos) return std::nullopt;
   return ToCp932().Convert(utf8, [](std::size_t, std::string&) { return std::size_t{0}; });
 }
 
+std::optional<CharacterWithoutForm> FirstCharacterWithoutCp932Form(std::string_view utf8) {
+  const std::size_t dropped = FindDroppedCharacter(utf8);
+  std::size_t at = dropped;
+  const auto converted =
+      ToCp932().Convert(utf8.substr(0, dropped), [&](std::size_t pos, std::string&) {
+        at = pos;
+        return std::size_t{0};
+      });
+  if (converted && dropped == std::string_view::npos) return std::nullopt;
+  // Without a converter at all, nothing has a form.
+  if (at == std::string_view::npos) at = 0;
+  if (utf8.empty()) return CharacterWithoutForm{};
+  const std::string_view character = Utf8CharacterAt(utf8, at);
+  if (!IsWellFormedSequence(character)) return CharacterWithoutForm{utf8.substr(at, 1), false};
+  return CharacterWithoutForm{character, true};
+}
+
 std::string Utf8ToCp932Lossy(std::string_view utf8) {
-  auto result = ToCp932().Convert(utf8, [&](std::size_t pos, std::string& out) {
+  std::string out;
+  for (;;) {
+    const std::size_t dropped = FindDroppedCharacter(utf8);
+    const std::string_view piece = utf8.substr(0, dropped);
+    auto result = ToCp932().Convert(piece, [&](std::size_t pos, std::string& converted) {
+      converted += '?';
+      return Utf8CharacterAt(piece, pos).size();
+    });
+    out += result.value_or(std::string());
+    if (dropped == std::string_view::npos) return out;
     out += '?';
-    const std::size_t length = Utf8SequenceLength(static_cast<unsigned char>(utf8[pos]));
-    return std::min(length, utf8.size() - pos);
-  });
-  return result.value_or(std::string());
+    utf8.remove_prefix(dropped + Utf8CharacterAt(utf8, dropped).size());
+  }
 }
 
 std::string Cp932ToUtf8Lossy(std::string_view cp932) {

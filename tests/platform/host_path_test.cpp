@@ -1,9 +1,11 @@
-// Program paths meet the host file system: drive mapping, letter case and names without a CP932
-// form.
+// Program paths meet the host file system: drive mapping, letter case, names without a CP932
+// form and names that CP932 folds together.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/host.h"
 #include "tests/testkit/temp_drive.h"
@@ -96,11 +98,16 @@ TEST_F(HostPathTest, NameWithoutProgramFormIsSkippedAndDoesNotResolve) {
   const std::string yen = c_.Root() + "/dir/a¥b.jpg";
   ASSERT_TRUE(std::ofstream(yen).good());
 
+  ASSERT_TRUE(std::ofstream(c_.Root() + "/dir/한국.txt").good());
+
   EXPECT_FALSE(ProgramPathOf(hangul).has_value());
   EXPECT_FALSE(ProgramPathOf(yen).has_value());
-  const auto entries = FindEntries("C:\\dir\\*.jpg");
+  std::vector<std::string> unnamable;
+  const auto entries = FindEntries("C:\\dir\\*.jpg", &unnamable);
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].name, "ok.jpg");
+  // Those the pattern would have matched are told, so that a caller can say what it left out.
+  EXPECT_EQ(unnamable, (std::vector<std::string>{"a¥b.jpg", "한국.jpg"}));
   // A folder holding it still lists and maps the rest.
   EXPECT_EQ(ProgramPathOf(c_.Root() + "/dir/ok.jpg"), "C:\\dir\\ok.jpg");
 }
@@ -111,6 +118,80 @@ TEST_F(HostPathTest, ProgramTextWithoutUtf8FormFails) {
   EXPECT_FALSE(HostPathOf("C:\\a\x81").has_value());
   EXPECT_FALSE(File::Open("C:\\\x85\x40.jpg", OpenMode::Create).IsOpen());
   EXPECT_EQ(GetAttributes("C:\\\x85\x40.jpg"), kInvalidAttributes);
+}
+
+// Names spelled on disk with either character of a pair that CP932 folds into one code are
+// found by their program path, which cannot tell the two apart.
+TEST_F(HostPathTest, FoldedNamesAreFoundAsSpelledOnDisk) {
+  const char* const spellings[] = {
+      "冬〜春.jpg", "冬～春.jpg",  // U+301C, U+FF5E
+      "a‖b.jpg",    "a∥b.jpg",     // U+2016, U+2225
+      "a−b.jpg",    "a－b.jpg",    // U+2212, U+FF0D
+      "a—b.jpg",    "a―b.jpg",     // U+2014, U+2015
+      "¢£¬.jpg",    "￠￡￢.jpg", "A‾B.jpg", "A~B.jpg",
+  };
+  int folder = 0;
+  for (const char* onDisk : spellings) {
+    SCOPED_TRACE(onDisk);
+    const std::string hostFolder = c_.Root() + "/f" + std::to_string(++folder);
+    ASSERT_TRUE(std::filesystem::create_directory(hostFolder));
+    ASSERT_TRUE(std::ofstream(hostFolder + "/" + onDisk).good());
+    // In another letter case too, as Windows finds it.
+    std::string programPath = "C:\\F" + std::to_string(folder) + "\\" + Utf8ToCp932(onDisk).value();
+    programPath.back() = 'G';
+    EXPECT_EQ(HostPathOf(programPath), hostFolder + "/" + onDisk);
+    EXPECT_NE(GetAttributes(programPath), kInvalidAttributes);
+    EXPECT_TRUE(File::Open(programPath, OpenMode::Read).IsOpen());
+  }
+}
+
+TEST_F(HostPathTest, ConvertedSpellingWinsWhenBothAreOnDisk) {
+  for (const char* name : {"冬〜春.jpg", "冬～春.jpg"}) {
+    ASSERT_TRUE(std::ofstream(c_.Root() + "/" + name).good());
+  }
+  EXPECT_EQ(HostPathOf(Utf8ToCp932("C:\\冬〜春.jpg").value()), c_.Root() + "/冬～春.jpg");
+  // Without the exact spelling, the smallest by bytes: U+301C (E3 80 9C) before U+FF5E.
+  for (const char* name : {"秋〜冬.JPG", "秋～冬.jpg"}) {
+    ASSERT_TRUE(std::ofstream(c_.Root() + "/" + name).good());
+  }
+  EXPECT_EQ(HostPathOf(Utf8ToCp932("C:\\秋～冬.Jpg").value()), c_.Root() + "/秋〜冬.JPG");
+}
+
+// CP932 has two codes for some characters (0xED40 and 0xFA5C are both 纊, 0x8790 and 0x81E0
+// both ≒); a name read from an album may use either, whatever the disk's name converts to.
+TEST_F(HostPathTest, EitherCodeOfADuplicateFindsTheName) {
+  ASSERT_TRUE(std::ofstream(c_.Root() + "/Photo纊≒.jpg").good());
+  for (const char* programPath :
+       {"C:\\photo\xED\x40\x87\x90.jpg", "C:\\PHOTO\xFA\x5C\x81\xE0.jpg"}) {
+    EXPECT_EQ(HostPathOf(programPath), c_.Root() + "/Photo纊≒.jpg") << programPath;
+  }
+}
+
+// What a person typed keeps its spelling: the entries the program makes under a typed name are
+// spelled as typed, and where both spellings exist the typed one is found. The memory of typed
+// spellings lasts as long as the process, so these names are used by no other test.
+TEST_F(HostPathTest, TypedNamesAreMadeAndFoundAsTyped) {
+  const std::string folder = TypedTextToCp932("C:\\旅行〜2023").value();
+  EXPECT_EQ(folder, Utf8ToCp932("C:\\旅行～2023").value());
+  ASSERT_EQ(CreateFolder(folder), 1);
+  EXPECT_TRUE(std::filesystem::is_directory(c_.Root() + "/旅行〜2023"));
+  EXPECT_FALSE(std::filesystem::exists(c_.Root() + "/旅行～2023"));
+  // A name typed as a host path, in a folder typed before.
+  const std::string file = TypedTextToCp932(c_.Root() + "/旅行〜2023/a‖b−c.txt").value();
+  File created = File::Open(FullPath(file).value(), OpenMode::Create);
+  ASSERT_TRUE(created.IsOpen());
+  EXPECT_TRUE(std::filesystem::exists(c_.Root() + "/旅行〜2023/a‖b−c.txt"));
+
+  ASSERT_TRUE(std::filesystem::create_directory(c_.Root() + "/両方～"));
+  ASSERT_TRUE(std::filesystem::create_directory(c_.Root() + "/両方〜"));
+  EXPECT_EQ(HostPathOf(TypedTextToCp932("C:\\両方〜").value()), c_.Root() + "/両方〜");
+
+  // Renamed to its own name typed in the other spelling, an entry takes that spelling.
+  ASSERT_TRUE(std::filesystem::create_directory(c_.Root() + "/改名～"));
+  ASSERT_EQ(RenameEntry(Utf8ToCp932("C:\\改名～").value(), TypedTextToCp932("C:\\改名〜").value()),
+            1);
+  EXPECT_TRUE(std::filesystem::is_directory(c_.Root() + "/改名〜"));
+  EXPECT_FALSE(std::filesystem::exists(c_.Root() + "/改名～"));
 }
 
 }  // namespace

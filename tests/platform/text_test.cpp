@@ -1,4 +1,4 @@
-// CP932 text: conversions both ways.
+// CP932 text: conversions both ways, and what has no form or shares one.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -39,8 +39,59 @@ TEST(TextTest, TextWithoutAFormFailsStrictly) {
 TEST(TextTest, LossyConversionReplacesWhatHasNoForm) {
   EXPECT_EQ(Utf8ToCp932Lossy("a한b"), "a?b");
   EXPECT_EQ(Utf8ToCp932Lossy("写\xFF真"), "\x8E\xCA?\x90\x5E");
+  EXPECT_EQ(Utf8ToCp932Lossy("a\U000E0041b\U000E0042"), "a?b?");  // tag characters
   EXPECT_EQ(Cp932ToUtf8Lossy("a\x85\x40z"), "a\xEF\xBF\xBDz");
   EXPECT_EQ(Cp932ToUtf8Lossy("ab\x81"), "ab\xEF\xBF\xBD");
+}
+
+// Every pair of characters that the conversion to CP932 folds into one code: both spellings give
+// that code, which converts back to the second spelling.
+TEST(TextTest, FoldedCharactersShareOneCode) {
+  struct Case {
+    const char* typed;
+    const char* converted;
+    const char* cp932;
+  };
+  const Case cases[] = {
+      {"〜", "～", "\x81\x60"},  // U+301C, U+FF5E
+      {"‖", "∥", "\x81\x61"},    // U+2016, U+2225
+      {"−", "－", "\x81\x7C"},   // U+2212, U+FF0D
+      {"—", "―", "\x81\x5C"},    // U+2014, U+2015
+      {"¢", "￠", "\x81\x91"},  {"£", "￡", "\x81\x92"}, {"¬", "￢", "\x81\xCA"},
+      {"‾", "~", "~"},          {"¥", "\\", "\\"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Utf8ToCp932(c.typed), c.cp932) << c.typed;
+    EXPECT_EQ(Utf8ToCp932(c.converted), c.cp932) << c.converted;
+    EXPECT_EQ(Cp932ToUtf8(c.cp932), c.converted) << c.typed;
+  }
+}
+
+TEST(TextTest, FirstCharacterWithoutAForm) {
+  struct Case {
+    const char* utf8;
+    const char* character;  // nullptr when the whole text converts
+    bool isUtf8;
+  };
+  const Case cases[] = {
+      {"/tmp/旅行〜2023", nullptr, true},
+      {"", nullptr, true},
+      {"/tmp/café/ü", "é", true},
+      {"写真😀.jpg", "😀", true},
+      {"서울", "서", true},
+      // Tag characters, which iconv would drop without a word.
+      {"a\U000E0041.jpg", "\U000E0041", true},
+      {"caf\xE9.jpg", "\xE9", false},  // Latin-1, not UTF-8
+      {"a\xFF", "\xFF", false},
+  };
+  for (const Case& c : cases) {
+    const auto found = FirstCharacterWithoutCp932Form(c.utf8);
+    EXPECT_EQ(found.has_value(), c.character != nullptr) << c.utf8;
+    EXPECT_EQ(Utf8ToCp932(c.utf8).has_value(), c.character == nullptr) << c.utf8;
+    if (!found || c.character == nullptr) continue;
+    EXPECT_EQ(found->character, c.character) << c.utf8;
+    EXPECT_EQ(found->isUtf8, c.isUtf8) << c.utf8;
+  }
 }
 
 }  // namespace
