@@ -64,6 +64,36 @@ std::string DescribeParseError(const CLI::App& app, const CLI::ParseError& error
   return what + HelpHint(app);
 }
 
+// Why an argument cannot become program text; nullopt when it can.
+std::optional<std::string> WhyNotProgramText(std::string_view argument) {
+  const auto missing = platform::FirstCharacterWithoutCp932Form(argument);
+  if (!missing) return std::nullopt;
+  if (!missing->isUtf8) return "it is not UTF-8 text, as the terminal's arguments must be";
+  return "'" + std::string(missing->character) +
+         "' has no form in the album's character set (CP932)";
+}
+
+// Paths, names, titles and captions are program text, and so is every other argument but the
+// host folders of --drive (numbers and words convert whole): an argument that cannot become one
+// is refused before anything is read or written, rather than changed into another name. The
+// first found, as "--out /tmp/café: why" or, for a positional argument, "/tmp/café: why".
+std::optional<std::string> ArgumentWithoutProgramForm(const CLI::App& app,
+                                                      const CLI::Option* exempt) {
+  for (const CLI::Option* option : app.get_options()) {
+    if (option == exempt) continue;
+    for (const std::string& value : option->results()) {
+      const auto why = WhyNotProgramText(value);
+      if (!why) continue;
+      const std::string named = option->nonpositional() ? option->get_name() + " " : "";
+      return named + value + ": " + *why;
+    }
+  }
+  for (const CLI::App* sub : app.get_subcommands()) {
+    if (auto found = ArgumentWithoutProgramForm(*sub, exempt)) return found;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 ProgramOptions::ProgramOptions(CLI::App& app) : app_(app) {
@@ -72,11 +102,11 @@ ProgramOptions::ProgramOptions(CLI::App& app) : app_(app) {
   app_.set_help_flag("-h,--help", "Print this help and exit");
   app_.set_version_flag("--version", std::string(ZEL_VERSION), "Print the version and exit");
   // One mapping each time: a vector option would otherwise take the album after it as well.
-  app_.add_option("--drive", drives_,
-                  "Map a drive letter to a folder of this machine, as C=/mnt/c (repeatable; "
-                  "after those of ZELRESIZE_DRIVES)")
-      ->allow_extra_args(false)
-      ->option_text("X=DIR");
+  drive_ = app_.add_option("--drive", drives_,
+                           "Map a drive letter to a folder of this machine, as C=/mnt/c "
+                           "(repeatable; after those of ZELRESIZE_DRIVES)")
+               ->allow_extra_args(false)
+               ->option_text("X=DIR");
 }
 
 std::optional<int> ProgramOptions::Parse(int argc, char** argv) {
@@ -86,6 +116,10 @@ std::optional<int> ProgramOptions::Parse(int argc, char** argv) {
     return app_.exit(e);
   } catch (const CLI::ParseError& e) {
     std::cerr << app_.get_name() << ": " << DescribeParseError(app_, e) << '\n';
+    return kExitUsage;
+  }
+  if (const auto refused = ArgumentWithoutProgramForm(app_, drive_)) {
+    std::cerr << app_.get_name() << ": " << *refused << '\n';
     return kExitUsage;
   }
   // The well-formed parts are taken all the same; the others are not silently lost.

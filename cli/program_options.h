@@ -1,6 +1,7 @@
 // What the command lines of both programs, zelresize and zelresize-cli, have in common: --help,
-// --version, --drive X=DIR (repeatable, after the drives of ZELRESIZE_DRIVES), and exit status 2
-// for a usage error. Read before anything else, so it needs no display.
+// --version, --drive X=DIR (repeatable, after the drives of ZELRESIZE_DRIVES), exit status 2 for a
+// usage error, and the refusal of arguments that the program's CP932 text cannot hold. Read
+// before anything else, so it needs no display.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -17,13 +18,15 @@ class ProgramOptions {
   explicit ProgramOptions(CLI::App& app);
 
   // Parses the command line, then maps the drives. nullopt when the program goes on; otherwise
-  // the status to exit with: 0 after --help or --version, 2 for a usage error or a malformed
-  // --drive, told on stderr in one line that begins with the program's name and names what was
-  // wrong (the option, the unknown command or option).
+  // the status to exit with: 0 after --help or --version, 2 for a usage error, a malformed
+  // --drive or an argument with a character that has no CP932 form, told on stderr in one line
+  // that begins with the program's name and names what was wrong (the option, the unknown command
+  // or option, the argument and its character).
   std::optional<int> Parse(int argc, char** argv);
 
  private:
   CLI::App& app_;
+  CLI::Option* drive_ = nullptr;  // its folders are host paths, not program text
   std::vector<std::string> drives_;
 };
 

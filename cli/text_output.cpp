@@ -20,7 +20,10 @@ std::string WithHostPath(std::string_view programPath) {
   return shown;
 }
 
-std::string FromArgument(std::string_view argument) { return platform::Utf8ToCp932Lossy(argument); }
+std::string FromArgument(std::string_view argument) {
+  if (auto text = platform::TypedTextToCp932(argument)) return std::move(*text);
+  return platform::Utf8ToCp932Lossy(argument);
+}
 
 void PrintError(std::string_view message) {
   std::cerr << "zelresize-cli: " << message << '\n' << std::flush;

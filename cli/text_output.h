@@ -19,7 +19,10 @@ std::string ForDisplay(std::string_view programText);
 // A program path, and where it lies on this machine: "Z:\home\me\a.zel (/home/me/a.zel)".
 std::string WithHostPath(std::string_view programPath);
 
-// A command-line argument as program text; characters without a CP932 form become '?'.
+// A command-line argument as program text, its spelling kept for the names the program makes
+// (TypedTextToCp932). ProgramOptions refuses, before any command runs, an argument with a
+// character that has no CP932 form; should one come here all the same, such characters become
+// '?'.
 std::string FromArgument(std::string_view argument);
 
 // Writes "zelresize-cli: <message>" and a line feed on stderr; the message is UTF-8.
