@@ -51,21 +51,11 @@ int SaveAlbum(ZelDocument& album, std::string_view argument, const AlbumMessages
   const AlbumResult saved = album.Save(path);
   if (saved == AlbumResult::kDone) return kExitSuccess;
   const std::string_view target = path ? *path : album.GetFileName();
-  PrintError(WithAlbumMessage(
-      std::string(argument) + ": the album could not be written: " +
-          PathProblemOr(target, DescribeSaveFailure(saved, album.LastSaveError())),
-      messages));
+  PrintError(
+      WithAlbumMessage(std::string(argument) + ": the album could not be written: " +
+                           PathProblemOr(target, DescribeSaveFailure(saved, album.LastSaveError())),
+                       messages));
   return kExitFailure;
-}
-
-std::optional<std::string> AlbumText(std::string_view option, std::string_view typed) {
-  std::optional<std::string> text = platform::Utf8ToCp932(typed);
-  if (!text) {
-    PrintError(std::string(option) + " " + std::string(typed) +
-               ": an album cannot hold some of these characters (it keeps Japanese text in code "
-               "page 932); nothing written");
-  }
-  return text;
 }
 
 std::optional<std::uint32_t> ItemIndex(const ZelDocument& album, std::string_view what,

@@ -31,10 +31,6 @@ inline int SaveEdited(ArgumentAlbum& album) {
   return SaveAlbum(album.Document(), album.Argument(), album.Messages());
 }
 
-// Text typed for an album (a title, a caption) in the album's code page; nullopt after telling
-// why when a character has no form there, rather than storing '?' in its place.
-std::optional<std::string> AlbumText(std::string_view option, std::string_view typed);
-
 // The index of the item numbered `number` (from 1, as `info` prints them) in `album`; nullopt
 // after telling why when there is no such item. `what` names the number, as "--cover 4".
 std::optional<std::uint32_t> ItemIndex(const ZelDocument& album, std::string_view what,

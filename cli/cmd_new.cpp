@@ -52,7 +52,7 @@ int Run(const NewOptions& options) {
   const std::string path = StoredPath(options.album).value_or(FromArgument(options.album));
   if (!MayWrite(options, path)) return kExitFailure;
   std::optional<std::string> title;
-  if (options.title && !(title = AlbumText("--title", *options.title))) return kExitFailure;
+  if (options.title) title = FromArgument(*options.title);
 
   ScopedPlugins plugins;  // their formats count as pictures too
   const PictureList pictures = ListPictures(options.pictures);

@@ -35,11 +35,9 @@ int Run(const SetOptions& options) {
     return kExitUsage;
   }
   std::optional<std::string> title;
-  if (options.title && !(title = AlbumText("--title", *options.title))) return kExitFailure;
+  if (options.title) title = FromArgument(*options.title);
   std::optional<std::string> caption;
-  if (options.caption && !(caption = AlbumText("--caption", *options.caption))) {
-    return kExitFailure;
-  }
+  if (options.caption) caption = FromArgument(*options.caption);
 
   const std::unique_ptr<ArgumentAlbum> album = OpenForEditing(options.album);
   if (!album) return kExitFailure;

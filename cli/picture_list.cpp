@@ -13,10 +13,22 @@ namespace zel::cli {
 namespace {
 
 // Adds the pictures of `folder` (ending with '\') in name order; false with `list.error` set when
-// there is none, or one that cannot be named in a program path.
+// there is none, or one that cannot be named in a program path. A file whose name the album's
+// character set cannot hold is left out with a warning, rather than silently.
 bool AddFolder(const std::string& argument, const std::string& folder, PictureList& list) {
   const std::size_t before = list.paths.size();
-  for (const platform::EntryInfo& entry : platform::FindEntries(folder + "*.*")) {
+  std::vector<std::string> unnamable;
+  const std::vector<platform::EntryInfo> entries =
+      platform::FindEntries(folder + "*.*", &unnamable);
+  for (const std::string& name : unnamable) {
+    const auto missing = platform::FirstCharacterWithoutCp932Form(name);
+    const std::string why = missing && missing->isUtf8
+                                ? "'" + std::string(missing->character) +
+                                      "' has no form in the album's character set (CP932)"
+                                : std::string("the name is not UTF-8");
+    PrintError("warning: " + ForDisplay(folder) + name + ": left out: " + why);
+  }
+  for (const platform::EntryInfo& entry : entries) {
     if ((entry.attributes & platform::kAttrDirectory) != 0) continue;
     const std::string path = folder + entry.name;
     if (path.size() >= platform::kMaxPath) {

@@ -113,10 +113,6 @@ TEST_F(AlbumCommandsTest, NewRefusesWhatItCannotMakeWholeAndWritesNothing) {
       {{"C:\\旅行\\new.zel", "C:\\旅行", "--cover", "2"},
        "旅行\\new.zel",
        "--cover 2: no such item; the album has only item 1"},
-      {{"C:\\旅行\\new.zel", "C:\\旅行", "--title", "café"},
-       "旅行\\new.zel",
-       "--title café: an album cannot hold some of these characters (it keeps Japanese text in "
-       "code page 932)"},
       {{"C:\\旅行\\new", "C:\\旅行"}, "旅行\\new", "C:\\旅行\\new: an album's name ends in .zel"},
       {{"C:\\旅行\\old.zel", "C:\\旅行"},
        "旅行\\old.zel",
@@ -241,9 +237,6 @@ TEST_F(AlbumCommandsTest, ChangesThatCannotBeMadeWriteNothing) {
       {{"add", album, "C:\\写真\\p.bmp", "--at", "3"},
        "--at 3: no such item; the album has only item 1"},
       {{"add", album, "C:\\写真\\無.bmp"}, "C:\\写真\\無.bmp: no such file or folder"},
-      {{"set", album, "--item", "1", "--caption", "😀"},
-       "--caption 😀: an album cannot hold some of these characters (it keeps Japanese text in "
-       "code page 932)"},
       {{"set", "C:\\写真\\メモ.txt", "--title", "x"},
        "C:\\写真\\メモ.txt: not a complete Zel album or GFI index file"},
       {{"remove", "C:\\写真\\cut.zel", "1"},

@@ -136,6 +136,10 @@ TEST_F(UnicodeNamesTest, ArgumentsWithoutAFormAreRefused) {
        "--album-name über.zel: 'ü' has no form in the album's character set (CP932)"},
       {{"convert", "C:\\A\\trip.gfi", "C:\\A\\서울.zel"},
        "C:\\A\\서울.zel: '서' has no form in the album's character set (CP932)"},
+      {{"new", "C:\\A\\new.zel", "C:\\A", "--title", "café"},
+       "--title café: 'é' has no form in the album's character set (CP932)"},
+      {{"set", "C:\\A\\trip.gfi", "--item", "1", "--caption", "😀"},
+       "--caption 😀: '😀' has no form in the album's character set (CP932)"},
       {{"picture", "C:\\A\\冬〜春.bmp", "C:\\A\\\xE9t\xE9.bmp"},
        "C:\\A\\\xE9t\xE9.bmp: it is not UTF-8 text, as the terminal's arguments must be"},
   };
@@ -148,6 +152,22 @@ TEST_F(UnicodeNamesTest, ArgumentsWithoutAFormAreRefused) {
     EXPECT_NE(run.err.find("zelresize-cli: " + c.message + "\n"), std::string::npos) << run.err;
     EXPECT_EQ(Entries(), before);
   }
+}
+
+// A folder's picture whose name an album cannot hold is left out with a warning that names it;
+// the other pictures still make the album.
+TEST_F(UnicodeNamesTest, AFolderPictureWithoutAFormIsLeftOutAndNamed) {
+  ASSERT_EQ(WritePictureFile(OutputFormat::kBmp, "C:\\A\\b.bmp", nullptr, 0, MakeDib(8, 8, 24, 0)),
+            WriteResult::kWritten);
+  fs::copy_file(Host("A/b.bmp"), Host("A/été.bmp"));
+
+  const test::CliRun run = Run({"new", "C:\\A\\new.zel", "C:\\A"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "zelresize-cli: warning: C:\\A\\été.bmp: left out: 'é' has no form in the album's "
+            "character set (CP932)\n");
+  const test::CliRun info = Run({"info", "C:\\A\\new.zel"});
+  EXPECT_NE(info.out.find("items: 2\n"), std::string::npos) << info.out;
 }
 
 }  // namespace
