@@ -42,11 +42,10 @@ ArgumentAlbum::ArgumentAlbum(std::string_view argument, const PictureList& pictu
   if (!AddPictures(document_, pictures.paths)) result_ = AlbumResult::kOutOfMemory;
 }
 
-std::string ArgumentAlbum::Failure(std::string_view suffix) const {
-  return WithAlbumMessage(argument_ + ": " +
-                              PathProblemOr(FromArgument(argument_), DescribeLoadFailure(result_)) +
-                              std::string(suffix),
-                          messages_);
+std::string ArgumentAlbum::Failure(bool nothingWritten) const {
+  const std::string why =
+      argument_ + ": " + PathProblemOr(FromArgument(argument_), DescribeLoadFailure(result_));
+  return WithAlbumMessage(nothingWritten ? NothingWritten(why) : why, messages_);
 }
 
 std::unique_ptr<ArgumentAlbum> AlbumOrPictures(const std::vector<std::string>& arguments,

@@ -35,8 +35,9 @@ class ArgumentAlbum {
   // What the album was named on the command line, as typed.
   const std::string& Argument() const { return argument_; }
 
-  // "<argument>: <why>[<suffix>]" and the album's message, for a load that failed.
-  std::string Failure(std::string_view suffix = {}) const;
+  // "<argument>: <why>" and the album's message, for a load that failed; with `nothingWritten`,
+  // for a command that refuses to go on, it says that nothing was written too.
+  std::string Failure(bool nothingWritten = false) const;
 
  private:
   std::string argument_;

@@ -4,6 +4,7 @@
 
 #include "album/zel_format.h"
 #include "cli/command.h"
+#include "cli/i18n.h"
 #include "cli/picture_list.h"
 #include "cli/text_output.h"
 #include "platform/host.h"
@@ -34,13 +35,13 @@ std::unique_ptr<ArgumentAlbum> OpenForEditing(std::string_view argument) {
   auto album = std::make_unique<ArgumentAlbum>(argument, stored);
   // Saving part of an album would lose the rest of it.
   if (!album->Loaded()) {
-    PrintError(album->Failure("; nothing written"));
+    PrintError(album->Failure(/*nothingWritten=*/true));
     return nullptr;
   }
   if (!IsZelFile(stored)) {
-    PrintError(std::string(argument) +
-               ": a GFI index file is only read; make a Zel album of it with `convert` and change "
-               "that; nothing written");
+    PrintError(Fill(Tr("%1$s: a GFI index file is only read; make a Zel album of it with `convert` "
+                       "and change that; nothing written"),
+                    {argument}));
     return nullptr;
   }
   return album;
@@ -51,10 +52,10 @@ int SaveAlbum(ZelDocument& album, std::string_view argument, const AlbumMessages
   const AlbumResult saved = album.Save(path);
   if (saved == AlbumResult::kDone) return kExitSuccess;
   const std::string_view target = path ? *path : album.GetFileName();
-  PrintError(
-      WithAlbumMessage(std::string(argument) + ": the album could not be written: " +
-                           PathProblemOr(target, DescribeSaveFailure(saved, album.LastSaveError())),
-                       messages));
+  PrintError(WithAlbumMessage(
+      Fill(Tr("%1$s: the album could not be written: %2$s"),
+           {argument, PathProblemOr(target, DescribeSaveFailure(saved, album.LastSaveError()))}),
+      messages));
   return kExitFailure;
 }
 
@@ -62,11 +63,12 @@ std::optional<std::uint32_t> ItemIndex(const ZelDocument& album, std::string_vie
                                        std::int64_t number) {
   const std::uint32_t count = album.Count();
   if (number >= 1 && number <= count) return static_cast<std::uint32_t>(number - 1);
-  std::string message = std::string(what) + ": no such item; the album has ";
-  message += count == 0   ? std::string("no items")
-             : count == 1 ? std::string("only item 1")
-                          : "items 1 to " + std::to_string(count);
-  PrintError(message + "; nothing written");
+  PrintError(
+      count == 0 ? Fill(Tr("%1$s: no such item; the album has no items; nothing written"), {what})
+      : count == 1
+          ? Fill(Tr("%1$s: no such item; the album has only item 1; nothing written"), {what})
+          : Fill(Tr("%1$s: no such item; the album has items 1 to %2$s; nothing written"),
+                 {what, std::to_string(count)}));
   return std::nullopt;
 }
 

@@ -10,6 +10,7 @@
 
 #include "cli/album_edit.h"
 #include "cli/commands.h"
+#include "cli/i18n.h"
 #include "cli/picture_list.h"
 #include "cli/text_output.h"
 #include "imagein/plugin_host.h"
@@ -40,19 +41,23 @@ int Run(const AddOptions& options) {
   }
   const PictureList pictures = ListPictures(options.pictures);
   if (!pictures.error.empty()) {
-    PrintError(pictures.error + "; nothing written");
+    PrintError(NothingWritten(pictures.error));
     return kExitFailure;
   }
   if (!AddPictures(document, pictures.paths) ||
       !RotateItems(document, at, before, document.Count())) {
-    PrintError(options.album + ": the album could not take the pictures; nothing written");
+    PrintError(
+        Fill(Tr("%1$s: the album could not take the pictures; nothing written"), {options.album}));
     return kExitFailure;
   }
   const int status = SaveEdited(*album);
   if (status == kExitSuccess) {
-    std::cout << "Album " << WithHostPath(document.GetFileName()) << ": " << pictures.paths.size()
-              << " added, " << document.Count()
-              << (document.Count() == 1 ? " picture\n" : " pictures\n") << std::flush;
+    std::cout << Fill(TrPlural("Album %1$s: %2$s added, %3$s picture",
+                               "Album %1$s: %2$s added, %3$s pictures", document.Count()),
+                      {WithHostPath(document.GetFileName()), std::to_string(pictures.paths.size()),
+                       std::to_string(document.Count())})
+              << '\n'
+              << std::flush;
   }
   return status;
 }

@@ -32,7 +32,7 @@ RunCommand AddConvertCommand(CLI::App& app) {
     // part of one (IN and OUT may be the same file).
     ArgumentAlbum album(options->in);
     if (!album.Loaded()) {
-      PrintError(album.Failure("; nothing written"));
+      PrintError(album.Failure(/*nothingWritten=*/true));
       return kExitFailure;
     }
     return SaveAlbum(album.Document(), options->out, album.Messages(), FromArgument(options->out));

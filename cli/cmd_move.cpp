@@ -6,6 +6,7 @@
 
 #include "cli/album_edit.h"
 #include "cli/commands.h"
+#include "cli/i18n.h"
 #include "cli/text_output.h"
 
 namespace zel::cli {
@@ -29,7 +30,8 @@ int Run(const MoveOptions& options) {
   const bool moved = *from < *to ? RotateItems(document, *from, *from + 1, *to + 1)
                                  : RotateItems(document, *to, *from, *from + 1);
   if (!moved) {
-    PrintError(options.album + ": the pictures could not be reordered; nothing written");
+    PrintError(
+        Fill(Tr("%1$s: the pictures could not be reordered; nothing written"), {options.album}));
     return kExitFailure;
   }
   return SaveEdited(*album);

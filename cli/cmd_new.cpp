@@ -11,6 +11,7 @@
 #include "album/zel_document.h"
 #include "cli/album_edit.h"
 #include "cli/commands.h"
+#include "cli/i18n.h"
 #include "cli/picture_list.h"
 #include "cli/text_output.h"
 #include "imagein/plugin_host.h"
@@ -30,21 +31,21 @@ struct NewOptions {
 // Whether the album may be written at `path`: a new file, or with --replace an album.
 bool MayWrite(const NewOptions& options, std::string_view path) {
   if (!platform::EqualIgnoringAsciiCase(platform::PathExtension(path), "zel")) {
-    PrintError(options.album + ": an album's name ends in .zel; nothing written");
+    PrintError(Fill(Tr("%1$s: an album's name ends in .zel; nothing written"), {options.album}));
     return false;
   }
   const std::uint32_t attributes = platform::GetAttributes(path);
   if (attributes == platform::kInvalidAttributes) return true;
   std::string refusal;
   if ((attributes & platform::kAttrDirectory) != 0) {
-    refusal = "a folder has that name";
+    refusal = Tr("a folder has that name");
   } else if (!options.replace) {
-    refusal = "the file exists already (--replace replaces an album)";
+    refusal = Tr("the file exists already (--replace replaces an album)");
   } else if (!IsZelFile(path)) {
-    refusal = "the file is not a Zel album, which --replace alone may replace";
+    refusal = Tr("the file is not a Zel album, which --replace alone may replace");
   }
   if (refusal.empty()) return true;
-  PrintError(options.album + ": " + refusal + "; nothing written");
+  PrintError(NothingWritten(options.album + ": " + refusal));
   return false;
 }
 
@@ -57,14 +58,14 @@ int Run(const NewOptions& options) {
   ScopedPlugins plugins;  // their formats count as pictures too
   const PictureList pictures = ListPictures(options.pictures);
   if (!pictures.error.empty()) {
-    PrintError(pictures.error + "; nothing written");
+    PrintError(NothingWritten(pictures.error));
     return kExitFailure;
   }
   AlbumMessages messages;  // outlives the document, which reports to it
   ZelPictureDocument document;
   document.SetNotifier(&messages);
   if (!AddPictures(document, pictures.paths)) {
-    PrintError(options.album + ": not enough memory for the album; nothing written");
+    PrintError(Fill(Tr("%1$s: not enough memory for the album; nothing written"), {options.album}));
     return kExitFailure;
   }
   document.SetTitle(title.value_or(""));
@@ -75,8 +76,11 @@ int Run(const NewOptions& options) {
     document.SetCoverIndex(static_cast<std::int32_t>(*cover));
   }
   if (SaveAlbum(document, options.album, messages, path) != kExitSuccess) return kExitFailure;
-  std::cout << "Album " << WithHostPath(document.GetFileName()) << ": " << document.Count()
-            << (document.Count() == 1 ? " picture\n" : " pictures\n") << std::flush;
+  std::cout << Fill(TrPlural("Album %1$s: %2$s picture", "Album %1$s: %2$s pictures",
+                             document.Count()),
+                    {WithHostPath(document.GetFileName()), std::to_string(document.Count())})
+            << '\n'
+            << std::flush;
   return kExitSuccess;
 }
 

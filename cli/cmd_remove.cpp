@@ -10,6 +10,7 @@
 
 #include "cli/album_edit.h"
 #include "cli/commands.h"
+#include "cli/i18n.h"
 #include "cli/text_output.h"
 
 namespace zel::cli {
@@ -26,7 +27,7 @@ int Run(const RemoveOptions& options) {
   ZelPictureDocument& document = album->Document();
   std::vector<std::uint32_t> indexes;
   for (const std::int64_t number : options.numbers) {
-    const auto index = ItemIndex(document, "item " + std::to_string(number), number);
+    const auto index = ItemIndex(document, Fill(Tr("item %1$s"), {std::to_string(number)}), number);
     if (!index) return kExitFailure;
     indexes.push_back(*index);
   }
@@ -35,8 +36,8 @@ int Run(const RemoveOptions& options) {
   indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
   for (const std::uint32_t index : indexes) {
     if (!document.RemoveItem(index)) {
-      PrintError(options.album + ": item " + std::to_string(index + 1) +
-                 " could not be removed; nothing written");
+      PrintError(Fill(Tr("%1$s: item %2$s could not be removed; nothing written"),
+                      {options.album, std::to_string(index + 1)}));
       return kExitFailure;
     }
   }

@@ -63,9 +63,10 @@ std::optional<JobSettings> SettingsFor(const ZelDocument& album, std::string_vie
     // The folder keeps its separator: without it the names would be glued to the folder's.
     if (folder) platform::EnsureTrailingSeparator(*folder);
     if (!folder || folder->size() >= platform::kMaxPath) {
-      PrintError("--out " + *args.outputDirectory + ": " +
-                 PathProblemOr(FromArgument(*args.outputDirectory),
-                               "the folder's path is longer than 259 bytes"));
+      PrintError(Fill(Tr("--out %1$s: %2$s"),
+                      {*args.outputDirectory,
+                       PathProblemOr(FromArgument(*args.outputDirectory),
+                                     Tr("the folder's path is longer than 259 bytes"))}));
       return std::nullopt;
     }
     settings.outputDirectory = std::move(*folder);
@@ -87,13 +88,14 @@ std::optional<std::string> WhyFolderUnusable(const std::string& folder) {
     const std::string_view named = platform::EndsWithSeparator(folder)
                                        ? std::string_view(folder).substr(0, folder.size() - 1)
                                        : std::string_view(folder);
-    return platform::PathExists(named) ? "not a folder" : "it cannot be made";
+    return platform::PathExists(named) ? Tr("not a folder") : Tr("it cannot be made");
   }
   // Trying is the one sure test: permissions, a read-only file system and quotas all answer.
   const platform::ReplacementFile probe = platform::ReplacementFile::Begin(folder + "probe");
   if (probe.IsOpen()) return std::nullopt;
   const std::string reason = platform::SystemErrorText(probe.LastError());
-  return "it cannot be written to" + (reason.empty() ? "" : " (" + reason + ")");
+  const std::string refusal = Tr("it cannot be written to");
+  return reason.empty() ? refusal : InParentheses(refusal, reason);
 }
 
 // The job's own reason, then what the user needs to act on it.
@@ -213,30 +215,32 @@ RunCommand AddResizeCommand(CLI::App& app) {
     std::string notListed;
     const std::unique_ptr<ArgumentAlbum> input = AlbumOrPictures(args->inputs, notListed);
     if (!input) {
-      PrintError(notListed + "; nothing written");
+      PrintError(NothingWritten(notListed));
       return kExitFailure;
     }
     const ArgumentAlbum& loaded = *input;
     const ZelPictureDocument& album = input->Document();
     if (album.Count() == 0) {
-      PrintError(loaded.Loaded()
-                     ? WithAlbumMessage(loaded.Argument() + ": the album lists no pictures",
-                                        loaded.Messages())
-                     : loaded.Failure());
+      PrintError(loaded.Loaded() ? WithAlbumMessage(Fill(Tr("%1$s: the album lists no pictures"),
+                                                         {loaded.Argument()}),
+                                                    loaded.Messages())
+                                 : loaded.Failure());
       return kExitFailure;
     }
     if (!loaded.Loaded()) {
-      PrintError(WithAlbumMessage(loaded.Argument() + ": the album is damaged; resizing the " +
-                                      std::to_string(album.Count()) +
-                                      " pictures that could be read",
-                                  loaded.Messages()));
+      PrintError(WithAlbumMessage(
+          Fill(TrPlural("%1$s: the album is damaged; resizing the %2$s picture that could be read",
+                        "%1$s: the album is damaged; resizing the %2$s pictures that could be read",
+                        album.Count()),
+               {loaded.Argument(), std::to_string(album.Count())}),
+          loaded.Messages()));
     }
     const std::optional<JobSettings> settings =
         SettingsFor(album, album.GetFileName(), *options, *args);
     if (!settings) return kExitFailure;
     if (const auto unusable = WhyFolderUnusable(settings->outputDirectory)) {
-      PrintError("the output folder " + WithHostPath(settings->outputDirectory) + ": " + *unusable +
-                 "; nothing was written");
+      PrintError(Fill(Tr("the output folder %1$s: %2$s; nothing was written"),
+                      {WithHostPath(settings->outputDirectory), *unusable}));
       return kExitFailure;
     }
 

@@ -8,6 +8,7 @@
 
 #include "cli/album_edit.h"
 #include "cli/commands.h"
+#include "cli/i18n.h"
 #include "cli/option_checks.h"
 #include "cli/text_output.h"
 
@@ -25,13 +26,13 @@ struct SetOptions {
 
 int Run(const SetOptions& options) {
   if (options.item && !options.caption && !options.transform) {
-    PrintError("set: --item needs --caption or --transform");
+    PrintError(Tr("set: --item needs --caption or --transform"));
     return kExitUsage;
   }
   if (!options.title && !options.cover && !options.item) {
     PrintError(
-        "set: nothing to change: give --title, --cover, or --item with --caption or "
-        "--transform");
+        Tr("set: nothing to change: give --title, --cover, or --item with --caption or "
+           "--transform"));
     return kExitUsage;
   }
   std::optional<std::string> title;
@@ -54,8 +55,8 @@ int Run(const SetOptions& options) {
     if (!item) return kExitFailure;
     if ((caption && !document.SetItemCaption(*item, *caption)) ||
         (options.transform && !document.SetTransformCode(*item, *options.transform))) {
-      PrintError(options.album + ": item " + std::to_string(*options.item) +
-                 " could not be changed; nothing written");
+      PrintError(Fill(Tr("%1$s: item %2$s could not be changed; nothing written"),
+                      {options.album, std::to_string(*options.item)}));
       return kExitFailure;
     }
   }

@@ -15,13 +15,23 @@ namespace {
 
 constexpr const char* kDomain = "zelresize-cli";
 
+// Only zelresize-cli chooses: the desktop program, which shares its command-line options, stays
+// English whatever locale its toolkit sets later.
+bool languageChosen = false;
+
 }  // namespace
 
-void InitMessages() { platform::UseMessageCatalogues(kDomain, ZEL_CATALOGUE_FOLDER); }
+void InitMessages() {
+  platform::UseMessageCatalogues(kDomain, ZEL_CATALOGUE_FOLDER);
+  languageChosen = true;
+}
 
-const char* Tr(const char* english) { return dgettext(kDomain, english); }
+const char* Tr(const char* english) {
+  return languageChosen ? dgettext(kDomain, english) : english;
+}
 
 const char* TrPlural(const char* singular, const char* plural, std::uint64_t n) {
+  if (!languageChosen) return n == 1 ? singular : plural;
   return dngettext(kDomain, singular, plural, static_cast<unsigned long>(n));
 }
 

@@ -9,7 +9,8 @@
 
 namespace zel::cli {
 
-// Chooses the language from the environment; before any other text is made.
+// Chooses the language from the environment; before any other text is made. Until then every
+// text is English.
 void InitMessages();
 
 // `english` in the language of this run.

@@ -2,16 +2,18 @@
 
 #include <algorithm>
 
+#include "cli/i18n.h"
+
 namespace zel::cli {
 
 CLI::Validator WholeNumber(std::uint64_t min, std::uint64_t max) {
-  const std::string expected =
-      max == UINT64_MAX
-          ? "a whole number of at least " + std::to_string(min)
-          : "a whole number from " + std::to_string(min) + " to " + std::to_string(max);
   return CLI::Validator(
       [=](std::string& value) -> std::string {
-        const std::string refusal = "expected " + expected + ", not '" + value + "'";
+        const std::string refusal =
+            max == UINT64_MAX ? Fill(Tr("expected a whole number of at least %1$s, not '%2$s'"),
+                                     {std::to_string(min), value})
+                              : Fill(Tr("expected a whole number from %1$s to %2$s, not '%3$s'"),
+                                     {std::to_string(min), std::to_string(max), value});
         if (value.empty() ||
             !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })) {
           return refusal;
@@ -26,11 +28,12 @@ CLI::Validator WholeNumber(std::uint64_t min, std::uint64_t max) {
 }
 
 CLI::Validator OneOfWords(std::vector<std::pair<std::string, int>> words) {
-  std::string expected;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    expected += i == 0 ? "" : i + 1 == words.size() ? " or " : ", ";
-    expected += words[i].first;
+  // "a, b or c": every word but the last, then the last.
+  std::string others;
+  for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+    others += (i == 0 ? "" : ", ") + words[i].first;
   }
+  const std::string expected = Fill(Tr("%1$s or %2$s"), {others, words.back().first});
   return CLI::Validator(
       [=](std::string& value) -> std::string {
         for (const auto& [word, number] : words) {
@@ -39,7 +42,7 @@ CLI::Validator OneOfWords(std::vector<std::pair<std::string, int>> words) {
             return {};
           }
         }
-        return "expected " + expected + ", not '" + value + "'";
+        return Fill(Tr("expected %1$s, not '%2$s'"), {expected, value});
       },
       "");
 }
@@ -47,11 +50,13 @@ CLI::Validator OneOfWords(std::vector<std::pair<std::string, int>> words) {
 CLI::Validator PlainFileName() {
   return CLI::Validator(
       [](std::string& value) -> std::string {
-        if (value.empty()) return "expected a file name, not an empty text";
-        if (value == "." || value == "..") return "expected a file name, not '" + value + "'";
+        if (value.empty()) return Tr("expected a file name, not an empty text");
+        if (value == "." || value == "..") {
+          return Fill(Tr("expected a file name, not '%1$s'"), {value});
+        }
         // UTF-8 as typed: no byte of a multi-byte character can be taken for a separator.
         if (value.find_first_of("\\/") != std::string::npos) {
-          return "expected a file name without a folder, not '" + value + "'";
+          return Fill(Tr("expected a file name without a folder, not '%1$s'"), {value});
         }
         return {};
       },

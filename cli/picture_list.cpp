@@ -3,6 +3,8 @@
 #include <optional>
 
 #include "album/zel_document.h"
+#include "cli/i18n.h"
+#include "cli/program_options.h"
 #include "cli/text_output.h"
 #include "imagein/loader_dispatch.h"
 #include "imagein/reader_choice.h"
@@ -22,11 +24,9 @@ bool AddFolder(const std::string& argument, const std::string& folder, PictureLi
       platform::FindEntries(folder + "*.*", &unnamable);
   for (const std::string& name : unnamable) {
     const auto missing = platform::FirstCharacterWithoutCp932Form(name);
-    const std::string why = missing && missing->isUtf8
-                                ? "'" + std::string(missing->character) +
-                                      "' has no form in the album's character set (CP932)"
-                                : std::string("the name is not UTF-8");
-    PrintError("warning: " + ForDisplay(folder) + name + ": left out: " + why);
+    const std::string why = missing && missing->isUtf8 ? WithoutCp932Form(missing->character)
+                                                       : Tr("the name is not UTF-8");
+    PrintError(Fill(Tr("warning: %1$s: left out: %2$s"), {ForDisplay(folder) + name, why}));
   }
   for (const platform::EntryInfo& entry : entries) {
     if ((entry.attributes & platform::kAttrDirectory) != 0) continue;
@@ -34,13 +34,14 @@ bool AddFolder(const std::string& argument, const std::string& folder, PictureLi
     if (path.size() >= platform::kMaxPath) {
       // Only a name that says it is a picture is missed; any other file is not wanted anyway.
       if (KindFromExtension(platform::PathExtension(entry.name)) == PictureKind::kUnknown) continue;
-      list.error = ForDisplay(path) + ": the path is longer than 259 bytes";
+      list.error = ForDisplay(path) + ": " + PathProblemOr(path, {});
       return false;
     }
     if (IsPictureFile(path)) list.paths.push_back(path);
   }
   if (list.paths.size() > before) return true;
-  list.error = argument + ": the folder holds no pictures that the readers or the plug-ins take";
+  list.error = Fill(Tr("%1$s: the folder holds no pictures that the readers or the plug-ins take"),
+                    {argument});
   return false;
 }
 
@@ -75,13 +76,14 @@ PictureList ListPictures(const std::vector<std::string>& arguments) {
   for (const std::string& argument : arguments) {
     std::optional<std::string> path = StoredPath(argument);
     if (!path) {
-      list.error = argument + ": not a usable path (too long, or on no mapped drive)";
+      list.error =
+          Fill(Tr("%1$s: not a usable path (too long, or on no mapped drive)"), {argument});
       return list;
     }
     std::string& stored = *path;
     const std::uint32_t attributes = platform::GetAttributes(stored);
     if (attributes == platform::kInvalidAttributes) {
-      list.error = argument + ": no such file or folder";
+      list.error = Fill(Tr("%1$s: no such file or folder"), {argument});
       return list;
     }
     const bool folder = (attributes & platform::kAttrDirectory) != 0;

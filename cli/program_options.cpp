@@ -6,6 +6,7 @@
 
 #include "cli/command.h"
 #include "cli/help_format.h"
+#include "cli/i18n.h"
 #include "platform/host.h"
 #include "platform/path_routines.h"
 
@@ -18,11 +19,57 @@ const CLI::App& CommandOf(const CLI::App& app) {
   return app;
 }
 
-std::string HelpHint(const CLI::App& app) {
+// `text` and where to read how the command is used.
+std::string WithHelpHint(const CLI::App& app, std::string_view text) {
   const CLI::App& command = CommandOf(app);
   const std::string name =
       &command == &app ? app.get_name() : app.get_name() + " " + command.get_name();
-  return " (see '" + name + " --help')";
+  return Fill(Tr("%1$s (see '%2$s --help')"), {text, name});
+}
+
+// The errors CLI11 words itself, each with the names and values it puts in.
+constexpr const char* kParserTexts[] = {
+    TrLater("%1$s requires %2$s"),
+    TrLater("%1$s excludes %2$s"),
+    TrLater("%1$s is required"),
+    TrLater("Could not convert: %1$s = %2$s"),
+    TrLater("The value %1$s is not an allowed value for %2$s"),
+};
+
+// The values of %1$s, %2$s ... in `text` when it reads as `pattern`, whose placeholders stand in
+// their order; nullopt when it does not.
+std::optional<std::vector<std::string_view>> Match(std::string_view pattern,
+                                                   std::string_view text) {
+  constexpr std::string_view kPlaceholder = "%1$s";
+  std::vector<std::string_view> literals;
+  for (std::size_t at; (at = pattern.find('%')) != std::string_view::npos;) {
+    literals.push_back(pattern.substr(0, at));
+    pattern.remove_prefix(at + kPlaceholder.size());
+  }
+  if (!text.starts_with(literals.front()) || !text.ends_with(pattern)) return std::nullopt;
+  text =
+      text.substr(literals.front().size(), text.size() - literals.front().size() - pattern.size());
+  literals.push_back(pattern);
+  std::vector<std::string_view> values;
+  for (std::size_t i = 1; i < literals.size(); ++i) {
+    // The last value runs to the end that was cut off.
+    const std::size_t end = i + 1 == literals.size() ? text.size() : text.find(literals[i]);
+    if (end == 0 || end == std::string_view::npos) return std::nullopt;
+    values.push_back(text.substr(0, end));
+    text.remove_prefix(i + 1 == literals.size() ? end : end + literals[i].size());
+  }
+  return values;
+}
+
+// An error of CLI11's own words in the language of the run, when it is one of those known.
+std::string InLanguageOfRun(const std::string& what) {
+  for (const char* pattern : kParserTexts) {
+    if (const auto values = Match(pattern, what)) {
+      const std::vector<std::string_view>& v = *values;
+      return Fill(Tr(pattern), {v[0], v.size() > 1 ? v[1] : std::string_view()});
+    }
+  }
+  return what;
 }
 
 // What CLI11 found wrong, said in the program's own words.
@@ -42,35 +89,34 @@ std::string DescribeParseError(const CLI::App& app, const CLI::ParseError& error
       std::string extra = unplaced.front();
       if (extra.rfind("--", 0) == 0) extra = extra.substr(0, extra.find('='));
       if (!extra.empty() && extra[0] == '-') {
-        text = "unknown option '" + extra + "'";
+        text = Fill(Tr("unknown option '%1$s'"), {extra});
       } else if (&CommandOf(app) == &app && !app.get_subcommands({}).empty()) {
-        text = "unknown command '" + extra + "'";
+        text = Fill(Tr("unknown command '%1$s'"), {extra});
       } else {
-        text = "unexpected argument '" + extra + "'";
+        text = Fill(Tr("unexpected argument '%1$s'"), {extra});
       }
     }
-    return text + HelpHint(app);
+    return WithHelpHint(app, text);
   }
   if (required && &CommandOf(app) == &app && !app.get_subcommands({}).empty()) {
-    return "a command is required" + HelpHint(app);
+    return WithHelpHint(app, Tr("a command is required"));
   }
   if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
     // "--unit: 1 required ... missing" and the like: the option's value is missing.
     const std::size_t colon = what.find(':');
     if (colon != std::string::npos && what.find(" missing") != std::string::npos) {
-      return what.substr(0, colon) + ": a value is missing" + HelpHint(app);
+      return WithHelpHint(app, Fill(Tr("%1$s: a value is missing"), {what.substr(0, colon)}));
     }
   }
-  return what + HelpHint(app);
+  return WithHelpHint(app, InLanguageOfRun(what));
 }
 
 // Why an argument cannot become program text; nullopt when it can.
 std::optional<std::string> WhyNotProgramText(std::string_view argument) {
   const auto missing = platform::FirstCharacterWithoutCp932Form(argument);
   if (!missing) return std::nullopt;
-  if (!missing->isUtf8) return "it is not UTF-8 text, as the terminal's arguments must be";
-  return "'" + std::string(missing->character) +
-         "' has no form in the album's character set (CP932)";
+  if (!missing->isUtf8) return Tr("it is not UTF-8 text, as the terminal's arguments must be");
+  return WithoutCp932Form(missing->character);
 }
 
 // Paths, names, titles and captions are program text, and so is every other argument but the
@@ -95,6 +141,10 @@ std::optional<std::string> ArgumentWithoutProgramForm(const CLI::App& app,
 }
 
 }  // namespace
+
+std::string WithoutCp932Form(std::string_view character) {
+  return Fill(Tr("'%1$s' has no form in the album's character set (CP932)"), {character});
+}
 
 ProgramOptions::ProgramOptions(CLI::App& app) : app_(app) {
   // Before any subcommand is added: each takes the formatter over.
@@ -124,21 +174,27 @@ std::optional<int> ProgramOptions::Parse(int argc, char** argv) {
   }
   // The well-formed parts are taken all the same; the others are not silently lost.
   if (!platform::MapDrivesFromEnvironment()) {
-    std::cerr << app_.get_name()
-              << ": ZELRESIZE_DRIVES: a part that is not a letter, '=' and an absolute folder "
-                 "is left out\n";
+    std::cerr << app_.get_name() << ": "
+              << Tr("ZELRESIZE_DRIVES: a part that is not a letter, '=' and an absolute folder "
+                    "is left out")
+              << '\n';
   }
   for (const std::string& mapping : drives_) {
     if (!platform::MapDrivesFromText(mapping)) {
-      std::cerr << app_.get_name() << ": --drive " << mapping
-                << ": expected a letter, '=' and an absolute folder\n";
+      std::cerr << app_.get_name() << ": "
+                << Fill(Tr("--drive %1$s: expected a letter, '=' and an absolute folder"),
+                        {mapping})
+                << '\n';
       return kExitUsage;
     }
     // Mapped all the same: the folder may be made later, by the job itself.
     const char letter = platform::ToUpperAscii(mapping.front());
     if (!platform::IsExistingDirectory(std::string(1, letter) + ":\\")) {
-      std::cerr << app_.get_name() << ": warning: --drive " << mapping
-                << ": no such folder; nothing on " << letter << ": is found until it exists\n";
+      std::cerr << app_.get_name() << ": "
+                << Fill(Tr("warning: --drive %1$s: no such folder; nothing on %2$s: is found "
+                           "until it exists"),
+                        {mapping, std::string(1, letter)})
+                << '\n';
     }
   }
   return std::nullopt;

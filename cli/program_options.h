@@ -1,15 +1,21 @@
 // What the command lines of both programs, zelresize and zelresize-cli, have in common: --help,
 // --version, --drive X=DIR (repeatable, after the drives of ZELRESIZE_DRIVES), exit status 2 for a
 // usage error, and the refusal of arguments that the program's CP932 text cannot hold. Read
-// before anything else, so it needs no display.
+// before anything else, so it needs no display. Its messages are in the language zelresize-cli
+// chose (InitMessages); the desktop program, which chooses none, says them in English.
 #pragma once
 
 #include <CLI/CLI.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zel::cli {
+
+// Why a name with `character` cannot be program text: "'é' has no form in the album's character
+// set (CP932)".
+std::string WithoutCp932Form(std::string_view character);
 
 class ProgramOptions {
  public:

@@ -136,7 +136,8 @@ bool TerminalUi::PumpMessages() {
 void TerminalUi::ShowError(std::string_view caption, std::string_view text) {
   if (caption == job_text::kCaptionJobRefused) return;
   EndLine();
-  PrintError(ForDisplay(caption) + ": " + ForDisplay(text));
+  // The album's caption names the message box it had in the desktop program; the text says it all.
+  PrintError(AlbumMessage(text));
 }
 
 int TerminalUi::Percent() const {

@@ -39,34 +39,43 @@ void AlbumMessages::ShowError(std::string_view, std::string_view text) {
 }
 
 std::string WithAlbumMessage(std::string what, const AlbumMessages& messages) {
-  if (!messages.First().empty()) what += " (" + messages.First() + ")";
-  return what;
+  if (messages.First().empty()) return what;
+  return InParentheses(what, messages.First());
+}
+
+std::string InParentheses(std::string_view text, std::string_view aside) {
+  return Fill(Tr("%1$s (%2$s)"), {text, aside});
+}
+
+std::string NothingWritten(std::string_view message) {
+  return Fill(Tr("%1$s; nothing written"), {message});
 }
 
 std::string PathProblemOr(std::string_view programPath, std::string reason) {
-  const std::string howToMap = "map it with --drive X=DIR or ZELRESIZE_DRIVES=\"X=DIR\"";
+  const std::string longest = std::to_string(platform::kMaxPath - 1);
   if (programPath.size() >= platform::kMaxPath) {
-    return "the path is longer than " + std::to_string(platform::kMaxPath - 1) + " bytes";
+    return Fill(Tr("the path is longer than %1$s bytes"), {longest});
   }
   // A network path is reached by no drive; the file is only missing here.
   if (platform::IsNetworkPath(programPath)) return reason;
   const std::optional<std::string> full = platform::FullPath(programPath);
   if (!full) {
     if (!programPath.empty() && programPath.front() == '/') {
-      return "no drive holds that folder of this machine; " + howToMap;
+      return Tr(
+          "no drive holds that folder of this machine; map it with --drive X=DIR or "
+          "ZELRESIZE_DRIVES=\"X=DIR\"");
     }
-    return "the full path is longer than " + std::to_string(platform::kMaxPath - 1) + " bytes";
+    return Fill(Tr("the full path is longer than %1$s bytes"), {longest});
   }
-  const char letter = platform::ToUpperAscii(full->front());
-  const std::optional<std::string> root = platform::DriveRoot(letter);
-  std::string drive = std::string(1, letter) + ":";
+  const std::string letter(1, platform::ToUpperAscii(full->front()));
+  const std::optional<std::string> root = platform::DriveRoot(letter.front());
   if (!root) {
-    std::string hint = howToMap;
-    for (std::size_t at; (at = hint.find('X')) != std::string::npos;) hint[at] = letter;
-    return "drive " + drive + " is not mapped; " + hint;
+    return Fill(Tr("drive %1$s: is not mapped; map it with --drive %1$s=DIR or "
+                   "ZELRESIZE_DRIVES=\"%1$s=DIR\""),
+                {letter});
   }
-  if (!platform::IsExistingDirectory(drive + "\\")) {
-    return "drive " + drive + " is mapped to " + *root + ", which does not exist";
+  if (!platform::IsExistingDirectory(letter + ":\\")) {
+    return Fill(Tr("drive %1$s: is mapped to %2$s, which does not exist"), {letter, *root});
   }
   return reason;
 }
@@ -107,7 +116,7 @@ std::string DescribeSaveFailure(AlbumResult result, int systemError) {
       text = Tr("writing the file failed; an album that was there is left whole");
       break;
   }
-  if (systemError != 0) text += " (" + platform::SystemErrorText(systemError) + ")";
+  if (systemError != 0) text = InParentheses(text, platform::SystemErrorText(systemError));
   return text;
 }
 
@@ -183,11 +192,10 @@ std::string DescribePictureFailure(PictureFailure failure, LoadResult loadResult
 }
 
 std::string DescribeIgnoredMetadata(const IgnoredMetadata& ignored) {
-  std::string text;
-  if (ignored.exif) text = Tr("its EXIF data is damaged and was ignored");
-  if (ignored.exif && ignored.icc) text += "; ";
-  if (ignored.icc) text += Tr("its ICC profile is incomplete or damaged and was not kept");
-  return text;
+  const char* exif = Tr("its EXIF data is damaged and was ignored");
+  const char* icc = Tr("its ICC profile is incomplete or damaged and was not kept");
+  if (ignored.exif && ignored.icc) return Fill(Tr("%1$s; %2$s"), {exif, icc});
+  return ignored.exif ? exif : ignored.icc ? icc : "";
 }
 
 }  // namespace zel::cli

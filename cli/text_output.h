@@ -44,8 +44,14 @@ class AlbumMessages : public AlbumNotifier {
   std::string first_;
 };
 
-// "<what>" followed by ": <album message>" when the album reported one.
+// "<what> (<album message>)" when the album reported one, else `what`.
 std::string WithAlbumMessage(std::string what, const AlbumMessages& messages);
+
+// "<text> (<aside>)", in the language of the run.
+std::string InParentheses(std::string_view text, std::string_view aside);
+
+// "<message>; nothing written": a command that refuses before it changes any file says so.
+std::string NothingWritten(std::string_view message);
 
 // Why `programPath` cannot name a file on this machine, when the path itself is the reason: it is
 // longer than 259 bytes, its drive is not mapped (with how to map it), or its drive's folder does

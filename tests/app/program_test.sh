@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The zelresize executable from outside: --help and --version without any display, an album name
-# that cannot be program text, an album with a drive mapping before it, and a quit signal ending
-# the running program with exit code 0.
+# that cannot be program text (refused in English, whatever the locale), an album with a drive
+# mapping before it, and a quit signal ending the running program with exit code 0.
 #   program_test.sh ZELRESIZE SAMPLE_ALBUM
 set -euo pipefail
 program=$1
@@ -16,6 +16,11 @@ version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" --vers
 status=0
 refusal=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" /tmp/café.zel 2>&1) || status=$?
 [[ $status -eq 2 && $refusal == *"'é' has no form"* ]] || { echo "café.zel: $status $refusal"; exit 1; }
+# It shares its command-line options with zelresize-cli, but not zelresize-cli's Japanese.
+status=0
+refusal=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LANG=ja_JP.UTF-8 LANGUAGE=ja \
+  "$program" /tmp/café.zel 2>&1) || status=$?
+[[ $status -eq 2 && $refusal == *"'é' has no form"* ]] || { echo "café.zel in ja: $status $refusal"; exit 1; }
 
 # A --drive before the album takes its one mapping only.
 QT_QPA_PLATFORM=offscreen "$program" --drive "Q=$(dirname "$album")" "$album" &

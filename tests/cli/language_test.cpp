@@ -2,6 +2,7 @@
 // texts as the desktop program shows them, and English otherwise; its questions name the files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,93 @@ TEST_F(LanguageTest, ARefusalIsTheJobsOwnReason) {
                   : "zelresize-cli: The output file numbers would pass 99999. Choose a smaller "
                     "start number. The start number is 99999 and the album has 2 pictures. "
                     "Nothing was written.\n");
+  }
+}
+
+// Every other message says the same in Japanese, as a whole sentence in Japanese order; in English
+// it is unchanged.
+TEST_F(LanguageTest, EveryKindOfMessageIsInTheLanguageOfTheRun) {
+  // A picture in the album's folder whose name the album cannot hold.
+  std::filesystem::copy_file(drive.Root() + "/旅行/p.bmp", drive.Root() + "/旅行/été.bmp");
+  struct Case {
+    const char* kind;
+    std::vector<std::string> args;
+    int status;
+    std::string english;
+    std::string japanese;
+  };
+  const Case cases[] = {
+      {"an album command's refusal",
+       {"remove", "C:\\旅行\\trip.zel", "5"},
+       1,
+       "zelresize-cli: item 5: no such item; the album has items 1 to 2; nothing written\n",
+       "zelresize-cli: 画像 5: その番号の画像はありません。アルバムの画像は 1 から 2 までです。"
+       "何も書き込んでいません\n"},
+      {"an unmapped drive",
+       {"info", "D:\\旅行\\夏.zel"},
+       1,
+       "zelresize-cli: D:\\旅行\\夏.zel: drive D: is not mapped; map it with --drive D=DIR or "
+       "ZELRESIZE_DRIVES=\"D=DIR\"\n",
+       "zelresize-cli: D:\\旅行\\夏.zel: ドライブ D: は割り当てられていません。--drive D=DIR か "
+       "ZELRESIZE_DRIVES=\"D=DIR\" で割り当ててください\n"},
+      {"a CP932 refusal",
+       {"set", "C:\\旅行\\trip.zel", "--title", "café"},
+       2,
+       "zelresize-cli: --title café: 'é' has no form in the album's character set (CP932)\n",
+       "zelresize-cli: --title café: 'é' はアルバムの文字セット（CP932）にない文字です\n"},
+      {"a usage error from an option check",
+       {"resize", "C:\\旅行\\trip.zel", "--method", "lanczos"},
+       2,
+       "zelresize-cli: --method: expected nearest, bilinear, cubic or lanczos3, not 'lanczos' (see "
+       "'zelresize-cli resize --help')\n",
+       "zelresize-cli: --method: 'lanczos' は使えません。nearest, bilinear, cubic か lanczos3 を"
+       "指定してください（'zelresize-cli resize --help' を参照してください）\n"},
+      {"a parse error that the option parser words",
+       {"resize", "C:\\旅行\\trip.zel", "--yes", "--no"},
+       2,
+       "zelresize-cli: --yes excludes --no (see 'zelresize-cli resize --help')\n",
+       "zelresize-cli: --yes と --no は同時に指定できません（'zelresize-cli resize --help' "
+       "を参照して"
+       "ください）\n"},
+      {"a folder picture left out",
+       {"new", "C:\\新.zel", "C:\\旅行"},
+       0,
+       "zelresize-cli: warning: C:\\旅行\\été.bmp: left out: 'é' has no form in the album's "
+       "character set (CP932)\n",
+       "zelresize-cli: 警告: C:\\旅行\\été.bmp: 除外しました: 'é' はアルバムの文字セット（CP932）"
+       "にない文字です\n"},
+  };
+  for (const Case& c : cases) {
+    for (const bool japanese : {false, true}) {
+      SCOPED_TRACE(std::string(c.kind) + (japanese ? " in Japanese" : " in English"));
+      static_cast<void>(platform::DeleteFile(Cp932("C:\\新.zel")));
+      const test::CliRun run =
+          test::RunCliOn(drive, c.args,
+                         japanese ? std::vector<std::string>{"LANG=ja_JP.UTF-8"}
+                                  : std::vector<std::string>{"LANG=C"});
+      EXPECT_EQ(run.status, c.status);
+      EXPECT_EQ(run.err, japanese ? c.japanese : c.english);
+    }
+  }
+}
+
+// What the album commands print when they are done.
+TEST_F(LanguageTest, AnAlbumCommandsReportIsInTheLanguageOfTheRun) {
+  for (const bool japanese : {false, true}) {
+    static_cast<void>(platform::DeleteFile(Cp932("C:\\新.zel")));
+    const std::vector<std::string> language = {japanese ? "LANG=ja_JP.UTF-8" : "LANG=C"};
+    const test::CliRun made =
+        test::RunCliOn(drive, {"new", "C:\\新.zel", "C:\\旅行\\p.bmp"}, language);
+    EXPECT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(made.out, (japanese ? "アルバム C:\\新.zel (" : "Album C:\\新.zel (") + drive.Root() +
+                            (japanese ? "/新.zel): 画像 1 枚\n" : "/新.zel): 1 picture\n"));
+    const test::CliRun added =
+        test::RunCliOn(drive, {"add", "C:\\新.zel", "C:\\旅行\\写真.bmp"}, language);
+    EXPECT_EQ(added.status, 0) << added.err;
+    EXPECT_EQ(added.out, (japanese ? "アルバム C:\\新.zel (" : "Album C:\\新.zel (") +
+                             drive.Root() +
+                             (japanese ? "/新.zel): 1 枚を追加しました。画像は 2 枚です\n"
+                                       : "/新.zel): 1 added, 2 pictures\n"));
   }
 }
 
