@@ -24,6 +24,10 @@ struct PluginTable {
 
 std::shared_mutex tableMutex;
 PluginTable table;
+// Plug-ins are written for programs that call them from one thread at a time; a job that makes
+// several pictures at once takes turns here. The thread in a call may come back through its
+// progress function (the desktop program paints while it waits), as it always could.
+std::recursive_mutex callMutex;
 
 void InstallTable(PluginTable replacement) {
   PluginTable old;
@@ -102,6 +106,7 @@ template <typename Use>
 bool OfferToPlugins(const std::string& hostPath, platform::File& file, bool stopAtEmptySlot,
                     Use use) {
   std::shared_lock lock(tableMutex);
+  std::lock_guard oneCaller(callMutex);
   for (std::size_t i = 0; i < table.count; ++i) {
     const PluginEntry& plugin = table.slots[i];
     if (!plugin.module.IsOpen()) {

@@ -425,6 +425,19 @@ BgrPixel FetchClampedPixel(const std::uint8_t* pixels, std::int64_t x, std::int6
   return BgrPixel{p[0], p[1], p[2]};
 }
 
+namespace {
+
+// The cap of ResampleThreadLimit on this thread; 0 for none.
+thread_local int threadLimit = 0;
+
+}  // namespace
+
+ResampleThreadLimit::ResampleThreadLimit(int threads) : previous_(threadLimit) {
+  threadLimit = threads;
+}
+
+ResampleThreadLimit::~ResampleThreadLimit() { threadLimit = previous_; }
+
 namespace detail {
 
 int ResampleDibTuned(const BitmapInfoHeader& sourceHeader, const std::uint8_t* sourcePixels,
@@ -463,6 +476,7 @@ int ResampleDibTuned(const BitmapInfoHeader& sourceHeader, const std::uint8_t* s
     }
     const bool large = work >= kThreadedPixels;
     threads = large ? static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)) : 1;
+    if (threadLimit > 0) threads = std::min(threads, threadLimit);
   }
   std::vector<std::unique_ptr<RowEngine>> engines;
   try {

@@ -46,6 +46,20 @@ BgrPixel FetchClampedPixel(const std::uint8_t* pixels, std::int64_t x, std::int6
                            std::uint64_t rowBytes, std::int32_t height, std::int32_t width,
                            bool downward);
 
+// Caps the threads ResampleDib uses when called from this thread, while the object lives: a job
+// that makes several pictures at once shares the processors between them instead of giving each
+// picture all of them. The bytes do not depend on it.
+class ResampleThreadLimit {
+ public:
+  explicit ResampleThreadLimit(int threads);
+  ~ResampleThreadLimit();
+  ResampleThreadLimit(const ResampleThreadLimit&) = delete;
+  ResampleThreadLimit& operator=(const ResampleThreadLimit&) = delete;
+
+ private:
+  int previous_;
+};
+
 // Resamples the source picture into the destination buffer, which holds at least
 // destination height * DibRowBytes(destination width, 24) bytes. Returns 0 without writing or
 // reporting when either side is not 24 bits per pixel, the source is empty or the destination

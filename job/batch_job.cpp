@@ -5,6 +5,7 @@
 #include "job/job_progress.h"
 #include "job/job_texts.h"
 #include "job/output_path.h"
+#include "job/parallel_pictures.h"
 #include "platform/host.h"
 #include "platform/path_routines.h"
 
@@ -66,6 +67,36 @@ int Refuse(JobSummary& report, JobUi& ui, JobRefusal refusal, std::string_view t
   return 0;
 }
 
+// Adds what became of picture `i` to the report and, when it was written, lists it in the new
+// album under its output path.
+void RecordPicture(const ZelPictureDocument& album, std::uint32_t i, const std::string& path,
+                   const PictureOutcome& outcome, ZelPictureDocument& newAlbum,
+                   JobSummary& report) {
+  if (outcome.failure) {
+    report.failures.push_back({i, path, *outcome.failure, outcome.loadResult, outcome.write});
+  }
+  if (outcome.written && outcome.damaged) report.damaged.push_back({i, path});
+  if (outcome.written && (outcome.ignoredMetadata.exif || outcome.ignoredMetadata.icc)) {
+    report.withoutMetadata.push_back({i, path, outcome.ignoredMetadata});
+  }
+  if (!outcome.written) return;
+  ++report.saved;
+  const std::uint32_t item = newAlbum.ImportItem(album, i);
+  if (item == ZelDocument::kNoItem) {
+    report.failures.push_back(
+        {i, path, PictureFailure::kAlreadyListed, outcome.loadResult, outcome.write});
+  } else if (!newAlbum.SetItemPath(item, outcome.outputPath) ||
+             !newAlbum.ResetTransformCode(item)) {
+    // Listed under the source's path, or as still to be turned, it would be wrong: better
+    // not listed at all. (The written picture shows the turn already.)
+    static_cast<void>(newAlbum.RemoveItem(item));
+    report.failures.push_back(
+        {i, path, PictureFailure::kNotListed, outcome.loadResult, outcome.write});
+  } else if (album.GetCoverIndex() == static_cast<std::int32_t>(i)) {
+    newAlbum.SetCoverIndex(static_cast<std::int32_t>(item));
+  }
+}
+
 }  // namespace
 
 int RunBatchJob(const JobSettings& settings, const ZelPictureDocument& album, JobUi& ui,
@@ -118,42 +149,37 @@ int RunBatchJob(const JobSettings& settings, const ZelPictureDocument& album, Jo
   JobProgress progress(ui, stopRequest);
   ProgressDisplay display(ui);
   stopRequest = false;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    progress.SetStepPrefix(i + 1, count);
-    const std::string path(album.GetItemPath(i).value_or(""));
-    const PictureOutcome outcome = ProducePicture(
-        progress, settings, path, album.GetTransformCode(i), album.GetItemCaption(i).value_or(""),
-        [&] { return MakeOutputPath(settings, report.saved); });
-    if (outcome.failure) {
-      report.failures.push_back({i, path, *outcome.failure, outcome.loadResult, outcome.write});
-    }
-    if (outcome.written && outcome.damaged) report.damaged.push_back({i, path});
-    if (outcome.written && (outcome.ignoredMetadata.exif || outcome.ignoredMetadata.icc)) {
-      report.withoutMetadata.push_back({i, path, outcome.ignoredMetadata});
-    }
-    if (outcome.written) {
-      ++report.saved;
-      const std::uint32_t item = newAlbum->ImportItem(album, i);
-      if (item == ZelDocument::kNoItem) {
-        report.failures.push_back(
-            {i, path, PictureFailure::kAlreadyListed, outcome.loadResult, outcome.write});
-      } else if (!newAlbum->SetItemPath(item, outcome.outputPath) ||
-                 !newAlbum->ResetTransformCode(item)) {
-        // Listed under the source's path, or as still to be turned, it would be wrong: better
-        // not listed at all. (The written picture shows the turn already.)
-        static_cast<void>(newAlbum->RemoveItem(item));
-        report.failures.push_back(
-            {i, path, PictureFailure::kNotListed, outcome.loadResult, outcome.write});
-      } else {
-        if (album.GetCoverIndex() == static_cast<std::int32_t>(i)) {
-          newAlbum->SetCoverIndex(static_cast<std::int32_t>(item));
-        }
+  const auto itemPath = [&](std::uint32_t i) {
+    return std::string(album.GetItemPath(i).value_or(""));
+  };
+  if (settings.jobs <= 1) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+      progress.SetStepPrefix(i + 1, count);
+      const std::string path = itemPath(i);
+      const PictureOutcome outcome = ProducePicture(
+          progress, settings, path, album.GetTransformCode(i), album.GetItemCaption(i).value_or(""),
+          [&] { return MakeOutputPath(settings, report.saved); });
+      RecordPicture(album, i, path, outcome, *newAlbum, report);
+      if (progress.StopRequested()) {
+        report.stopped = true;
+        break;
       }
     }
-    if (progress.StopRequested()) {
-      report.stopped = true;
-      break;
-    }
+  } else {
+    // Pictures are made ahead of their turn and numbered here, in item order, exactly as above.
+    report.stopped = MakePicturesInParallel(
+        progress, settings, album, settings.jobs, stopRequest,
+        [&](std::uint32_t i, MadePicture& made) {
+          PictureOutcome& outcome = made.outcome;
+          const std::string target = MakeOutputPath(settings, report.saved);
+          if (outcome.written && !made.file.PutInPlace(target)) {
+            outcome.written = false;
+            outcome.failure = PictureFailure::kNotWritten;
+            outcome.write = WriteOutcome(WriteResult::kWriteFailed, made.file.LastError());
+          }
+          if (!outcome.outputPath.empty()) outcome.outputPath = target;
+          RecordPicture(album, i, itemPath(i), outcome, *newAlbum, report);
+        });
   }
   if (newAlbum->Count() > 0) {
     report.albumSave = newAlbum->Save();

@@ -19,7 +19,7 @@ int JobProgress::ShowStep(std::string_view stepText) {
   // A cut inside a two-byte character would leave a stray lead byte at the end of the line.
   platform::CutTo(statusLine_, kStatusLineBytes);
   ui_.ShowStatus({statusLine_, picture_, count_, stepText});
-  return Answer();
+  return Poll();
 }
 
 int JobProgress::GuiProgress(int current, int total, std::intptr_t userData) {
@@ -31,10 +31,10 @@ int JobProgress::GuiProgress(int current, int total, std::intptr_t userData) {
   } else {
     self->ui_.SetBarPosition(current);
   }
-  return self->Answer();
+  return self->Poll();
 }
 
-int JobProgress::Answer() {
+int JobProgress::Poll() {
   // A quit request stays pending until the job ends; it stops every later step.
   if (ui_.PumpMessages()) quitPending_ = true;
   return StopRequested() ? 1 : 0;

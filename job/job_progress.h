@@ -36,12 +36,14 @@ class JobProgress {
   static int GuiProgress(int current, int total, std::intptr_t userData);
   std::intptr_t UserData() { return reinterpret_cast<std::intptr_t>(this); }
 
+  // Hands pending input to the UI, then answers 1 when the job must stop, else 0; ShowStep and
+  // GuiProgress end with it.
+  int Poll();
+
   // The stop button was pressed, or the program is asked to quit.
   bool StopRequested() const { return quitPending_ || stopRequest_; }
 
  private:
-  int Answer();
-
   JobUi& ui_;
   std::string stepPrefix_;
   std::uint32_t picture_ = 0;  // of the prefix; 0 before the first picture

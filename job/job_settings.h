@@ -36,6 +36,8 @@ struct JobSettings {
   bool autoOrient = false;      // turn a JPEG by its EXIF orientation before its TransformCode
   bool keepMetadata = false;    // copy a JPEG's EXIF block and ICC profile into the JPEG output
   bool captionComment = false;  // write the item's caption as the JPEG output's comment
+  // Pictures made at once (the command line's --jobs); the desktop program makes one at a time.
+  std::uint32_t jobs = 1;
 };
 
 inline constexpr int kSizeUnitPercent = 0;

@@ -239,6 +239,37 @@ class ReplacementFile {
   std::string targetHost_;
 };
 
+// A finished file kept under a temporary name ("~zel" + random digits + ".tmp", made exclusively,
+// as ReplacementFile makes its own) until it is given its final name, so that files finished out
+// of order can be named in order. Whatever is written to Path() replaces the empty file reserved
+// there. Destroyed before PutInPlace succeeded, it removes the file.
+class StagedFile {
+ public:
+  StagedFile() = default;
+  // Invalid when no file can be made in `folder` (a program path, with or without its final '\').
+  [[nodiscard]] static StagedFile Reserve(std::string_view folder);
+  StagedFile(StagedFile&&) noexcept;
+  StagedFile& operator=(StagedFile&&) noexcept;
+  StagedFile(const StagedFile&) = delete;
+  StagedFile& operator=(const StagedFile&) = delete;
+  ~StagedFile();
+
+  bool IsReserved() const { return !hostPath_.empty(); }
+  // The program path of the file; empty when nothing is reserved.
+  const std::string& Path() const { return path_; }
+  // Renames the file over `target` (not over a folder) and makes the rename last. 1 when the
+  // target now holds it; otherwise the target is as it was and the file stays staged.
+  [[nodiscard]] int PutInPlace(std::string_view target);
+  // The system error number of the reservation or of the last PutInPlace that failed.
+  int LastError() const { return error_; }
+
+ private:
+  void Remove();
+  std::string path_;
+  std::string hostPath_;
+  int error_ = 0;
+};
+
 // An advisory lock on a folder, held while the object lives: every job takes it on its output
 // folder, so that two never write into one folder at once.
 class FolderLock {

@@ -1,4 +1,5 @@
-// Files that replace their target only when complete: a temporary sibling, synced and renamed.
+// Files that replace their target only when complete: a temporary sibling, synced and renamed;
+// and finished files staged under such a name until they are given theirs.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,20 @@ namespace zel::platform {
 namespace {
 
 constexpr int kNameAttempts = 100;
+
+// Creates a new temporary file in `hostFolder` under a name nobody holds; the descriptor and
+// its path, or -1 with errno set.
+int CreateTemporaryFile(const std::string& hostFolder, std::string& hostPath) {
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    hostPath = detail::JoinHost(hostFolder, detail::NextTemporaryName());
+    int fd;
+    do {
+      fd = open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
 
 std::string HostFolderOf(const std::string& hostPath) {
   const std::size_t slash = hostPath.rfind('/');
@@ -71,22 +86,15 @@ ReplacementFile ReplacementFile::Begin(std::string_view target) {
     }
     return result;
   }
-  const std::string folder = HostFolderOf(*host);
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    std::string temporary = detail::JoinHost(folder, detail::NextTemporaryName());
-    int fd;
-    do {
-      fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd >= 0) {
-      result.file_ = File(fd);
-      result.temporaryHost_ = std::move(temporary);
-      result.targetHost_ = std::move(*host);
-      return result;
-    }
+  std::string temporary;
+  const int fd = CreateTemporaryFile(HostFolderOf(*host), temporary);
+  if (fd < 0) {
     result.error_ = errno;
-    if (errno != EEXIST) return result;
+    return result;
   }
+  result.file_ = File(fd);
+  result.temporaryHost_ = std::move(temporary);
+  result.targetHost_ = std::move(*host);
   return result;
 }
 
@@ -130,6 +138,72 @@ int ReplacementFile::Commit() {
     return 1;
   }
   Abandon();
+  return 0;
+}
+
+StagedFile StagedFile::Reserve(std::string_view folder) {
+  StagedFile result;
+  std::string folderPath(folder);
+  EnsureTrailingSeparator(folderPath);
+  auto hostFolder = HostPathOf(folderPath);
+  if (!hostFolder) {
+    result.error_ = ENOENT;
+    return result;
+  }
+  std::string hostPath;
+  const int fd = CreateTemporaryFile(*hostFolder, hostPath);
+  if (fd < 0) {
+    result.error_ = errno;
+    return result;
+  }
+  close(fd);
+  result.path_ = folderPath + hostPath.substr(hostPath.rfind('/') + 1);
+  result.hostPath_ = std::move(hostPath);
+  return result;
+}
+
+StagedFile::StagedFile(StagedFile&& other) noexcept
+    : path_(std::exchange(other.path_, {})),
+      hostPath_(std::exchange(other.hostPath_, {})),
+      error_(other.error_) {}
+
+StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
+  if (this != &other) {
+    Remove();
+    path_ = std::exchange(other.path_, {});
+    hostPath_ = std::exchange(other.hostPath_, {});
+    error_ = other.error_;
+  }
+  return *this;
+}
+
+StagedFile::~StagedFile() { Remove(); }
+
+void StagedFile::Remove() {
+  if (!hostPath_.empty()) unlink(hostPath_.c_str());
+  hostPath_.clear();
+  path_.clear();
+}
+
+int StagedFile::PutInPlace(std::string_view target) {
+  if (hostPath_.empty()) {
+    error_ = ENOENT;
+    return 0;
+  }
+  const auto targetHost = HostPathOf(target);
+  struct stat st;
+  if (!targetHost || targetHost->empty() || targetHost->back() == '/') {
+    error_ = ENOENT;
+  } else if (stat(targetHost->c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    error_ = EISDIR;
+  } else if (rename(hostPath_.c_str(), targetHost->c_str()) != 0) {
+    error_ = errno;
+  } else {
+    hostPath_.clear();
+    path_.clear();
+    SyncFolder(HostFolderOf(*targetHost));
+    return 1;
+  }
   return 0;
 }
 

@@ -92,6 +92,40 @@ TEST_F(SafeWritesTest, EntriesUnderTemporaryNamesAreNeverUsed) {
   EXPECT_EQ(Names().size(), 4u);
 }
 
+// A staged file is written through its own path, like any target, and takes its final name later;
+// one that is never put in place, or cannot be, goes with its object.
+TEST_F(SafeWritesTest, AStagedFileTakesItsNameLaterOrLeavesNothing) {
+  ASSERT_TRUE(c_.MakeDir("out"));
+  ASSERT_TRUE(c_.WriteFile("out\\pic.jpg", "old picture"));
+  ASSERT_TRUE(c_.MakeDir("out\\dir.jpg"));
+  {
+    StagedFile staged = StagedFile::Reserve("C:\\out");
+    ASSERT_TRUE(staged.IsReserved());
+    EXPECT_EQ(staged.Path().rfind("C:\\out\\~zel", 0), 0u) << staged.Path();
+    ReplacementFile out = ReplacementFile::Begin(staged.Path());
+    ASSERT_TRUE(WriteText(out, "new picture"));
+    ASSERT_EQ(out.Commit(), 1);
+    EXPECT_EQ(c_.ReadFile("out\\pic.jpg"), "old picture");
+
+    EXPECT_EQ(staged.PutInPlace("C:\\out\\dir.jpg"), 0);  // a folder is not replaced
+    EXPECT_NE(staged.LastError(), 0);
+    EXPECT_EQ(staged.PutInPlace("C:\\OUT\\PIC.JPG"), 1);
+    EXPECT_FALSE(staged.IsReserved());
+    EXPECT_EQ(c_.ReadFile("out\\pic.jpg"), "new picture");
+
+    StagedFile abandoned = StagedFile::Reserve("C:\\out\\");
+    ASSERT_TRUE(abandoned.IsReserved());
+    StagedFile moved = std::move(abandoned);
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(c_.HostPath("out"))) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"dir.jpg", "pic.jpg"}));
+  EXPECT_FALSE(StagedFile::Reserve("C:\\missing").IsReserved());
+}
+
 TEST_F(SafeWritesTest, AFolderLockHasOneHolderAtATime) {
   ASSERT_TRUE(c_.MakeDir("Out"));
   {

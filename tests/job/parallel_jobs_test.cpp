@@ -1,0 +1,201 @@
+// A job that makes several pictures at once writes exactly what a job of one picture at a time
+// writes: the same files under the same numbers, the same album, the same summary; also when
+// pictures fail between good ones and when the job is stopped in the middle.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "job/batch_job.h"
+#include "tests/job/batch_job_fixture.h"
+
+namespace zel {
+namespace {
+
+enum class Kind { kPicture, kMissing, kNotAPicture, kCutShort };
+
+struct Item {
+  Kind kind;
+  int width = 40;
+  int height = 30;
+  int transform = 0;
+};
+
+struct JobsCase {
+  const char* name;
+  std::vector<Item> items;
+  int stopAt = 0;             // the stop button is pressed as picture stopAt (from 1) comes up
+  bool nameIsFolder = false;  // the second output name is taken by a folder
+};
+
+void PrintTo(const JobsCase& c, std::ostream* out) { *out << c.name; }
+
+const Item kBig{Kind::kPicture, 1100, 1000};  // resampled on several threads when alone
+
+const JobsCase kCases[] = {
+    {"mixed sizes some turned",
+     {kBig,
+      {Kind::kPicture, 40, 30, 1},
+      {Kind::kPicture, 64, 48},
+      {Kind::kPicture, 33, 77, 2},
+      {Kind::kPicture, 20, 10, 3},
+      {Kind::kPicture, 300, 200, 5}}},
+    {"unreadable pictures between good ones",
+     {{Kind::kMissing},
+      {Kind::kPicture, 300, 200},
+      {Kind::kNotAPicture},
+      {Kind::kCutShort, 64, 48},
+      {Kind::kPicture, 40, 30, 1},
+      {Kind::kMissing},
+      {Kind::kPicture}}},
+    {"stopped in the middle",
+     {kBig,
+      {Kind::kPicture},
+      {Kind::kMissing},
+      {Kind::kPicture, 64, 48},
+      {Kind::kPicture},
+      {Kind::kPicture},
+      {Kind::kPicture}},
+     /*stopAt=*/5},
+    {"an output name taken by a folder",
+     {{Kind::kPicture}, {Kind::kPicture, 64, 48}, {Kind::kPicture}},
+     0,
+     /*nameIsFolder=*/true},
+};
+
+class ParallelJobsTest : public BatchJobTest, public ::testing::WithParamInterface<JobsCase> {
+ protected:
+  void AddItems() {
+    int n = 0;
+    for (const Item& item : GetParam().items) {
+      const std::string name = "p" + std::to_string(n++);
+      switch (item.kind) {
+        case Kind::kPicture:
+          AddPicture(name + ".bmp", item.width, item.height, item.transform);
+          break;
+        case Kind::kMissing:
+          AddPicture(name + ".bmp", 0);
+          break;
+        case Kind::kNotAPicture:
+          ASSERT_TRUE(drive.WriteFile("src\\" + name + ".bmp", "not a picture"));
+          AddPicture(name + ".bmp", 0);
+          break;
+        case Kind::kCutShort: {
+          const std::string path = "C:\\src\\" + name + ".jpg";
+          WriteBmp(path + ".bmp", item.width, item.height);
+          DibImage image;
+          ASSERT_TRUE(IsLoaded(LoadDibFile(path + ".bmp", nullptr, 0, image)));
+          ASSERT_EQ(WritePictureFile(OutputFormat::kJpeg, path, nullptr, 0, image),
+                    WriteResult::kWritten);
+          std::filesystem::resize_file(drive.HostPath("src\\" + name + ".jpg"), 700);
+          AddPicture(name + ".jpg", 0);
+          break;
+        }
+      }
+    }
+    album.SetCoverIndex(static_cast<std::int32_t>(album.Count() - 1));
+  }
+
+  struct Result {
+    std::map<std::string, std::string> files;  // of the output folder
+    JobSummary summary;
+    std::vector<std::string> statusLines;
+  };
+
+  Result RunWith(std::uint32_t jobs) {
+    std::filesystem::remove_all(drive.HostPath("out"));
+    if (GetParam().nameIsFolder) {
+      EXPECT_TRUE(drive.MakeDir("out\\OutGrp00001.jpg"));
+    }
+    FakeUi shown;
+    const std::string stopAt =
+        Counter(GetParam().stopAt, static_cast<int>(GetParam().items.size()));
+    shown.onEvent = [&](const std::string& status, int) {
+      if (GetParam().stopAt > 0 && status.starts_with(stopAt)) state.cancelRequested = true;
+    };
+    settings.jobs = jobs;
+    Result result;
+    EXPECT_EQ(RunBatchJob(settings, album, shown, state.cancelRequested, &result.summary), 1);
+    result.files = FilesIn(drive, "out");
+    result.statusLines = shown.statusLines;
+    return result;
+  }
+};
+
+std::string Failures(const JobSummary& summary) {
+  std::string text;
+  for (const FailedPicture& f : summary.failures) {
+    text += std::to_string(f.item) + " " + f.path + " " +
+            std::to_string(static_cast<int>(f.reason)) + " " +
+            std::to_string(static_cast<int>(f.loadResult)) + " " +
+            std::to_string(static_cast<int>(f.write.result)) + " " +
+            std::to_string(f.write.systemError) + "\n";
+  }
+  for (const DamagedPicture& d : summary.damaged)
+    text += "damaged " + std::to_string(d.item) + "\n";
+  return text;
+}
+
+// The picture counter of a status line ("（3/7）  ..."), 0 when it has none.
+int CounterOf(const std::string& line) {
+  int picture = 0;
+  return std::sscanf(line.c_str(), "\x81i%d/", &picture) == 1 ? picture : 0;
+}
+
+TEST_P(ParallelJobsTest, WritesExactlyWhatOneJobWrites) {
+  settings.resizeMethod = 2;
+  AddItems();
+  const Result one = RunWith(1);
+  ASSERT_EQ(one.summary.stopped, GetParam().stopAt > 0);
+
+  // Numbered from the first without gaps, the album last; nothing else, no temporary file.
+  std::vector<std::string> expected;
+  for (std::uint32_t k = 0; k < one.summary.saved; ++k) {
+    char name[32];
+    std::snprintf(name, sizeof name, "OutGrp%05u.jpg", k);
+    expected.push_back(name);
+  }
+  if (one.summary.saved > 0) expected.push_back("Resize.zel");
+  if (GetParam().nameIsFolder) expected.push_back("OutGrp00001.jpg");
+  std::sort(expected.begin(), expected.end());
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : one.files) names.push_back(name);
+  EXPECT_EQ(names, expected);
+
+  for (const std::uint32_t jobs : {2u, 3u}) {
+    SCOPED_TRACE("jobs " + std::to_string(jobs));
+    const Result many = RunWith(jobs);
+    EXPECT_TRUE(many.files == one.files);  // byte for byte, not printed
+    EXPECT_EQ(many.summary.saved, one.summary.saved);
+    EXPECT_EQ(many.summary.stopped, one.summary.stopped);
+    EXPECT_EQ(many.summary.albumWritten, one.summary.albumWritten);
+    EXPECT_EQ(Failures(many.summary), Failures(one.summary));
+    // The status line follows the pictures in order, as one job shows them.
+    int last = 0;
+    for (const std::string& line : many.statusLines) {
+      const int counter = CounterOf(line);
+      if (counter == 0) continue;
+      EXPECT_GE(counter, last) << line;
+      last = counter;
+    }
+  }
+  if (one.summary.saved == 0) return;
+  const auto written = WrittenAlbum();
+  ASSERT_EQ(written->Count(), one.summary.saved);
+  EXPECT_EQ(written->GetItemPath(one.summary.saved - 1).value_or(""),
+            "C:\\out\\" + expected[one.summary.saved - 1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Albums, ParallelJobsTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<JobsCase>& info) {
+                           std::string name;
+                           for (const char* c = info.param.name; *c != '\0'; ++c) {
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           }
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace zel
