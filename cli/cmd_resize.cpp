@@ -2,11 +2,13 @@
 // album is opened (output next to the album, "RS_" + its file name, "Resize:" + its title). A
 // folder or a list of pictures stands for an album of its own name in that (first) folder.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <atomic>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "album/zel_document.h"
@@ -40,6 +42,13 @@ struct ResizeArguments {
   bool no = false;
   bool quiet = false;
 };
+
+// More pictures at once gain nothing on the machines the program meets, and cost memory.
+constexpr std::uint32_t kMostJobs = 64;
+
+std::uint32_t DefaultJobs() {
+  return std::clamp(std::thread::hardware_concurrency(), 1u, kMostJobs);
+}
 
 std::string LimitPath(std::string text) {
   platform::CutTo(text, platform::kMaxPath - 1);
@@ -204,6 +213,13 @@ RunCommand AddResizeCommand(CLI::App& app) {
   sub->add_flag("--caption-comment", options->settings.captionComment,
                 "Write each picture's caption as the comment of its JPEG file, in UTF-8 "
                 "(default: off)");
+  options->settings.jobs = DefaultJobs();
+  sub->add_option("--jobs", options->settings.jobs,
+                  "Pictures made at once, 1 to " + std::to_string(kMostJobs) +
+                      "; the files and the album are the same whatever N is (default: one per "
+                      "processor)")
+      ->option_text("N")
+      ->check(WholeNumber(1, kMostJobs));
   CLI::Option* yes = sub->add_flag("--yes", args->yes, "Overwrite existing files without asking");
   sub->add_flag("--no", args->no,
                 "Never overwrite existing files (the answer too when nobody can be asked)")

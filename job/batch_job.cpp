@@ -172,10 +172,15 @@ int RunBatchJob(const JobSettings& settings, const ZelPictureDocument& album, Jo
         [&](std::uint32_t i, MadePicture& made) {
           PictureOutcome& outcome = made.outcome;
           const std::string target = MakeOutputPath(settings, report.saved);
-          if (outcome.written && !made.file.PutInPlace(target)) {
+          const auto placed =
+              outcome.written ? made.file.PutInPlace(target) : platform::StagedFile::Placed::kDone;
+          if (placed != platform::StagedFile::Placed::kDone) {
             outcome.written = false;
             outcome.failure = PictureFailure::kNotWritten;
-            outcome.write = WriteOutcome(WriteResult::kWriteFailed, made.file.LastError());
+            outcome.write = WriteOutcome(placed == platform::StagedFile::Placed::kNotCreated
+                                             ? WriteResult::kCannotCreate
+                                             : WriteResult::kWriteFailed,
+                                         made.file.LastError());
           }
           if (!outcome.outputPath.empty()) outcome.outputPath = target;
           RecordPicture(album, i, itemPath(i), outcome, *newAlbum, report);

@@ -257,13 +257,20 @@ class StagedFile {
   bool IsReserved() const { return !hostPath_.empty(); }
   // The program path of the file; empty when nothing is reserved.
   const std::string& Path() const { return path_; }
-  // Renames the file over `target` (not over a folder) and makes the rename last. 1 when the
-  // target now holds it; otherwise the target is as it was and the file stays staged.
-  [[nodiscard]] int PutInPlace(std::string_view target);
+  enum class Placed {
+    kDone,        // the target holds the file now
+    kNotCreated,  // the target could not be opened (a device or a pipe), or has no host path
+    kNotWritten,  // the target is a folder, or renaming or writing failed
+  };
+  // Renames the file over `target` and makes the rename last; a target that is a device or a
+  // pipe is written to as ReplacementFile writes it. Unless done, the target is as it was (or as
+  // far as the device took it) and the file stays staged.
+  [[nodiscard]] Placed PutInPlace(std::string_view target);
   // The system error number of the reservation or of the last PutInPlace that failed.
   int LastError() const { return error_; }
 
  private:
+  Placed CopyInto(std::string_view target);
   void Remove();
   std::string path_;
   std::string hostPath_;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <random>
 #include <utility>
+#include <vector>
 
 #include "platform/host.h"
 #include "platform/internal.h"
@@ -185,26 +186,48 @@ void StagedFile::Remove() {
   path_.clear();
 }
 
-int StagedFile::PutInPlace(std::string_view target) {
-  if (hostPath_.empty()) {
-    error_ = ENOENT;
-    return 0;
-  }
+StagedFile::Placed StagedFile::PutInPlace(std::string_view target) {
   const auto targetHost = HostPathOf(target);
-  struct stat st;
-  if (!targetHost || targetHost->empty() || targetHost->back() == '/') {
+  if (hostPath_.empty() || !targetHost || targetHost->empty() || targetHost->back() == '/') {
     error_ = ENOENT;
-  } else if (stat(targetHost->c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    error_ = EISDIR;
-  } else if (rename(hostPath_.c_str(), targetHost->c_str()) != 0) {
-    error_ = errno;
-  } else {
-    hostPath_.clear();
-    path_.clear();
-    SyncFolder(HostFolderOf(*targetHost));
-    return 1;
+    return Placed::kNotCreated;
   }
-  return 0;
+  struct stat st;
+  const bool exists = stat(targetHost->c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) {
+    error_ = EISDIR;
+    return Placed::kNotWritten;
+  }
+  if (exists && !S_ISREG(st.st_mode)) return CopyInto(target);
+  if (rename(hostPath_.c_str(), targetHost->c_str()) != 0) {
+    error_ = errno;
+    return Placed::kNotWritten;
+  }
+  hostPath_.clear();
+  path_.clear();
+  SyncFolder(HostFolderOf(*targetHost));
+  return Placed::kDone;
+}
+
+StagedFile::Placed StagedFile::CopyInto(std::string_view target) {
+  ReplacementFile out = ReplacementFile::Begin(target);
+  if (!out.IsOpen()) {
+    error_ = out.LastError();
+    return Placed::kNotCreated;
+  }
+  File in = File::Open(path_, OpenMode::Read);
+  std::vector<char> buffer(1 << 16);
+  std::int64_t got = in.IsOpen() ? 0 : -1;
+  while (got >= 0) {
+    got = in.Read(buffer.data(), buffer.size());
+    if (got <= 0 || out.file().Write(buffer.data(), static_cast<std::size_t>(got)) != 1) break;
+  }
+  if (got != 0 || out.Commit() != 1) {
+    error_ = out.LastError() != 0 ? out.LastError() : in.LastError();
+    return Placed::kNotWritten;
+  }
+  Remove();
+  return Placed::kDone;
 }
 
 }  // namespace zel::platform

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -107,9 +108,17 @@ TEST_F(SafeWritesTest, AStagedFileTakesItsNameLaterOrLeavesNothing) {
     ASSERT_EQ(out.Commit(), 1);
     EXPECT_EQ(c_.ReadFile("out\\pic.jpg"), "old picture");
 
-    EXPECT_EQ(staged.PutInPlace("C:\\out\\dir.jpg"), 0);  // a folder is not replaced
-    EXPECT_NE(staged.LastError(), 0);
-    EXPECT_EQ(staged.PutInPlace("C:\\OUT\\PIC.JPG"), 1);
+    // A folder is not replaced; a device is written to, not replaced.
+    EXPECT_EQ(staged.PutInPlace("C:\\out\\dir.jpg"), StagedFile::Placed::kNotWritten);
+    EXPECT_EQ(staged.LastError(), EISDIR);
+    if (fs::exists("/dev/full")) {
+      fs::create_symlink("/dev/full", c_.HostPath("out\\full.jpg"));
+      EXPECT_EQ(staged.PutInPlace("C:\\out\\full.jpg"), StagedFile::Placed::kNotWritten);
+      EXPECT_EQ(staged.LastError(), ENOSPC);
+      EXPECT_TRUE(fs::is_symlink(c_.HostPath("out\\full.jpg")));
+      fs::remove(c_.HostPath("out\\full.jpg"));
+    }
+    EXPECT_EQ(staged.PutInPlace("C:\\OUT\\PIC.JPG"), StagedFile::Placed::kDone);
     EXPECT_FALSE(staged.IsReserved());
     EXPECT_EQ(c_.ReadFile("out\\pic.jpg"), "new picture");
 
