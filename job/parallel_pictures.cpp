@@ -22,8 +22,8 @@ constexpr std::chrono::milliseconds kPollInterval{50};
 
 // What the calling thread learns of a picture while it is made.
 struct Slot {
-  std::string step;   // the text of its last step; empty before the first
-  int barTotal = -1;  // the bar of that step; -1 while it has none
+  std::vector<std::string> steps;  // the texts of the steps it began, in order
+  int barTotal = -1;               // the bar of the last step; -1 while it has none
   int barPosition = 0;
   bool done = false;
   MadePicture made;  // filled when done
@@ -49,8 +49,8 @@ struct Board {
   std::exception_ptr failure;
 };
 
-// The front end of one picture's steps: keeps its step and bar for the calling thread, which shows
-// them when the picture's turn comes; shows nothing itself.
+// The front end of one picture's steps: keeps its steps and bar for the calling thread, which
+// shows them when the picture's turn comes; shows nothing itself.
 class WorkerUi final : public JobUi {
  public:
   WorkerUi(Board& board, Slot& slot) : board_(board), slot_(slot) {}
@@ -61,7 +61,7 @@ class WorkerUi final : public JobUi {
   void ShowStatus(const JobStatus& status) override {
     {
       std::lock_guard lock(board_.mutex);
-      slot_.step = status.step;
+      slot_.steps.emplace_back(status.step);
       slot_.barTotal = -1;
     }
     board_.changed.notify_all();
@@ -210,35 +210,36 @@ class Workshop {
     board_.changed.notify_all();
   }
 
-  // Shows the steps of the picture in turn as they come, until it is made: true. False when the
-  // job must stop first, or a worker failed: the picture is given up.
+  // Shows every step of the picture in turn, in order, as they come, until it is made: true.
+  // False when the job must stop first, or a worker failed: the picture is given up.
   bool AwaitInTurn(JobProgress& progress, Slot& slot) {
-    std::string shownStep;
+    std::size_t shownSteps = 0;
     int shownTotal = -1;
     int shownPosition = 0;
     for (;;) {
-      std::string step;
+      std::vector<std::string> steps;
       int total = 0;
       int position = 0;
       bool done = false;
       {
         std::unique_lock lock(board_.mutex);
         board_.changed.wait_for(lock, kPollInterval, [&] {
-          return slot.done || board_.failure || slot.step != shownStep;
+          return slot.done || board_.failure || slot.steps.size() != shownSteps;
         });
         if (board_.failure) return false;
-        step = slot.step;
+        steps.assign(slot.steps.begin() + static_cast<std::ptrdiff_t>(shownSteps),
+                     slot.steps.end());
         total = slot.barTotal;
         position = slot.barPosition;
         done = slot.done;
       }
       bool shown = false;
       bool stop = false;
-      if (step != shownStep) {
-        stop |= progress.ShowStep(step) == 1;
-        shownStep = step;
+      for (const std::string& step : steps) {
+        ++shownSteps;
         shownTotal = -1;
         shown = true;
+        if (progress.ShowStep(step) == 1) return false;
       }
       if (total >= 0 && total != shownTotal) {
         stop |= JobProgress::GuiProgress(0, total, progress.UserData()) == 1;

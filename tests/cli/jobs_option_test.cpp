@@ -70,12 +70,6 @@ class CliJobsTest : public ::testing::Test {
   }
 };
 
-// What the run printed after its progress lines.
-std::string Summary(const std::string& out) {
-  const std::size_t wrote = out.find("Wrote ");
-  return wrote == std::string::npos ? out : out.substr(wrote);
-}
-
 TEST_F(CliJobsTest, SeveralJobsWriteWhatOneJobWrites) {
   const Output one = Resize({"--jobs", "1"});
   EXPECT_EQ(one.run.status, 1) << one.run.err;  // two pictures were not written
@@ -85,7 +79,7 @@ TEST_F(CliJobsTest, SeveralJobsWriteWhatOneJobWrites) {
     SCOPED_TRACE(jobs);
     const Output many = Resize({"--jobs", jobs});
     EXPECT_EQ(many.run.status, one.run.status);
-    EXPECT_EQ(Summary(many.run.out), Summary(one.run.out));
+    EXPECT_EQ(many.run.out, one.run.out);  // a line per picture, then the summary
     EXPECT_EQ(many.run.err, one.run.err);
     EXPECT_TRUE(many.files == one.files);  // byte for byte, not printed
   }

@@ -3,6 +3,7 @@
 // pictures fail between good ones and when the job is stopped in the middle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -138,12 +139,6 @@ std::string Failures(const JobSummary& summary) {
   return text;
 }
 
-// The picture counter of a status line ("（3/7）  ..."), 0 when it has none.
-int CounterOf(const std::string& line) {
-  int picture = 0;
-  return std::sscanf(line.c_str(), "\x81i%d/", &picture) == 1 ? picture : 0;
-}
-
 TEST_P(ParallelJobsTest, WritesExactlyWhatOneJobWrites) {
   settings.resizeMethod = 2;
   AddItems();
@@ -172,14 +167,8 @@ TEST_P(ParallelJobsTest, WritesExactlyWhatOneJobWrites) {
     EXPECT_EQ(many.summary.stopped, one.summary.stopped);
     EXPECT_EQ(many.summary.albumWritten, one.summary.albumWritten);
     EXPECT_EQ(Failures(many.summary), Failures(one.summary));
-    // The status line follows the pictures in order, as one job shows them.
-    int last = 0;
-    for (const std::string& line : many.statusLines) {
-      const int counter = CounterOf(line);
-      if (counter == 0) continue;
-      EXPECT_GE(counter, last) << line;
-      last = counter;
-    }
+    // The status line shows every step of every picture in order, as one job shows them.
+    EXPECT_EQ(many.statusLines, one.statusLines);
   }
   if (one.summary.saved == 0) return;
   const auto written = WrittenAlbum();
