@@ -1,5 +1,6 @@
 #include "cli/terminal_ui.h"
 
+#include <atomic>
 #include <csignal>
 #include <iostream>
 #include <iterator>
@@ -16,9 +17,12 @@
 namespace zel::cli {
 namespace {
 
-volatile std::sig_atomic_t interrupted = 0;
+// The signal may arrive on any thread, a job's picture workers included: a lock-free atomic is
+// both safe in the handler and free of a data race with the thread that reads it.
+std::atomic<bool> interrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
-extern "C" void OnInterrupt(int) { interrupted = 1; }
+extern "C" void OnInterrupt(int) { interrupted = true; }
 
 // Ctrl-C, a polite kill and a closed terminal all stop the job the same way: the pictures written
 // so far are listed in the new album. A signal the caller ignores (nohup) stays ignored.
@@ -36,7 +40,7 @@ TerminalUi::TerminalUi(std::optional<bool> answer, std::atomic<bool>& stopReques
       stopRequest_(stopRequest),
       display_(display),
       live_(platform::IsTerminal(platform::StandardStream::Error)) {
-  interrupted = 0;
+  interrupted = false;
   for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
     previousHandlers[i] = std::signal(kStopSignals[i], OnInterrupt);
     if (previousHandlers[i] == SIG_IGN) std::signal(kStopSignals[i], SIG_IGN);
@@ -45,7 +49,7 @@ TerminalUi::TerminalUi(std::optional<bool> answer, std::atomic<bool>& stopReques
 
 TerminalUi::~TerminalUi() { Finish(); }
 
-bool TerminalUi::Interrupted() const { return interrupted != 0; }
+bool TerminalUi::Interrupted() const { return interrupted; }
 
 void TerminalUi::Finish() {
   EndLine();
