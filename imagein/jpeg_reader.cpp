@@ -132,39 +132,6 @@ void CollectMetadata(const jpeg_decompress_struct& cinfo, jpeg::SourceMetadata& 
   }
 }
 
-// Decodes the rows into `image`, top line first.
-LoadResult DecodeRows(jpeg_decompress_struct& cinfo, const StreamRequest& request,
-                      DibImage& image) {
-  const std::uint32_t height = cinfo.output_height;
-  const std::uint64_t stride = image.RowBytes();
-  // The codec computes the size again when it starts; the rows must still fit the block.
-  if (cinfo.output_width != static_cast<std::uint32_t>(image.Width()) ||
-      height != image.AbsHeight()) {
-    return LoadResult::kDecoderFailure;
-  }
-  // CMYK rows pass through a row of the codec's own memory, freed with the codec object.
-  JSAMPROW inks = nullptr;
-  if (cinfo.out_color_space == JCS_CMYK) {
-    inks = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                      cinfo.output_width * 4, 1)[0];
-  }
-  const std::uint32_t step = height / 20;
-  while (cinfo.output_scanline < height) {
-    const std::uint32_t k = cinfo.output_scanline;
-    std::uint8_t* line = image.pixels.data() + k * stride;
-    JSAMPROW row = inks != nullptr ? inks : line;
-    if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) return LoadResult::kDecoderFailure;
-    if (inks != nullptr) InvertedCmykToBgr(inks, line, cinfo.output_width);
-    if (step > 0 && k % step == 0 &&
-        request.progress(static_cast<int>(k), static_cast<int>(height), request.userData) != 0) {
-      return LoadResult::kCancelled;
-    }
-  }
-  request.progress(static_cast<int>(height), static_cast<int>(height), request.userData);
-  jpeg_finish_decompress(&cinfo);
-  return LoadResult::kLoaded;
-}
-
 // The codec reads the stream from a ByteSource, in blocks as its own file reader does.
 struct StreamSource {
   jpeg_source_mgr pub;  // first, the codec holds a pointer to it
@@ -221,71 +188,137 @@ void AttachSource(jpeg_decompress_struct& cinfo, StreamSource& source, ByteSourc
   cinfo.src = &source.pub;
 }
 
-// One pass over the stream at the source's position: the header, and when asked the rows into
-// `image`. kNotThisFormat for a header the codec cannot read or a picture this reader does not
-// take; kLoadedCutShort when the rows were decoded from a stream that ends early.
-//
-// Only trivially destructible objects live here: a codec error jumps back into this frame.
-LoadResult PassOverStream(ByteSource& bytes, const StreamRequest& request, StreamGeometry& geometry,
-                          DibImage& image) {
+}  // namespace
+
+// The codec's decompressor over a ByteSource. Every member that calls the codec arms its own
+// recovery point, so that a codec error jumps back only into that member's frame, which holds
+// nothing with a destructor; callers in between may be ordinary C++.
+struct JpegRowReader::Decoder {
   jpeg::ErrorManager errors;
   jpeg_decompress_struct cinfo{};
   ScanLimit scanLimit{};
   StreamSource source{};
-  volatile LoadResult failure = LoadResult::kNotThisFormat;  // what a codec error means now
-  cinfo.err = jpeg::InstallErrorManager(errors);
-  if (setjmp(errors.recovery)) {
-    jpeg_destroy_decompress(&cinfo);
-    image = DibImage{};
-    return failure;
-  }
-  jpeg_create_decompress(&cinfo);
-  scanLimit.pub.progress_monitor = StopRunawayScans;
-  cinfo.progress = &scanLimit.pub;
-  AttachSource(cinfo, source, bytes);
-  // Saved only when asked for: the codec then keeps them in memory.
-  if (request.metadata != nullptr) {
-    constexpr auto kWhole = static_cast<unsigned int>(jpeg::kMaxMarkerPayload);
-    jpeg_save_markers(&cinfo, jpeg::kMarkerApp1, kWhole);
-    jpeg_save_markers(&cinfo, jpeg::kMarkerApp2, kWhole);
-  }
-  jpeg_read_header(&cinfo, TRUE);
-  if (request.metadata != nullptr) CollectMetadata(cinfo, *request.metadata);
-  int denominator = request.denominator;
-  if (denominator == 0) {
-    SetScale(cinfo, 1);
-    denominator =
-        JpegPreviewDenominator(static_cast<std::int32_t>(cinfo.output_width),
-                               static_cast<std::int32_t>(cinfo.output_height), request.sizeLimit);
-  }
-  SetScale(cinfo, denominator);
-  // The codec delivers YCCK streams as CMYK.
-  if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK) {
-    cinfo.out_color_space = JCS_CMYK;
-  }
-  geometry = {true, cinfo.output_width, cinfo.output_height, OutputComponents(cinfo)};
+  JSAMPROW inks = nullptr;  // CMYK rows pass through this row of the codec's own memory
 
-  LoadResult result = LoadResult::kNotThisFormat;
-  if (!Readable(cinfo.out_color_space)) {
-    result = LoadResult::kNotThisFormat;
-  } else if (!request.decode) {
-    result = LoadResult::kLoaded;
-  } else if (!WithinPixelLimit(cinfo.image_width, cinfo.image_height, request.maxPixels) ||
-             (jpeg_has_multiple_scans(&cinfo) && CoefficientBytes(cinfo) > kMaxCoefficientBytes)) {
-    result = LoadResult::kTooLarge;
-  } else {
-    result = MakeImage(geometry, image);
+  Decoder() = default;
+  Decoder(const Decoder&) = delete;
+  Decoder& operator=(const Decoder&) = delete;
+  // Also right for a decompressor never created: the codec then has nothing to release.
+  ~Decoder() { jpeg_destroy_decompress(&cinfo); }
+
+  // The header, at the scale asked for: kLoaded when the picture is one this reader delivers
+  // (the geometry is filled whenever the header was read), kNotThisFormat otherwise.
+  LoadResult ReadHeader(ByteSource& bytes, const StreamRequest& request, StreamGeometry& geometry) {
+    cinfo.err = jpeg::InstallErrorManager(errors);
+    if (setjmp(errors.recovery)) return LoadResult::kNotThisFormat;
+    jpeg_create_decompress(&cinfo);
+    scanLimit.pub.progress_monitor = StopRunawayScans;
+    cinfo.progress = &scanLimit.pub;
+    AttachSource(cinfo, source, bytes);
+    // Saved only when asked for: the codec then keeps them in memory.
+    if (request.metadata != nullptr) {
+      constexpr auto kWhole = static_cast<unsigned int>(jpeg::kMaxMarkerPayload);
+      jpeg_save_markers(&cinfo, jpeg::kMarkerApp1, kWhole);
+      jpeg_save_markers(&cinfo, jpeg::kMarkerApp2, kWhole);
+    }
+    jpeg_read_header(&cinfo, TRUE);
+    if (request.metadata != nullptr) CollectMetadata(cinfo, *request.metadata);
+    int denominator = request.denominator;
+    if (denominator == 0) {
+      SetScale(cinfo, 1);
+      denominator =
+          JpegPreviewDenominator(static_cast<std::int32_t>(cinfo.output_width),
+                                 static_cast<std::int32_t>(cinfo.output_height), request.sizeLimit);
+    }
+    SetScale(cinfo, denominator);
+    // The codec delivers YCCK streams as CMYK.
+    if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK) {
+      cinfo.out_color_space = JCS_CMYK;
+    }
+    geometry = {true, cinfo.output_width, cinfo.output_height, OutputComponents(cinfo)};
+    return Readable(cinfo.out_color_space) ? LoadResult::kLoaded : LoadResult::kNotThisFormat;
   }
-  if (result == LoadResult::kLoaded && request.decode) {
-    failure = LoadResult::kDecoderFailure;
-    // Colour rows go into the block in its own order, blue first, straight from the codec.
+
+  // After the header: kLoaded when the full-size picture is within the limits, else kTooLarge.
+  LoadResult CheckLimits(std::uint64_t maxPixels) {
+    if (setjmp(errors.recovery)) return LoadResult::kDecoderFailure;
+    if (!WithinPixelLimit(cinfo.image_width, cinfo.image_height, maxPixels)) {
+      return LoadResult::kTooLarge;
+    }
+    if (jpeg_has_multiple_scans(&cinfo) && CoefficientBytes(cinfo) > kMaxCoefficientBytes) {
+      return LoadResult::kTooLarge;
+    }
+    return LoadResult::kLoaded;
+  }
+
+  // Starts decoding (a stream of several scans is read whole here). False when the codec failed.
+  bool Start(const StreamGeometry& geometry) {
+    if (setjmp(errors.recovery)) return false;
+    // Colour rows come out in the program's own order, blue first, straight from the codec.
     if (cinfo.out_color_space == JCS_RGB) cinfo.out_color_space = JCS_EXT_BGR;
     jpeg_start_decompress(&cinfo);
-    result = DecodeRows(cinfo, request, image);
-    if (result == LoadResult::kLoaded && source.endedEarly) result = LoadResult::kLoadedCutShort;
-    if (!IsLoaded(result)) image = DibImage{};
+    if (cinfo.out_color_space == JCS_CMYK) {
+      inks = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                        cinfo.output_width * 4, 1)[0];
+    }
+    // The codec computes the size again when it starts; the caller sized its rows by the header.
+    return cinfo.output_width == geometry.width && cinfo.output_height == geometry.height;
   }
-  jpeg_destroy_decompress(&cinfo);
+
+  // The next line, top first. False when the codec failed.
+  bool ReadLine(std::uint8_t* line) {
+    if (!ReadScanline(inks != nullptr ? inks : line)) return false;
+    if (inks != nullptr) InvertedCmykToBgr(inks, line, cinfo.output_width);
+    return true;
+  }
+
+  // Kept out of line so that the caller's variables live outside the recovery point's frame.
+  [[gnu::noinline]] bool ReadScanline(JSAMPROW row) {
+    if (setjmp(errors.recovery)) return false;
+    return jpeg_read_scanlines(&cinfo, &row, 1) == 1;
+  }
+
+  // After the last line: kLoaded, kLoadedCutShort when the data ended early, or kDecoderFailure.
+  LoadResult Finish() {
+    if (setjmp(errors.recovery)) return LoadResult::kDecoderFailure;
+    jpeg_finish_decompress(&cinfo);
+    return source.endedEarly ? LoadResult::kLoadedCutShort : LoadResult::kLoaded;
+  }
+};
+
+namespace {
+
+// Decodes the rows into `image`, top line first.
+LoadResult DecodeRows(JpegRowReader::Decoder& decoder, const StreamRequest& request,
+                      DibImage& image) {
+  const std::uint32_t height = image.AbsHeight();
+  const std::uint64_t stride = image.RowBytes();
+  const std::uint32_t step = height / 20;
+  for (std::uint32_t k = 0; k < height; ++k) {
+    if (!decoder.ReadLine(image.pixels.data() + k * stride)) return LoadResult::kDecoderFailure;
+    if (step > 0 && k % step == 0 &&
+        request.progress(static_cast<int>(k), static_cast<int>(height), request.userData) != 0) {
+      return LoadResult::kCancelled;
+    }
+  }
+  request.progress(static_cast<int>(height), static_cast<int>(height), request.userData);
+  return decoder.Finish();
+}
+
+// One pass over the stream at the source's position: the header, and when asked the rows into
+// `image`. kNotThisFormat for a header the codec cannot read or a picture this reader does not
+// take; kLoadedCutShort when the rows were decoded from a stream that ends early.
+LoadResult PassOverStream(ByteSource& bytes, const StreamRequest& request, StreamGeometry& geometry,
+                          DibImage& image) {
+  JpegRowReader::Decoder decoder;
+  LoadResult result = decoder.ReadHeader(bytes, request, geometry);
+  if (result != LoadResult::kLoaded || !request.decode) return result;
+  result = decoder.CheckLimits(request.maxPixels);
+  if (result == LoadResult::kLoaded) result = MakeImage(geometry, image);
+  if (result != LoadResult::kLoaded) return result;
+  result =
+      decoder.Start(geometry) ? DecodeRows(decoder, request, image) : LoadResult::kDecoderFailure;
+  if (!IsLoaded(result)) image = DibImage{};
   return result;
 }
 
@@ -341,6 +374,29 @@ int ReadInfo(std::string_view path, Read read) {
 }
 
 }  // namespace
+
+JpegRowReader::JpegRowReader() = default;
+JpegRowReader::~JpegRowReader() = default;
+
+LoadResult JpegRowReader::Open(ByteSource& source, std::uint64_t maxPixels,
+                               jpeg::SourceMetadata* metadata) {
+  decoder_ = std::make_unique<Decoder>();
+  if (!source.Seek(0)) return LoadResult::kNotThisFormat;
+  StreamRequest request = Decoding(1, nullptr, 0, maxPixels, metadata);
+  StreamGeometry geometry;
+  LoadResult result = decoder_->ReadHeader(source, request, geometry);
+  if (result == LoadResult::kLoaded) result = decoder_->CheckLimits(maxPixels);
+  if (result != LoadResult::kLoaded) return result;
+  if (!decoder_->Start(geometry)) return LoadResult::kDecoderFailure;
+  width_ = geometry.width;
+  height_ = geometry.height;
+  components_ = geometry.components;
+  return LoadResult::kLoaded;
+}
+
+bool JpegRowReader::ReadLine(std::uint8_t* line) { return decoder_->ReadLine(line); }
+
+LoadResult JpegRowReader::Finish() { return decoder_->Finish(); }
 
 int ReadJpegHeader(ByteSource& source, int scaleDenominator, PictureInfoRecord& record,
                    std::uint64_t streamOffset) {

@@ -27,6 +27,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "codec/jpeg_metadata.h"
@@ -58,6 +59,41 @@ LoadResult ReadJpegFile(ByteSource& source, ProgressCallback progress, std::intp
 LoadResult ReadJpegFile(std::string_view path, ProgressCallback progress, std::intptr_t userData,
                         int scaleDenominator, std::uint64_t streamOffset, DibImage& image,
                         std::uint64_t maxPixels = kDefaultMaxPixels);
+
+// A JPEG stream read a line at a time, top line first, exactly as ReadJpegFile reads it at full
+// size, for a caller that passes the lines on instead of holding the picture.
+class JpegRowReader {
+ public:
+  struct Decoder;  // the codec's state
+
+  JpegRowReader();
+  ~JpegRowReader();
+  JpegRowReader(const JpegRowReader&) = delete;
+  JpegRowReader& operator=(const JpegRowReader&) = delete;
+
+  // Reads the header of the stream at the start of `source` and starts decoding (a stream of
+  // several scans is read whole here). kLoaded when lines can be read; otherwise as ReadJpegFile
+  // would answer: kNotThisFormat, kTooLarge, kDecoderFailure. `metadata` as for ReadJpegFile.
+  LoadResult Open(ByteSource& source, std::uint64_t maxPixels,
+                  jpeg::SourceMetadata* metadata = nullptr);
+
+  std::uint32_t Width() const { return width_; }
+  std::uint32_t Height() const { return height_; }
+  // 3: blue, green, red bytes; 1: grey levels.
+  int Components() const { return components_; }
+
+  // The next line into `line`, Width() x Components() bytes. False when the codec failed.
+  [[nodiscard]] bool ReadLine(std::uint8_t* line);
+  // After the last line: kLoaded, kLoadedCutShort when the stream ended before its end marker
+  // (the codec filled in the rest), or kDecoderFailure.
+  LoadResult Finish();
+
+ private:
+  std::unique_ptr<Decoder> decoder_;
+  std::uint32_t width_ = 0;
+  std::uint32_t height_ = 0;
+  int components_ = 0;
+};
 
 // The denominator a preview is decoded at: the smallest of 1, 2, 4, 8 with
 // max(width, height) <= d x sizeLimit, else 8. A limit below 1 counts as 1.

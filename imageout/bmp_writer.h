@@ -12,16 +12,12 @@
 
 namespace zel {
 
-// Writes `privateCopy`, whose pixel rows it may reverse: callers go through WritePictureFile,
-// which hands over a copy. The header is written as given except that the height is made
+// Writes `picture` (only read). The header is written as given except that the height is made
 // positive and the size field reads 40. The progress function is not used: a bitmap is written in
 // one go. kUnsupportedPicture (no file) when the picture is malformed or too large for the file's
-// 32-bit size field; a failed write leaves the partly written file.
+// 32-bit size field; kOutOfMemory (no file) when a picture stored downward finds no memory to
+// turn its rows round on their way out.
 WriteOutcome WriteBmpFile(std::string_view path, ProgressCallback progress, std::intptr_t userData,
-                          DibImage& privateCopy);
-
-// Swaps the rows of the pixel block in place, first with last and so on; the header is not
-// changed. 1; 0 (nothing done) when the picture is malformed.
-[[nodiscard]] int ReverseRowOrder(DibImage& picture);
+                          const DibImage& picture);
 
 }  // namespace zel

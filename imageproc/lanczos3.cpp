@@ -120,12 +120,9 @@ ZEL_VECTOR_CLONES void FilterColumns(const std::int16_t* blue, const std::int16_
 
 class Lanczos3Engine final : public RowEngine {
  public:
-  Lanczos3Engine(const SourcePicture& source, std::uint8_t* dest,
+  Lanczos3Engine(const SourcePicture& source, const DestinationRows& dest,
                  std::shared_ptr<const Lanczos3Tables> tables)
-      : src_(source),
-        dest_(dest),
-        destRowBytes_(DibRowBytes(static_cast<std::uint32_t>(tables->columns.first.size()), 24)),
-        tables_(std::move(tables)) {
+      : src_(source), dest_(dest), tables_(std::move(tables)) {
     if (!WorkingMemoryAllowed()) throw std::bad_alloc();
     // The horizontal pass reads `taps` values from every window's first pixel; past the
     // picture's width they are zeros, which weigh nothing.
@@ -156,15 +153,19 @@ class Lanczos3Engine final : public RowEngine {
       SplitPlanes(acc_.data(), n, blue + x0, green + x0, red + x0);
     }
     FilterColumns(blue, green, red, columns.first.data(), columns.weights.data(), columns.taps,
-                  destWidth, dest_ + static_cast<std::uint64_t>(i) * destRowBytes_);
+                  destWidth, dest_.Row(i));
+  }
+
+  LineSpan LinesOf(std::int32_t i) const override {
+    const Lanczos3Axis& rows = tables_->rows;
+    return {rows.first[i], rows.first[i] + rows.count[i] - 1};
   }
 
  private:
   static constexpr std::size_t kChunkPixels = 256;
 
   SourcePicture src_;
-  std::uint8_t* dest_;
-  std::uint64_t destRowBytes_;
+  DestinationRows dest_;
   std::shared_ptr<const Lanczos3Tables> tables_;
   std::vector<const std::uint8_t*> lines_;  // the source lines of the current row's window
   std::array<std::int32_t, 3 * kChunkPixels> acc_;
@@ -245,7 +246,8 @@ std::shared_ptr<const Lanczos3Tables> BuildLanczos3Tables(const SourcePicture& s
   return tables;
 }
 
-std::unique_ptr<RowEngine> MakeLanczos3Engine(const SourcePicture& source, std::uint8_t* dest,
+std::unique_ptr<RowEngine> MakeLanczos3Engine(const SourcePicture& source,
+                                              const DestinationRows& dest,
                                               std::shared_ptr<const Lanczos3Tables> tables) {
   return std::make_unique<Lanczos3Engine>(source, dest, std::move(tables));
 }

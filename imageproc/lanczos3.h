@@ -49,7 +49,8 @@ std::shared_ptr<const Lanczos3Tables> BuildLanczos3Tables(const SourcePicture& s
                                                           std::int32_t destHeight);
 
 // An engine with its own working memory. Throws std::bad_alloc.
-std::unique_ptr<RowEngine> MakeLanczos3Engine(const SourcePicture& source, std::uint8_t* dest,
+std::unique_ptr<RowEngine> MakeLanczos3Engine(const SourcePicture& source,
+                                              const DestinationRows& dest,
                                               std::shared_ptr<const Lanczos3Tables> tables);
 
 }  // namespace zel::detail

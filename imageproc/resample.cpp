@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -31,6 +32,7 @@
 namespace zel {
 namespace {
 
+using detail::DestinationRows;
 using detail::SourcePicture;
 
 // 255 or more gives 255; 0 or less, or not a number, gives 0.
@@ -168,12 +170,11 @@ class LineCache {
 // The engine of the three methods that sample the source at one position per output pixel.
 class Engine final : public detail::RowEngine {
  public:
-  Engine(const SourcePicture& source, std::uint8_t* dest, std::int32_t destWidth,
+  Engine(const SourcePicture& source, const detail::DestinationRows& dest, std::int32_t destWidth,
          std::int32_t destHeight, int method, std::int32_t stripColumns)
       : src_(source),
         dest_(dest),
         destWidth_(destWidth),
-        destRowBytes_(DibRowBytes(static_cast<std::uint32_t>(destWidth), 24)),
         method_(method),
         sx_(static_cast<double>(source.width) / static_cast<double>(destWidth)),
         sy_(static_cast<double>(source.height) / static_cast<double>(destHeight)) {
@@ -215,7 +216,7 @@ class Engine final : public detail::RowEngine {
   }
 
   void Row(std::int32_t i) override {
-    std::uint8_t* out = dest_ + static_cast<std::uint64_t>(i) * destRowBytes_;
+    std::uint8_t* out = dest_.Row(i);
     const Position pv = PositionOf(i, sy_);
     for (std::int32_t s = 0; s < stripCount_; ++s) {
       const std::int32_t j0 = s * stripColumns_;
@@ -239,6 +240,21 @@ class Engine final : public detail::RowEngine {
           CubicRow(pv, n, stripOut);
           break;
       }
+    }
+  }
+
+  detail::LineSpan LinesOf(std::int32_t i) const override {
+    const std::int32_t lastY = src_.height - 1;
+    const Position pv = PositionOf(i, sy_);
+    switch (method_) {
+      case kResampleNearest: {
+        const std::int32_t y = ClampIndex(static_cast<std::int64_t>(pv.t), lastY);
+        return {y, y};
+      }
+      case kResampleBilinear:
+        return {ClampIndex(pv.base, lastY), ClampIndex(pv.base + 1, lastY)};
+      default:
+        return {ClampIndex(pv.base - 1, lastY), ClampIndex(pv.base + 2, lastY)};
     }
   }
 
@@ -366,9 +382,8 @@ class Engine final : public detail::RowEngine {
   }
 
   SourcePicture src_;
-  std::uint8_t* dest_;
+  detail::DestinationRows dest_;
   std::int32_t destWidth_;
-  std::uint64_t destRowBytes_;
   int method_;
   double sx_, sy_;
   std::int32_t stripColumns_ = 1;
@@ -411,6 +426,180 @@ void RunRows(std::vector<std::unique_ptr<detail::RowEngine>>& engines, std::int3
   for (std::thread& worker : workers) worker.join();
 }
 
+// The cap of ResampleThreadLimit on this thread; 0 for none.
+thread_local int threadLimit = 0;
+
+// One engine per thread, each with its own working memory; fewer when memory runs short, none
+// when none could be had. Small pictures are not worth a second thread; Lanczos-3 reads every
+// source pixel, so its work is counted on both sides.
+std::vector<std::unique_ptr<detail::RowEngine>> MakeEngines(const SourcePicture& source,
+                                                            const detail::DestinationRows& dest,
+                                                            std::int32_t destWidth,
+                                                            std::int32_t destHeight, int method,
+                                                            const detail::ResampleTuning& tuning) {
+  int threads = tuning.threads;
+  if (threads <= 0) {
+    std::int64_t work = static_cast<std::int64_t>(destWidth) * destHeight;
+    if (method == kResampleLanczos3) {
+      work = std::max(work, static_cast<std::int64_t>(source.width) * source.height);
+    }
+    const bool large = work >= detail::kThreadedPixels;
+    threads = large ? static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)) : 1;
+    if (threadLimit > 0) threads = std::min(threads, threadLimit);
+  }
+  std::vector<std::unique_ptr<detail::RowEngine>> engines;
+  try {
+    // The Lanczos-3 weights are computed once and shared.
+    std::shared_ptr<const detail::Lanczos3Tables> lanczos;
+    if (method == kResampleLanczos3) {
+      lanczos = detail::BuildLanczos3Tables(source, destWidth, destHeight);
+    }
+    for (int t = 0; t < threads; ++t) {
+      if (lanczos) {
+        engines.push_back(detail::MakeLanczos3Engine(source, dest, lanczos));
+        continue;
+      }
+      auto engine = std::make_unique<Engine>(source, dest, destWidth, destHeight, method,
+                                             tuning.stripColumns);
+      engine->Prepare();
+      engines.push_back(std::move(engine));
+    }
+  } catch (const std::bad_alloc&) {
+    // Fewer threads will do; none cannot.
+  }
+  return engines;
+}
+
+// How a run of batches ended.
+enum class BatchesEnd { kDone, kStopped, kFailed };
+
+// Hands the rows 0 .. rows - 1, counted in the order they are made, to `batch(from, to)` in
+// consecutive runs that never straddle two progress reports, so that every report and every stop
+// happens on this thread before its row, with all earlier rows complete: (0, rows) first; before a
+// row, whenever 20 * row / rows passes to a new value, (row, rows); (rows, rows) at the end, also
+// after a stop. An answer of exactly 1 stops. `batch` answers how many rows it made, at least 1,
+// or 0 when it failed; the run then ends without a last report.
+template <typename Batch>
+BatchesEnd RunBatches(std::int32_t rows, ProgressCallback progress, std::intptr_t userData,
+                      Batch batch) {
+  progress(0, rows, userData);
+  std::int64_t lastBucket = 0;
+  std::int32_t i = 0;
+  BatchesEnd end = BatchesEnd::kDone;
+  while (i < rows) {
+    const std::int64_t bucket = 20 * static_cast<std::int64_t>(i) / rows;
+    if (bucket != lastBucket) {
+      lastBucket = bucket;
+      if (progress(i, rows, userData) == 1) {
+        end = BatchesEnd::kStopped;
+        break;
+      }
+    }
+    // The first row of the next bucket: the smallest j with 20 * j / rows > bucket.
+    const std::int64_t next = ((bucket + 1) * rows + 19) / 20;
+    const std::int32_t made =
+        batch(i, static_cast<std::int32_t>(std::min<std::int64_t>(next, rows)));
+    if (made == 0) return BatchesEnd::kFailed;
+    i += made;
+  }
+  progress(rows, rows, userData);
+  return end;
+}
+
+// Feeds source lines into a ring and takes finished rows out of one, batch by batch.
+class LineStreamer {
+ public:
+  LineStreamer(const LineStream& stream, std::int32_t destHeight, std::int32_t batchRows,
+               std::uint32_t ringLines, std::uint8_t* sourceRing, std::uint8_t* rowRing,
+               std::uint64_t destRowBytes)
+      : stream_(stream),
+        destHeight_(destHeight),
+        batchRows_(batchRows),
+        ringLines_(ringLines),
+        sourceRing_(sourceRing),
+        sourceRowBytes_(DibRowBytes(static_cast<std::uint32_t>(stream.width), 24)),
+        rowRing_(rowRing),
+        destRowBytes_(destRowBytes) {}
+
+  StreamResult failure() const { return failure_; }
+
+  // Makes rows from..to - 1 in the order they come out, or as many of them as the ring allows
+  // (at least one); answers how many, or 0 when a line or a row could not be passed on.
+  std::int32_t Batch(std::vector<std::unique_ptr<detail::RowEngine>>& engines, std::int32_t from,
+                     std::int32_t to) {
+    // As many rows as the ring holds the lines of, with the lines still there from before; at
+    // least one, whose lines the ring is always large enough for. The ends of a row's span grow
+    // with the row only roughly (a Lanczos-3 window loses weights that round to 0), so every row
+    // is looked at.
+    std::int32_t lowest = INT32_MAX;
+    std::int32_t highest = fed_ - 1;
+    std::int32_t end = from;
+    for (const std::int32_t most = std::min(to, from + batchRows_); end < most; ++end) {
+      const detail::LineSpan lines = FedSpan(*engines.front(), end);
+      const std::int32_t low = std::min(lowest, lines.lowest);
+      const std::int32_t high = std::max(highest, lines.highest);
+      if (end > from && high - low >= static_cast<std::int32_t>(ringLines_)) break;
+      lowest = low;
+      highest = high;
+    }
+    to = end;
+    for (; fed_ <= highest; ++fed_) {
+      if (!stream_.next(sourceRing_ + (fed_ % ringLines_) * sourceRowBytes_)) {
+        failure_ = StreamResult::kSourceFailed;
+        return 0;
+      }
+    }
+    const auto [low, high] = DestinationRange(from, to);
+    RunRows(engines, low, high);
+    for (std::int32_t k = from; k < to; ++k) {
+      const std::int32_t i = DestinationRow(k);
+      if (!stream_.put(rowRing_ + static_cast<std::uint64_t>(i % batchRows_) * destRowBytes_)) {
+        failure_ = StreamResult::kSinkFailed;
+        return 0;
+      }
+    }
+    return to - from;
+  }
+
+ private:
+  // Destination row (counted from the lowest line) of the k-th row made.
+  std::int32_t DestinationRow(std::int32_t k) const {
+    return stream_.topFirst ? destHeight_ - 1 - k : k;
+  }
+  std::pair<std::int32_t, std::int32_t> DestinationRange(std::int32_t from, std::int32_t to) const {
+    if (!stream_.topFirst) return {from, to};
+    return {destHeight_ - to, destHeight_ - from};
+  }
+  // The lines of the k-th row made, counted in the order they are fed.
+  detail::LineSpan FedSpan(const detail::RowEngine& engine, std::int32_t k) const {
+    const detail::LineSpan lines = engine.LinesOf(DestinationRow(k));
+    if (!stream_.topFirst) return lines;
+    return {stream_.height - 1 - lines.highest, stream_.height - 1 - lines.lowest};
+  }
+
+  const LineStream& stream_;
+  std::int32_t destHeight_;
+  std::int32_t batchRows_;
+  std::uint32_t ringLines_;
+  std::uint8_t* sourceRing_;
+  std::uint64_t sourceRowBytes_;
+  std::uint8_t* rowRing_;
+  std::uint64_t destRowBytes_;
+  std::int32_t fed_ = 0;  // lines fed so far
+  StreamResult failure_ = StreamResult::kDone;
+};
+
+// The source lines a ring needs for batches of `batchRows` rows: those the rows' positions span,
+// with room for the widest window of the method.
+std::uint32_t RingLinesFor(std::int32_t sourceHeight, std::int32_t destHeight,
+                           std::int32_t batchRows, int method) {
+  const double scale = static_cast<double>(sourceHeight) / destHeight;
+  const double window =
+      method == kResampleLanczos3 ? 6.0 * std::max(1.0, scale) + 2.0 : 4.0;  // cubic's 4 at most
+  const double lines = std::ceil(batchRows * scale + window) + 2.0;
+  return static_cast<std::uint32_t>(std::min<double>(lines, sourceHeight));
+}
+
 }  // namespace
 
 BgrPixel FetchClampedPixel(const std::uint8_t* pixels, std::int64_t x, std::int64_t y,
@@ -424,13 +613,6 @@ BgrPixel FetchClampedPixel(const std::uint8_t* pixels, std::int64_t x, std::int6
   const std::uint8_t* p = pixels + row * rowBytes + 3 * static_cast<std::uint64_t>(x);
   return BgrPixel{p[0], p[1], p[2]};
 }
-
-namespace {
-
-// The cap of ResampleThreadLimit on this thread; 0 for none.
-thread_local int threadLimit = 0;
-
-}  // namespace
 
 ResampleThreadLimit::ResampleThreadLimit(int threads) : previous_(threadLimit) {
   threadLimit = threads;
@@ -466,57 +648,58 @@ int ResampleDibTuned(const BitmapInfoHeader& sourceHeader, const std::uint8_t* s
   // Column offsets are kept in 32 bits; no picture the program can hold has wider rows.
   if (source.rowBytes > UINT32_MAX) return 0;
 
-  // One engine per thread, each with its own working memory. Small pictures are not worth a
-  // second thread; Lanczos-3 reads every source pixel, so its work is counted on both sides.
-  int threads = tuning.threads;
-  if (threads <= 0) {
-    std::int64_t work = static_cast<std::int64_t>(destWidth) * destHeight;
-    if (method == kResampleLanczos3) {
-      work = std::max(work, static_cast<std::int64_t>(source.width) * source.height);
-    }
-    const bool large = work >= kThreadedPixels;
-    threads = large ? static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)) : 1;
-    if (threadLimit > 0) threads = std::min(threads, threadLimit);
-  }
-  std::vector<std::unique_ptr<RowEngine>> engines;
-  try {
-    // The Lanczos-3 weights are computed once and shared.
-    std::shared_ptr<const Lanczos3Tables> lanczos;
-    if (method == kResampleLanczos3) lanczos = BuildLanczos3Tables(source, destWidth, destHeight);
-    for (int t = 0; t < threads; ++t) {
-      if (lanczos) {
-        engines.push_back(MakeLanczos3Engine(source, destPixels, lanczos));
-        continue;
-      }
-      auto engine = std::make_unique<Engine>(source, destPixels, destWidth, destHeight, method,
-                                             tuning.stripColumns);
-      engine->Prepare();
-      engines.push_back(std::move(engine));
-    }
-  } catch (const std::bad_alloc&) {
-    // Fewer threads will do; none cannot.
-    if (engines.empty()) return 0;
-  }
-
-  // Rows are handed out between two progress reports, so every report and every stop happens on
-  // this thread before its row, with all earlier rows complete, as in a single pass.
-  progress(0, destHeight, userData);
-  std::int64_t lastBucket = 0;
-  std::int32_t i = 0;
-  while (i < destHeight) {
-    const std::int64_t bucket = 20 * static_cast<std::int64_t>(i) / destHeight;
-    if (bucket != lastBucket) {
-      lastBucket = bucket;
-      if (progress(i, destHeight, userData) == 1) break;
-    }
-    // The first row of the next bucket: the smallest j with 20 * j / H' > bucket.
-    const std::int64_t next = ((bucket + 1) * destHeight + 19) / 20;
-    const std::int32_t end = static_cast<std::int32_t>(std::min<std::int64_t>(next, destHeight));
-    RunRows(engines, i, end);
-    i = end;
-  }
-  progress(destHeight, destHeight, userData);
+  const DestinationRows dest{destPixels, DibRowBytes(static_cast<std::uint32_t>(destWidth), 24)};
+  auto engines = MakeEngines(source, dest, destWidth, destHeight, method, tuning);
+  if (engines.empty()) return 0;
+  RunBatches(destHeight, progress, userData, [&](std::int32_t from, std::int32_t to) {
+    RunRows(engines, from, to);
+    return to - from;
+  });
   return 1;
+}
+
+StreamResult ResampleLinesTuned(const LineStream& stream, std::int32_t destWidth,
+                                std::int32_t destHeight, int method, ProgressCallback progress,
+                                std::intptr_t userData, const ResampleTuning& tuning) {
+  if (stream.width < 1 || stream.height < 1 || destWidth < 1 || destHeight < 1 ||
+      method < kResampleNearest || method > kResampleLanczos3 || tuning.stripColumns < 1 ||
+      tuning.batchRows < 1) {
+    return StreamResult::kRefused;
+  }
+  const std::uint64_t sourceRowBytes = DibRowBytes(static_cast<std::uint32_t>(stream.width), 24);
+  const std::uint64_t destRowBytes = DibRowBytes(static_cast<std::uint32_t>(destWidth), 24);
+  if (sourceRowBytes > UINT32_MAX) return StreamResult::kRefused;
+  if (progress == nullptr) progress = NoProgress;
+
+  const std::int32_t batchRows = std::min(tuning.batchRows, destHeight);
+  const std::uint32_t ringLines = RingLinesFor(stream.height, destHeight, batchRows, method);
+  std::vector<std::uint8_t> sourceRing, rowRing;
+  try {
+    if (!WorkingMemoryAllowed()) throw std::bad_alloc();
+    sourceRing.resize(ringLines * sourceRowBytes);
+    rowRing.resize(static_cast<std::uint64_t>(batchRows) * destRowBytes);
+  } catch (const std::bad_alloc&) {
+    return StreamResult::kNoMemory;
+  }
+  SourcePicture source{sourceRing.data(), stream.width,    stream.height,
+                       sourceRowBytes,    stream.topFirst, ringLines};
+  const DestinationRows dest{rowRing.data(), destRowBytes, static_cast<std::uint32_t>(batchRows)};
+  auto engines = MakeEngines(source, dest, destWidth, destHeight, method, tuning);
+  if (engines.empty()) return StreamResult::kNoMemory;
+
+  LineStreamer streamer(stream, destHeight, batchRows, ringLines, sourceRing.data(), rowRing.data(),
+                        destRowBytes);
+  switch (RunBatches(destHeight, progress, userData, [&](std::int32_t from, std::int32_t to) {
+    return streamer.Batch(engines, from, to);
+  })) {
+    case BatchesEnd::kDone:
+      return StreamResult::kDone;
+    case BatchesEnd::kStopped:
+      return StreamResult::kStopped;
+    case BatchesEnd::kFailed:
+      break;
+  }
+  return streamer.failure();
 }
 
 }  // namespace detail
@@ -526,6 +709,13 @@ int ResampleDib(const BitmapInfoHeader& sourceHeader, const std::uint8_t* source
                 ProgressCallback progress, std::intptr_t userData) {
   return detail::ResampleDibTuned(sourceHeader, sourcePixels, destHeader, destPixels, method,
                                   progress, userData, detail::ResampleTuning{});
+}
+
+StreamResult ResampleLines(const LineStream& stream, std::int32_t destWidth,
+                           std::int32_t destHeight, int method, ProgressCallback progress,
+                           std::intptr_t userData) {
+  return detail::ResampleLinesTuned(stream, destWidth, destHeight, method, progress, userData,
+                                    detail::ResampleTuning{});
 }
 
 }  // namespace zel

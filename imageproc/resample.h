@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "imagein/dib_image.h"
 #include "imagein/progress.h"
@@ -46,7 +47,8 @@ BgrPixel FetchClampedPixel(const std::uint8_t* pixels, std::int64_t x, std::int6
                            std::uint64_t rowBytes, std::int32_t height, std::int32_t width,
                            bool downward);
 
-// Caps the threads ResampleDib uses when called from this thread, while the object lives: a job
+// Caps the threads ResampleDib and ResampleLines use when called from this thread, while the
+// object lives: a job
 // that makes several pictures at once shares the processors between them instead of giving each
 // picture all of them. The bytes do not depend on it.
 class ResampleThreadLimit {
@@ -69,5 +71,34 @@ class ResampleThreadLimit {
                               const std::uint8_t* sourcePixels, const BitmapInfoHeader& destHeader,
                               std::uint8_t* destPixels, int method, ProgressCallback progress,
                               std::intptr_t userData);
+
+// A 24-bit source that arrives a line at a time, and where the finished rows go, for a resampling
+// that holds neither picture whole: a few source lines and a few rows at a time.
+struct LineStream {
+  std::int32_t width = 0;   // of the source
+  std::int32_t height = 0;  // of the source
+  // The first line fed is the top line; otherwise the lowest. Rows come out in the same order.
+  bool topFirst = true;
+  // Fills the next source line, 3 x width bytes blue, green, red; false when it cannot be had.
+  std::function<bool(std::uint8_t* line)> next;
+  // Takes the next finished row, 3 x destination width bytes; false when it cannot.
+  std::function<bool(const std::uint8_t* row)> put;
+};
+
+enum class StreamResult {
+  kDone,          // every row was put
+  kStopped,       // the progress function asked to stop
+  kSourceFailed,  // `next` failed
+  kSinkFailed,    // `put` failed
+  kNoMemory,      // the engine's working memory cannot be had
+  kRefused,       // a size below 1, or an unknown method
+};
+
+// Resamples as ResampleDib does, to the byte, with the same progress reports and stop: lines are
+// asked for only as the rows need them, so the source may not be read to its end; what is left is
+// the caller's. The progress function is called on the calling thread only; `next` and `put` too.
+[[nodiscard]] StreamResult ResampleLines(const LineStream& stream, std::int32_t destWidth,
+                                         std::int32_t destHeight, int method,
+                                         ProgressCallback progress, std::intptr_t userData);
 
 }  // namespace zel

@@ -14,11 +14,16 @@ inline constexpr std::int32_t kResampleStripColumns = 1 << 16;
 // Pictures of at least this many destination pixels are computed on several threads.
 inline constexpr std::int64_t kThreadedPixels = std::int64_t{1} << 18;
 
+// ResampleLines makes rows in batches of at most this many, between which it reads more lines.
+inline constexpr std::int32_t kStreamBatchRows = 32;
+
 struct ResampleTuning {
   // Destination columns per strip, at least 1.
   std::int32_t stripColumns = kResampleStripColumns;
   // Threads computing rows; 0 chooses: one for small pictures, else one per processor (up to 8).
   int threads = 0;
+  // ResampleLines: rows made per batch at most, at least 1. The source lines they span are held.
+  std::int32_t batchRows = kStreamBatchRows;
 };
 
 // ResampleDib with chosen strips and threads, so that the tests can drive the paths that wide
@@ -28,5 +33,9 @@ struct ResampleTuning {
                                    const BitmapInfoHeader& destHeader, std::uint8_t* destPixels,
                                    int method, ProgressCallback progress, std::intptr_t userData,
                                    const ResampleTuning& tuning);
+[[nodiscard]] StreamResult ResampleLinesTuned(const LineStream& stream, std::int32_t destWidth,
+                                              std::int32_t destHeight, int method,
+                                              ProgressCallback progress, std::intptr_t userData,
+                                              const ResampleTuning& tuning);
 
 }  // namespace zel::detail

@@ -1,5 +1,6 @@
 // What the resampling methods share inside the engine: the source picture as the engines read
-// it, and the interface through which ResampleDib hands rows to them on several threads.
+// it, where they write, and the interface through which the resampler hands rows to them on
+// several threads.
 #pragma once
 
 #include <cstdint>
@@ -21,12 +22,36 @@ struct SourcePicture {
   std::int32_t height;  // absolute
   std::uint64_t rowBytes;
   bool downward;
+  // 0: every line is in memory. Otherwise the lines pass through a ring of this many rows, memory
+  // row r holding stored row r modulo ringRows; a row engine then reads only lines its caller
+  // has put there.
+  std::uint32_t ringRows = 0;
 
   // Line y counted from the lowest line; y is already inside the picture.
   const std::uint8_t* Line(std::int32_t y) const {
-    const std::uint64_t row = downward ? static_cast<std::uint64_t>(height - 1 - y) : y;
+    std::uint64_t row = downward ? static_cast<std::uint64_t>(height - 1 - y) : y;
+    if (ringRows != 0) row %= ringRows;
     return pixels + row * rowBytes;
   }
+};
+
+// Where rows are written: destination row i (counted from the lowest line) at memory row i, or
+// i modulo ringRows when that is not 0.
+struct DestinationRows {
+  std::uint8_t* pixels;
+  std::uint64_t rowBytes;
+  std::uint32_t ringRows = 0;
+
+  std::uint8_t* Row(std::int32_t i) const {
+    const auto row = static_cast<std::uint64_t>(ringRows != 0 ? i % ringRows : i);
+    return pixels + row * rowBytes;
+  }
+};
+
+// The source lines one destination row reads, counted from the lowest line.
+struct LineSpan {
+  std::int32_t lowest;
+  std::int32_t highest;
 };
 
 // Computes destination rows, each from the source alone, so that any split of the rows between
@@ -34,8 +59,10 @@ struct SourcePicture {
 class RowEngine {
  public:
   virtual ~RowEngine() = default;
-  // Writes destination memory row i (counted from the lowest line).
+  // Writes destination row i (counted from the lowest line).
   virtual void Row(std::int32_t i) = 0;
+  // The source lines row i reads. Both ends grow with i.
+  virtual LineSpan LinesOf(std::int32_t i) const = 0;
 };
 
 }  // namespace zel::detail

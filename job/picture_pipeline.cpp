@@ -10,6 +10,7 @@
 #include "imageproc/resample.h"
 #include "imageproc/transform.h"
 #include "job/job_texts.h"
+#include "job/streamed_picture.h"
 #include "job/target_size.h"
 #include "platform/host.h"
 #include "platform/path_routines.h"
@@ -54,9 +55,9 @@ std::optional<PictureFailure> ResizeToTarget(const JobSettings& settings, const 
 // The steps below answer false when the picture goes no further; `outcome` then says why, unless
 // a stop request ended it.
 
+// Goes on from the load step's text, which ProducePicture shows.
 bool LoadStep(JobProgress& progress, const JobSettings& settings, std::string_view path,
               DibImage& picture, jpeg::SourceMetadata& metadata, PictureOutcome& outcome) {
-  if (progress.ShowStep(job_text::kStepLoad) == 1) return false;
   outcome.loadResult =
       LoadDibFile(path, &JobProgress::GuiProgress, progress.UserData(), picture, settings.maxPixels,
                   ReadsMetadata(settings) ? &metadata : nullptr);
@@ -118,6 +119,11 @@ PictureOutcome ProducePicture(JobProgress& progress, const JobSettings& settings
                               std::string_view sourcePath, int transformCode,
                               std::string_view caption, const OutputNamer& outputPath) {
   PictureOutcome outcome;
+  if (progress.ShowStep(job_text::kStepLoad) == 1) return outcome;
+  if (std::optional<PictureOutcome> streamed =
+          StreamPicture(progress, settings, sourcePath, transformCode, caption, outputPath)) {
+    return *streamed;
+  }
   DibImage output;
   std::vector<jpeg::Marker> markers;
   {

@@ -125,16 +125,6 @@ TEST_F(BmpWriterTest, ReplacesAnExistingFileCompletely) {
   EXPECT_EQ(Written("r.bmp").size(), 78u);
 }
 
-TEST_F(BmpWriterTest, ReverseRowOrderSwapsRowsAroundTheMiddle) {
-  DibImage picture = MakeDib(1, 5, 8, 256);
-  for (int row = 0; row < 5; ++row) picture.pixels.data()[row * 4] = static_cast<std::uint8_t>(row);
-  ASSERT_EQ(ReverseRowOrder(picture), 1);
-  for (int row = 0; row < 5; ++row) {
-    EXPECT_EQ(picture.pixels.data()[row * 4], 4 - row) << row;
-  }
-  EXPECT_EQ(picture.Info().biHeight, 5);
-}
-
 TEST_F(BmpWriterTest, RefusesPicturesItCannotWrite) {
   DibImage shortPixels = Numbered(3, 2, 24);
   shortPixels.pixels = DibBlock::Allocate(20);  // two rows need 24 bytes

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -368,6 +369,108 @@ TEST(ResampleDib, LargePicturesComeOutTheSameOnSeveralThreads) {
     EXPECT_EQ(shared.calls, alone.calls);
     EXPECT_EQ(shared.calls.size(), 21u);
   }
+}
+
+// ---- Lines in, rows out ------------------------------------------------------------------------
+
+// A picture fed a line at a time, top line or lowest line first, and the rows that come out,
+// each stored where ResampleDib would have put it.
+struct Streamed {
+  StreamResult result;
+  std::vector<std::uint8_t> dest;
+  std::int32_t linesFed = 0;
+};
+
+Streamed Stream(const DibImage& source, std::int32_t width, std::int32_t height, int method,
+                bool topFirst, const detail::ResampleTuning& tuning = {},
+                ProgressCallback progress = NoProgress, std::intptr_t userData = 0,
+                std::int32_t failAtLine = -1, std::int32_t failAtRow = -1) {
+  Streamed streamed{StreamResult::kDone, DestBuffer(width, height)};
+  const std::uint32_t lines = source.AbsHeight();
+  const std::uint64_t rowBytes = DibRowBytes(width, 24);
+  std::int32_t rows = 0;
+  LineStream stream;
+  stream.width = source.Width();
+  stream.height = static_cast<std::int32_t>(lines);
+  stream.topFirst = topFirst;
+  stream.next = [&](std::uint8_t* line) {
+    const std::int32_t k = streamed.linesFed++;
+    if (k == failAtLine) return false;
+    EXPECT_LT(k, static_cast<std::int32_t>(lines));
+    std::memcpy(line, source.LineFromTop(topFirst ? k : lines - 1 - k), 3 * source.Width());
+    return true;
+  };
+  stream.put = [&](const std::uint8_t* row) {
+    const std::int32_t k = rows++;
+    if (k == failAtRow) return false;
+    const std::int32_t stored = topFirst ? height - 1 - k : k;
+    std::memcpy(streamed.dest.data() + stored * rowBytes, row, 3 * width);
+    return true;
+  };
+  streamed.result =
+      detail::ResampleLinesTuned(stream, width, height, method, progress, userData, tuning);
+  return streamed;
+}
+
+TEST(ResampleLines, GivesTheBytesOfTheWholePictureInEitherOrder) {
+  std::mt19937 rng(31);
+  struct Case {
+    std::int32_t sw, sh, dw, dh;
+  } cases[] = {{97, 61, 211, 139}, {211, 139, 97, 61}, {160, 120, 80, 60}, {300, 7, 7, 250},
+               {1, 1, 13, 9},      {45, 333, 9, 17},   {33, 40, 33, 41},   {640, 480, 37, 3}};
+  for (const Case& c : cases) {
+    const DibImage source = RandomPicture(rng, c.sw, c.sh);
+    for (int method : kMethods) {
+      const auto expected = Resample(source, c.dw, c.dh, method);
+      for (bool topFirst : {true, false}) {
+        for (std::int32_t batchRows : {1, 3, detail::kStreamBatchRows}) {
+          detail::ResampleTuning tuning;
+          tuning.batchRows = batchRows;
+          tuning.threads = 1 + batchRows % 2;
+          const Streamed streamed = Stream(source, c.dw, c.dh, method, topFirst, tuning);
+          ASSERT_EQ(streamed.result, StreamResult::kDone);
+          ASSERT_EQ(streamed.dest, expected)
+              << c.sw << "x" << c.sh << " to " << c.dw << "x" << c.dh << " method " << method
+              << (topFirst ? " top first" : " lowest first") << " in batches of " << batchRows;
+          EXPECT_LE(streamed.linesFed, c.sh);
+        }
+      }
+    }
+  }
+}
+
+TEST(ResampleLines, ReportsAndStopsAsTheWholePictureDoes) {
+  std::mt19937 rng(32);
+  const DibImage source = RandomPicture(rng, 30, 200);
+  for (bool topFirst : {true, false}) {
+    ProgressLog whole, lines;
+    whole.answers = lines.answers = {0, 0, 0, 0, 1};
+    auto out = DestBuffer(20, 40);
+    ASSERT_EQ(ResampleDib(source.Info(), source.pixels.data(), Header24(20, 40), out.data(),
+                          kResampleCubic, ProgressLog::Record, whole.data()),
+              1);
+    const Streamed streamed =
+        Stream(source, 20, 40, kResampleCubic, topFirst, {}, ProgressLog::Record, lines.data());
+    EXPECT_EQ(streamed.result, StreamResult::kStopped);
+    EXPECT_EQ(lines.calls, whole.calls);
+    // Only the lines the rows before the stop needed were read.
+    EXPECT_LT(streamed.linesFed, 200);
+  }
+}
+
+TEST(ResampleLines, SaysWhichSideFailed) {
+  std::mt19937 rng(33);
+  const DibImage source = RandomPicture(rng, 12, 50);
+  EXPECT_EQ(Stream(source, 6, 25, kResampleBilinear, true, {}, NoProgress, 0, 20).result,
+            StreamResult::kSourceFailed);
+  EXPECT_EQ(Stream(source, 6, 25, kResampleBilinear, true, {}, NoProgress, 0, -1, 5).result,
+            StreamResult::kSinkFailed);
+  {
+    detail::WorkingMemoryRefusal noMemory;
+    EXPECT_EQ(Stream(source, 6, 25, kResampleLanczos3, true).result, StreamResult::kNoMemory);
+  }
+  EXPECT_EQ(Stream(source, 0, 25, kResampleCubic, true).result, StreamResult::kRefused);
+  EXPECT_EQ(Stream(source, 6, 25, 7, true).result, StreamResult::kRefused);
 }
 
 // The engine against the per-pixel formulas: random pictures, random sizes from 1 pixel up,
