@@ -9,11 +9,13 @@
 #include "cli/program_options.h"
 #include "cli/text_output.h"
 #include "platform/host.h"
+#include "platform/memory.h"
 
 int main(int argc, char** argv) {
   // A reader that goes away (zelresize-cli info big.zel | head -1) ends the output, not the
   // program in the middle of its work.
   zel::platform::IgnoreBrokenPipes();
+  zel::platform::KeepFreedBlocksForReuse();
   zel::cli::InitMessages();
   CLI::App app{"ZelResize: batch-resizes the pictures of an album", "zelresize-cli"};
   app.require_subcommand(1);

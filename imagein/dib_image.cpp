@@ -2,11 +2,22 @@
 
 #include <cstdlib>
 
+#include "platform/memory.h"
+
 namespace zel {
+namespace {
+
+// Pictures from this size on are worth huge pages: a 12-megapixel one takes 18 of them instead of
+// 9 000 small ones.
+constexpr std::size_t kHugePageBlockBytes = std::size_t{4} << 20;
+
+}  // namespace
 
 DibBlock DibBlock::Allocate(std::size_t size) {
   // calloc(0) may answer null; a block always has at least one byte behind it.
-  return Adopt(std::calloc(size == 0 ? 1 : size, 1), size);
+  DibBlock block = Adopt(std::calloc(size == 0 ? 1 : size, 1), size);
+  if (size >= kHugePageBlockBytes && !block.empty()) platform::AdviseHugePages(block.data(), size);
+  return block;
 }
 
 DibBlock DibBlock::Adopt(void* memory, std::size_t size) {

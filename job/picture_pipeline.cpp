@@ -18,11 +18,12 @@
 namespace zel {
 namespace {
 
-// `picture` is 24 bits, in either row order. `output` becomes a new 24-bit picture of the target
-// size, stored lowest line first: a 1:1 copy when the size does not change, else resampled by the
-// settings' method. A stop inside the resampler leaves the output incomplete; the caller knows
-// from its own stop request. The failure, with `output` empty, when there is no output.
-std::optional<PictureFailure> ResizeToTarget(const JobSettings& settings, const DibImage& picture,
+// `picture` is 24 bits, in either row order. `output` becomes a 24-bit picture of the target size:
+// the picture's own rows when the size does not change (they leave `picture`), else a new one
+// stored lowest line first, resampled by the settings' method. A stop inside the resampler leaves
+// the output incomplete; the caller knows from its own stop request. The failure, with `output`
+// empty, when there is no output.
+std::optional<PictureFailure> ResizeToTarget(const JobSettings& settings, DibImage& picture,
                                              DibImage& output, ProgressCallback progress,
                                              std::intptr_t userData) {
   output = DibImage{};
@@ -30,18 +31,24 @@ std::optional<PictureFailure> ResizeToTarget(const JobSettings& settings, const 
   const std::uint32_t height = picture.AbsHeight();
   const TargetSize target = ComputeTargetSize(settings, width, height);
   if (!UsableTargetSize(target)) return PictureFailure::kUnusableSize;
+  if (target.width == width && target.height == height) {
+    // The picture's own rows are the output, in the order they lie; only the header is the
+    // output's own, as a resized picture's would be.
+    output.header = DibBlock::Allocate(sizeof(BitmapInfoHeader));
+    if (output.header.empty()) return PictureFailure::kOutOfMemory;
+    output.Info() = BitmapInfoHeader{};
+    output.Info().biWidth = picture.Width();
+    output.Info().biHeight = picture.Info().biHeight;
+    output.Info().biBitCount = 24;
+    output.Info().biSizeImage = static_cast<std::uint32_t>(height * picture.RowBytes());
+    output.pixels = std::move(picture.pixels);
+    return std::nullopt;
+  }
   output = MakeDib(static_cast<std::int32_t>(target.width),
                    static_cast<std::int32_t>(target.height), 24, 0);
   if (output.IsEmpty()) return PictureFailure::kOutOfMemory;
   output.Info().biSizeImage = static_cast<std::uint32_t>(output.pixels.size());
 
-  if (target.width == width && target.height == height) {
-    const std::size_t rowBytes = output.RowBytes();
-    for (std::uint32_t y = 0; y < height; ++y) {
-      std::memcpy(output.LineFromTop(y), picture.LineFromTop(y), rowBytes);
-    }
-    return std::nullopt;
-  }
   // Both sides are 24 bits and the sizes usable, so only the engine's working memory can fail
   // here; the output would otherwise be written black.
   if (!ResampleDib(picture.Info(), picture.pixels.data(), output.Info(), output.pixels.data(),

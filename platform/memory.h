@@ -1,0 +1,19 @@
+// How the program asks the system for the memory of its pictures.
+#pragma once
+
+#include <cstddef>
+
+namespace zel::platform {
+
+// Freed blocks stay with the process for the next picture instead of going back to the system,
+// which would hand them out again as fresh pages, each faulted in and zeroed one by one: for a
+// program that works through pictures one after another, the memory kept is about what one
+// picture needed. Called once, before the work begins.
+void KeepFreedBlocksForReuse();
+
+// Asks the system to back the whole huge pages inside the block with huge pages, so that a large
+// picture costs a few dozen page faults instead of thousands; nothing where the system offers
+// none.
+void AdviseHugePages(void* block, std::size_t bytes);
+
+}  // namespace zel::platform
