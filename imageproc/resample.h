@@ -48,9 +48,8 @@ BgrPixel FetchClampedPixel(const std::uint8_t* pixels, std::int64_t x, std::int6
                            bool downward);
 
 // Caps the threads ResampleDib and ResampleLines use when called from this thread, while the
-// object lives: a job
-// that makes several pictures at once shares the processors between them instead of giving each
-// picture all of them. The bytes do not depend on it.
+// object lives: a job that makes several pictures at once shares the processors between them
+// instead of giving each picture all of them. The bytes do not depend on it.
 class ResampleThreadLimit {
  public:
   explicit ResampleThreadLimit(int threads);
