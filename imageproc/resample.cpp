@@ -9,38 +9,35 @@
 //     only on (source line, destination column), so each source line is filtered and limited
 //     once, kept in a ring of four lines, and the vertical pass combines four ring lines.
 // Floating-point operations and their order are those of the formulas; the library is compiled
-// with -ffp-contract=off so that no multiply-add is fused. Loops run over contiguous arrays of
-// doubles with the same operations in every element, which the compiler may vectorise without
-// changing a single result.
+// with -ffp-contract=off so that no multiply-add is fused. The row loops themselves are in
+// imageproc/resample_kernels.cpp.
 #include "imageproc/resample.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "imageproc/lanczos3.h"
 #include "imageproc/resample_internal.h"
+#include "imageproc/resample_kernels.h"
 #include "imageproc/row_engine.h"
 #include "imageproc/working_memory.h"
 
 namespace zel {
 namespace {
 
+using detail::BilinearKernel;
+using detail::CubicHorizontalKernel;
+using detail::CubicVerticalKernel;
 using detail::DestinationRows;
 using detail::SourcePicture;
-
-// 255 or more gives 255; 0 or less, or not a number, gives 0.
-inline double LimitChannel(double v) { return v >= 255.0 ? 255.0 : (v > 0.0 ? v : 0.0); }
-
-inline std::uint8_t StoreChannel(double limited) {
-  return static_cast<std::uint8_t>(static_cast<int>(limited + 0.5));
-}
+using detail::WidenKernel;
 
 inline std::int32_t ClampIndex(std::int64_t v, std::int32_t last) {
   return v < 0 ? 0 : (v > last ? last : static_cast<std::int32_t>(v));
@@ -61,74 +58,6 @@ inline Position PositionOf(std::int64_t index, double scale) {
   p.base = static_cast<std::int64_t>(v);
   p.fraction = v - static_cast<double>(p.base);
   return p;
-}
-
-// One bilinear output row:
-//   c = S01 (1 - fx) fy + S10 (1 - fy) fx + S11 fy fx + S00 ((1 - fx) (1 - fy)),
-// each product taken left to right and the terms summed in this order. Samples come as doubles
-// (lines that several rows use, widened once) or as bytes (lines that one row uses).
-template <typename Sample>
-inline void BilinearBody(const Sample* __restrict s00, const Sample* __restrict s10,
-                         const Sample* __restrict s01, const Sample* __restrict s11,
-                         const double* __restrict fx, const double* __restrict omfx, double fy,
-                         std::size_t values, std::uint8_t* __restrict out) {
-  const double omfy = 1.0 - fy;
-  for (std::size_t k = 0; k < values; ++k) {
-    const double c = s01[k] * omfx[k] * fy + s10[k] * omfy * fx[k] + s11[k] * fy * fx[k] +
-                     s00[k] * (omfx[k] * omfy);
-    out[k] = StoreChannel(LimitChannel(c));
-  }
-}
-
-ZEL_VECTOR_CLONES void BilinearKernel(const double* s00, const double* s10, const double* s01,
-                                      const double* s11, const double* fx, const double* omfx,
-                                      double fy, std::size_t values, std::uint8_t* out) {
-  BilinearBody(s00, s10, s01, s11, fx, omfx, fy, values, out);
-}
-
-ZEL_VECTOR_CLONES void BilinearKernel(const std::uint8_t* s00, const std::uint8_t* s10,
-                                      const std::uint8_t* s01, const std::uint8_t* s11,
-                                      const double* fx, const double* omfx, double fy,
-                                      std::size_t values, std::uint8_t* out) {
-  BilinearBody(s00, s10, s01, s11, fx, omfx, fy, values, out);
-}
-
-// Bytes to doubles, for samples that several output rows use.
-ZEL_VECTOR_CLONES void WidenKernel(const std::uint8_t* __restrict in, std::size_t values,
-                                   double* __restrict out) {
-  for (std::size_t k = 0; k < values; ++k) out[k] = in[k];
-}
-
-// The horizontal cubic pass over gathered samples p0..p3 (integer differences), limited.
-ZEL_VECTOR_CLONES void CubicHorizontalKernel(const std::uint8_t* __restrict q0,
-                                             const std::uint8_t* __restrict q1,
-                                             const std::uint8_t* __restrict q2,
-                                             const std::uint8_t* __restrict q3,
-                                             const double* __restrict fx, std::size_t values,
-                                             double* __restrict r) {
-  for (std::size_t k = 0; k < values; ++k) {
-    const int p0 = q0[k], p1 = q1[k], p2 = q2[k], p3 = q3[k];
-    const int a = p1 - p0;
-    const int bd = p2 - p3;
-    const double t = fx[k];
-    const double v =
-        p1 + t * (static_cast<double>(p2 - p0) +
-                  t * (static_cast<double>(bd - 2 * a) + t * static_cast<double>(a - bd)));
-    r[k] = LimitChannel(v);
-  }
-}
-
-// The vertical cubic pass over four limited lines (differences in floating point), stored.
-ZEL_VECTOR_CLONES void CubicVerticalKernel(const double* __restrict r0, const double* __restrict r1,
-                                           const double* __restrict r2, const double* __restrict r3,
-                                           double t, std::size_t values,
-                                           std::uint8_t* __restrict out) {
-  for (std::size_t k = 0; k < values; ++k) {
-    const double a = r1[k] - r0[k];
-    const double bd = r2[k] - r3[k];
-    const double v = r1[k] + t * ((r2[k] - r0[k]) + t * ((bd - 2.0 * a) + t * (a - bd)));
-    out[k] = StoreChannel(LimitChannel(v));
-  }
 }
 
 // A set of processed source lines for the current strip, looked up by line number.
@@ -197,11 +126,11 @@ class Engine final : public detail::RowEngine {
         fx_.resize(values);
         oneMinusFx_.resize(values);
         // A slot holds the samples at x0 and at x0 + 1 of one line.
-        for (int k = 0; k < 2; ++k) taps_[k].resize(values + 1);
+        for (int k = 0; k < 2; ++k) taps_[k].resize(values);
         // Shrinking or keeping the height, a line serves one or two rows: it is read as bytes.
         // Enlarging, it serves several: it is widened to doubles once.
         if (sy_ >= 1.0) {
-          byteSamples_.Resize(2, 2 * values + 1);
+          byteSamples_.Resize(2, 2 * values);
         } else {
           samples_.Resize(2, 2 * values);
         }
@@ -209,7 +138,7 @@ class Engine final : public detail::RowEngine {
       default:
         for (auto& o : offsets_) o.resize(n);
         fx_.resize(values);
-        for (auto& t : taps_) t.resize(values + 1);
+        for (auto& t : taps_) t.resize(values);
         filtered_.Resize(4, values);
         break;
     }
@@ -279,36 +208,46 @@ class Engine final : public detail::RowEngine {
       }
     }
     // Source columns grow with the destination column, so the columns whose pixel can be moved
-    // as a 4-byte word (its fourth byte still inside the row) come first.
-    const int gathered = method_ == kResampleCubic ? 4 : method_ == kResampleBilinear ? 2 : 0;
+    // as a 4-byte word (its fourth byte still inside the row) come first, and the columns whose
+    // taps k and k + 1 are neighbours (not both moved onto an edge) form one run. The fast moves
+    // take offsets below 2^31.
+    const std::uint64_t wordLimit = std::min<std::uint64_t>(src_.rowBytes, INT32_MAX);
+    const int gathered = method_ == kResampleCubic ? 4 : method_ == kResampleBilinear ? 2 : 1;
     for (int k = 0; k < gathered; ++k) {
       const std::vector<std::uint32_t>& off = offsets_[k];
       wordSafe_[k] = 0;
-      while (wordSafe_[k] < n && off[wordSafe_[k]] + 4 <= src_.rowBytes) ++wordSafe_[k];
+      while (wordSafe_[k] < n && off[wordSafe_[k]] + 4 <= wordLimit) ++wordSafe_[k];
+    }
+    for (int k = 0; k + 1 < gathered; k += 2) {
+      const std::vector<std::uint32_t>& off = offsets_[k];
+      auto paired = [&](std::int32_t jj) {
+        return offsets_[k + 1][jj] == off[jj] + 3 && off[jj] + 8 <= wordLimit;
+      };
+      std::int32_t from = 0;
+      while (from < n && !paired(from)) ++from;
+      std::int32_t to = from;
+      while (to < n && paired(to)) ++to;
+      pairs_[k / 2] = {from, to};
     }
   }
 
-  // Copies the 3 bytes of the source pixel of every column of tap k into out[3 * jj ...]. out
-  // has one byte of room after the last pixel, which the 4-byte moves may write.
-  void Gather(const std::uint8_t* line, int k, std::int32_t n, std::uint8_t* out) const {
-    const std::uint32_t* off = offsets_[k].data();
-    const std::int32_t words = wordSafe_[k];
-    std::int32_t jj = 0;
-    for (; jj < words; ++jj) {
-      std::uint32_t pixel;
-      std::memcpy(&pixel, line + off[jj], 4);
-      std::memcpy(out + 3 * jj, &pixel, 4);
+  // Gather of taps k and k + 1, the pixels of the columns where they are neighbours read at once.
+  void GatherPair(const std::uint8_t* line, int k, std::int32_t n, std::uint8_t* first,
+                  std::uint8_t* second) const {
+    const auto [from, to] = pairs_[k / 2];
+    for (int tap = k; tap <= k + 1; ++tap) {
+      std::uint8_t* out = tap == k ? first : second;
+      detail::GatherPixels(line, offsets_[tap].data(), 0, from, wordSafe_[tap], out);
+      detail::GatherPixels(line, offsets_[tap].data(), to, n, wordSafe_[tap], out);
     }
-    for (; jj < n; ++jj) std::memcpy(out + 3 * jj, line + off[jj], 3);
+    detail::GatherPixelPairs(line, offsets_[k].data(), offsets_[k + 1].data(), from, to, first,
+                             second);
   }
 
   void NearestRow(const Position& pv, std::int32_t n, std::uint8_t* out) const {
     const std::uint8_t* line =
         src_.Line(ClampIndex(static_cast<std::int64_t>(pv.t), src_.height - 1));
-    const std::uint32_t* off = offsets_[0].data();
-    for (std::int32_t jj = 0; jj < n; ++jj) {
-      std::memcpy(out + 3 * jj, line + off[jj], 3);
-    }
+    detail::GatherPixels(line, offsets_[0].data(), 0, n, wordSafe_[0], out);
   }
 
   // The samples of line y at x0 (first 3n values) and at x0 + 1 (next 3n values).
@@ -319,10 +258,8 @@ class Engine final : public detail::RowEngine {
     const std::size_t values = 3 * static_cast<std::size_t>(n);
     double* a = samples_.Slot(slot);
     const std::uint8_t* line = src_.Line(y);
-    for (int k = 0; k < 2; ++k) {
-      Gather(line, k, n, taps_[k].data());
-      WidenKernel(taps_[k].data(), values, a + k * values);
-    }
+    GatherPair(line, 0, n, taps_[0].data(), taps_[1].data());
+    for (int k = 0; k < 2; ++k) WidenKernel(taps_[k].data(), values, a + k * values);
     return a;
   }
 
@@ -333,8 +270,7 @@ class Engine final : public detail::RowEngine {
     slot = byteSamples_.Claim(y, keep, 2);
     std::uint8_t* a = byteSamples_.Slot(slot);
     const std::uint8_t* line = src_.Line(y);
-    Gather(line, 0, n, a);  // its spare byte lands on the first of the next 3n, written next
-    Gather(line, 1, n, a + 3 * static_cast<std::size_t>(n));
+    GatherPair(line, 0, n, a, a + 3 * static_cast<std::size_t>(n));
     return a;
   }
 
@@ -363,7 +299,8 @@ class Engine final : public detail::RowEngine {
     if (slot >= 0) return filtered_.Slot(slot);
     slot = filtered_.Claim(y, keep, 4);
     const std::uint8_t* line = src_.Line(y);
-    for (int tap = 0; tap < 4; ++tap) Gather(line, tap, n, taps_[tap].data());
+    GatherPair(line, 0, n, taps_[0].data(), taps_[1].data());
+    GatherPair(line, 2, n, taps_[2].data(), taps_[3].data());
     double* r = filtered_.Slot(slot);
     CubicHorizontalKernel(taps_[0].data(), taps_[1].data(), taps_[2].data(), taps_[3].data(),
                           fx_.data(), 3 * static_cast<std::size_t>(n), r);
@@ -391,7 +328,8 @@ class Engine final : public detail::RowEngine {
   std::int32_t builtStrip_ = -1;
   std::array<std::vector<std::uint32_t>, 4> offsets_;  // byte offsets of the source columns
   std::array<std::int32_t, 4> wordSafe_{};
-  std::vector<double> fx_;  // per column and channel
+  std::array<std::pair<std::int32_t, std::int32_t>, 2> pairs_{};  // columns of taps 0-1 and 2-3
+  std::vector<double> fx_;                                        // per column and channel
   std::vector<double> oneMinusFx_;
   std::array<std::vector<std::uint8_t>, 4> taps_;  // the gathered samples of one line
   LineCache<double> samples_;                      // bilinear: gathered lines, widened

@@ -7,11 +7,12 @@
 
 namespace zel::detail {
 
-// The row loops are compiled a second time for AVX2 where the compiler can pick the variant at
-// load time: wider vectors, the same operations in every lane, so the same bytes.
+// The row loops are compiled again for AVX2 and for AVX-512 (x86-64-v4), and the variant the
+// processor can run is picked at load time: wider vectors, the same operations in every lane, so
+// the same bytes.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && \
     !defined(ZEL_NO_VECTOR_CLONES)
-#define ZEL_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#define ZEL_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else
 #define ZEL_VECTOR_CLONES
 #endif

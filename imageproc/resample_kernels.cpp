@@ -1,0 +1,176 @@
+#include "imageproc/resample_kernels.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "imageproc/row_engine.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define ZEL_GATHER_X86 1
+#endif
+
+namespace zel::detail {
+namespace {
+
+// 255 or more gives 255, 0 or less gives 0.
+inline double LimitChannel(double v) {
+  const double atLeastZero = v > 0.0 ? v : 0.0;
+  return atLeastZero < 255.0 ? atLeastZero : 255.0;
+}
+
+inline std::uint8_t StoreChannel(double limited) {
+  return static_cast<std::uint8_t>(static_cast<int>(limited + 0.5));
+}
+
+template <typename Sample>
+inline void BilinearBody(const Sample* __restrict s00, const Sample* __restrict s10,
+                         const Sample* __restrict s01, const Sample* __restrict s11,
+                         const double* __restrict fx, const double* __restrict omfx, double fy,
+                         std::size_t values, std::uint8_t* __restrict out) {
+  const double omfy = 1.0 - fy;
+  for (std::size_t k = 0; k < values; ++k) {
+    const double c = s01[k] * omfx[k] * fy + s10[k] * omfy * fx[k] + s11[k] * fy * fx[k] +
+                     s00[k] * (omfx[k] * omfy);
+    out[k] = StoreChannel(LimitChannel(c));
+  }
+}
+
+void GatherPixelsScalar(const std::uint8_t* line, const std::uint32_t* offsets, std::int32_t from,
+                        std::int32_t to, std::int32_t wordSafe, std::uint8_t* out) {
+  std::int32_t j = from;
+  // A pixel moved as a 4-byte word spills one byte onto the next pixel, which is written next.
+  for (; j < wordSafe && j + 1 < to; ++j) {
+    std::uint32_t pixel;
+    std::memcpy(&pixel, line + offsets[j], 4);
+    std::memcpy(out + 3 * j, &pixel, 4);
+  }
+  for (; j < to; ++j) std::memcpy(out + 3 * j, line + offsets[j], 3);
+}
+
+#ifdef ZEL_GATHER_X86
+// Eight pixels at a time: one gather of their 4-byte words, the fourth bytes squeezed out, and a
+// store of the 24 bytes left. Answers where it stopped.
+__attribute__((target("avx2"))) std::int32_t GatherPixelsAvx2(const std::uint8_t* line,
+                                                              const std::uint32_t* offsets,
+                                                              std::int32_t from, std::int32_t to,
+                                                              std::uint8_t* out) {
+  const __m256i squeeze = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,
+                                           0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7);
+  const __m256i firstSix = _mm256_setr_epi32(-1, -1, -1, -1, -1, -1, 0, 0);
+  std::int32_t j = from;
+  for (; j + 8 <= to; j += 8) {
+    const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets + j));
+    __m256i pixels = _mm256_i32gather_epi32(reinterpret_cast<const int*>(line), at, 1);
+    pixels = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(pixels, squeeze), join);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(out + 3 * j), firstSix, pixels);
+  }
+  return j;
+}
+
+// Eight pixel pairs at a time: one gather of their 8-byte words, and a byte permutation that picks
+// each tap's 24 bytes out of them. Answers where it stopped.
+__attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi"))) std::int32_t GatherPixelPairsVbmi(
+    const std::uint8_t* line, const std::uint32_t* first, std::int32_t from, std::int32_t to,
+    std::uint8_t* firstOut, std::uint8_t* secondOut) {
+  alignas(64) std::uint8_t pickFirst[64] = {};
+  alignas(64) std::uint8_t pickSecond[64] = {};
+  for (int column = 0; column < 8; ++column) {
+    for (int c = 0; c < 3; ++c) {
+      pickFirst[3 * column + c] = static_cast<std::uint8_t>(8 * column + c);
+      pickSecond[3 * column + c] = static_cast<std::uint8_t>(8 * column + 3 + c);
+    }
+  }
+  const __m512i firstBytes = _mm512_load_si512(pickFirst);
+  const __m512i secondBytes = _mm512_load_si512(pickSecond);
+  const __mmask64 pixelBytes = 0xFFFFFF;
+  const __mmask64 allBytes = ~__mmask64{0};
+  const __m512i none = _mm512_setzero_si512();
+  std::int32_t j = from;
+  // The masked forms, whose lanes are all defined, spare GCC's headers a false warning.
+  for (; j + 8 <= to; j += 8) {
+    const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + j));
+    const __m512i pairs = _mm512_mask_i32gather_epi64(none, 0xFF, at, line, 1);
+    _mm512_mask_storeu_epi8(firstOut + 3 * j, pixelBytes,
+                            _mm512_maskz_permutexvar_epi8(allBytes, firstBytes, pairs));
+    _mm512_mask_storeu_epi8(secondOut + 3 * j, pixelBytes,
+                            _mm512_maskz_permutexvar_epi8(allBytes, secondBytes, pairs));
+  }
+  return j;
+}
+
+const bool haveAvx2 = __builtin_cpu_supports("avx2");
+const bool haveVbmi = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                      __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
+#endif
+
+}  // namespace
+
+void GatherPixels(const std::uint8_t* line, const std::uint32_t* offsets, std::int32_t from,
+                  std::int32_t to, std::int32_t wordSafe, std::uint8_t* out) {
+#ifdef ZEL_GATHER_X86
+  if (haveAvx2) from = GatherPixelsAvx2(line, offsets, from, std::min(to, wordSafe), out);
+#endif
+  GatherPixelsScalar(line, offsets, from, to, wordSafe, out);
+}
+
+void GatherPixelPairs(const std::uint8_t* line, const std::uint32_t* first,
+                      const std::uint32_t* second, std::int32_t from, std::int32_t to,
+                      std::uint8_t* firstOut, std::uint8_t* secondOut) {
+#ifdef ZEL_GATHER_X86
+  if (haveVbmi) from = GatherPixelPairsVbmi(line, first, from, to, firstOut, secondOut);
+#endif
+  GatherPixels(line, first, from, to, to, firstOut);
+  GatherPixels(line, second, from, to, to, secondOut);
+}
+
+ZEL_VECTOR_CLONES void BilinearKernel(const double* s00, const double* s10, const double* s01,
+                                      const double* s11, const double* fx, const double* omfx,
+                                      double fy, std::size_t values, std::uint8_t* out) {
+  BilinearBody(s00, s10, s01, s11, fx, omfx, fy, values, out);
+}
+
+ZEL_VECTOR_CLONES void BilinearKernel(const std::uint8_t* s00, const std::uint8_t* s10,
+                                      const std::uint8_t* s01, const std::uint8_t* s11,
+                                      const double* fx, const double* omfx, double fy,
+                                      std::size_t values, std::uint8_t* out) {
+  BilinearBody(s00, s10, s01, s11, fx, omfx, fy, values, out);
+}
+
+ZEL_VECTOR_CLONES void WidenKernel(const std::uint8_t* __restrict in, std::size_t values,
+                                   double* __restrict out) {
+  for (std::size_t k = 0; k < values; ++k) out[k] = in[k];
+}
+
+ZEL_VECTOR_CLONES void CubicHorizontalKernel(const std::uint8_t* __restrict q0,
+                                             const std::uint8_t* __restrict q1,
+                                             const std::uint8_t* __restrict q2,
+                                             const std::uint8_t* __restrict q3,
+                                             const double* __restrict fx, std::size_t values,
+                                             double* __restrict r) {
+  for (std::size_t k = 0; k < values; ++k) {
+    const int p0 = q0[k], p1 = q1[k], p2 = q2[k], p3 = q3[k];
+    const int a = p1 - p0;
+    const int bd = p2 - p3;
+    const double t = fx[k];
+    const double v =
+        p1 + t * (static_cast<double>(p2 - p0) +
+                  t * (static_cast<double>(bd - 2 * a) + t * static_cast<double>(a - bd)));
+    r[k] = LimitChannel(v);
+  }
+}
+
+ZEL_VECTOR_CLONES void CubicVerticalKernel(const double* __restrict r0, const double* __restrict r1,
+                                           const double* __restrict r2, const double* __restrict r3,
+                                           double t, std::size_t values,
+                                           std::uint8_t* __restrict out) {
+  for (std::size_t k = 0; k < values; ++k) {
+    const double a = r1[k] - r0[k];
+    const double bd = r2[k] - r3[k];
+    const double v = r1[k] + t * ((r2[k] - r0[k]) + t * ((bd - 2.0 * a) + t * (a - bd)));
+    out[k] = StoreChannel(LimitChannel(v));
+  }
+}
+
+}  // namespace zel::detail

@@ -1,0 +1,47 @@
+// The row loops of nearest neighbour, bilinear and cubic convolution: each runs over contiguous
+// arrays with the same operations in every element, so the compiler vectorises them without
+// changing a single result. Floating-point operations and their order are those of the per-pixel
+// formulas. Every value they are given is finite (bytes, fractions in 0..1, values limited to
+// 0..255), which lets the limits to 0..255 be the processor's own min and max.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zel::detail {
+
+// Copies the 3 bytes at line + offsets[j] to out + 3 j, for from <= j < to. Offsets below
+// `wordSafe` may be read as 4 bytes (the fourth still inside the line) and are below 2^31. No byte
+// outside out + 3 from .. out + 3 to is written.
+void GatherPixels(const std::uint8_t* line, const std::uint32_t* offsets, std::int32_t from,
+                  std::int32_t to, std::int32_t wordSafe, std::uint8_t* out);
+
+// GatherPixels of two taps whose pixels are neighbours: for from <= j < to, second[j] is
+// first[j] + 3, and the 8 bytes at line + first[j] are inside the line, below 2^31.
+void GatherPixelPairs(const std::uint8_t* line, const std::uint32_t* first,
+                      const std::uint32_t* second, std::int32_t from, std::int32_t to,
+                      std::uint8_t* firstOut, std::uint8_t* secondOut);
+
+// One bilinear output row:
+//   c = S01 (1 - fx) fy + S10 (1 - fy) fx + S11 fy fx + S00 ((1 - fx) (1 - fy)),
+// each product taken left to right and the terms summed in this order. Samples come as doubles
+// (lines that several rows use, widened once) or as bytes (lines that one row uses).
+void BilinearKernel(const double* s00, const double* s10, const double* s01, const double* s11,
+                    const double* fx, const double* omfx, double fy, std::size_t values,
+                    std::uint8_t* out);
+void BilinearKernel(const std::uint8_t* s00, const std::uint8_t* s10, const std::uint8_t* s01,
+                    const std::uint8_t* s11, const double* fx, const double* omfx, double fy,
+                    std::size_t values, std::uint8_t* out);
+
+// Bytes to doubles, for samples that several output rows use.
+void WidenKernel(const std::uint8_t* in, std::size_t values, double* out);
+
+// The horizontal cubic pass over gathered samples p0..p3 (integer differences), limited to 0..255.
+void CubicHorizontalKernel(const std::uint8_t* q0, const std::uint8_t* q1, const std::uint8_t* q2,
+                           const std::uint8_t* q3, const double* fx, std::size_t values, double* r);
+
+// The vertical cubic pass over four limited lines (differences in floating point), stored.
+void CubicVerticalKernel(const double* r0, const double* r1, const double* r2, const double* r3,
+                         double t, std::size_t values, std::uint8_t* out);
+
+}  // namespace zel::detail
