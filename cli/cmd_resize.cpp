@@ -8,7 +8,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "album/zel_document.h"
@@ -46,9 +45,7 @@ struct ResizeArguments {
 // More pictures at once gain nothing on the machines the program meets, and cost memory.
 constexpr std::uint32_t kMostJobs = 64;
 
-std::uint32_t DefaultJobs() {
-  return std::clamp(std::thread::hardware_concurrency(), 1u, kMostJobs);
-}
+std::uint32_t DefaultJobs() { return std::clamp(platform::UsableProcessors(), 1u, kMostJobs); }
 
 std::string LimitPath(std::string text) {
   platform::CutTo(text, platform::kMaxPath - 1);
@@ -217,7 +214,7 @@ RunCommand AddResizeCommand(CLI::App& app) {
   sub->add_option("--jobs", options->settings.jobs,
                   "Pictures made at once, 1 to " + std::to_string(kMostJobs) +
                       "; the files and the album are the same whatever N is (default: one per "
-                      "processor)")
+                      "processor it may use)")
       ->option_text("N")
       ->check(WholeNumber(1, kMostJobs));
   CLI::Option* yes = sub->add_flag("--yes", args->yes, "Overwrite existing files without asking");

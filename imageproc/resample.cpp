@@ -28,6 +28,7 @@
 #include "imageproc/resample_kernels.h"
 #include "imageproc/row_engine.h"
 #include "imageproc/working_memory.h"
+#include "platform/host.h"
 
 namespace zel {
 namespace {
@@ -382,7 +383,7 @@ std::vector<std::unique_ptr<detail::RowEngine>> MakeEngines(const SourcePicture&
       work = std::max(work, static_cast<std::int64_t>(source.width) * source.height);
     }
     const bool large = work >= detail::kThreadedPixels;
-    threads = large ? static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)) : 1;
+    threads = large ? static_cast<int>(std::clamp(platform::UsableProcessors(), 1u, 8u)) : 1;
     if (threadLimit > 0) threads = std::min(threads, threadLimit);
   }
   std::vector<std::unique_ptr<detail::RowEngine>> engines;

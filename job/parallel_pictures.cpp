@@ -96,8 +96,7 @@ class Workshop {
         stagingFolder_(platform::DirectoryOfPath(MakeOutputPath(settings, 0))) {
     const std::uint32_t workers = std::clamp(jobs, 1u, std::max(count_, 1u));
     // Each picture's resampler gets its share of the processors.
-    resampleThreads_ =
-        static_cast<int>(std::max(1u, std::thread::hardware_concurrency() / workers));
+    resampleThreads_ = static_cast<int>(std::max(1u, platform::UsableProcessors() / workers));
     board_.ring.resize(std::min<std::uint64_t>(std::uint64_t{2} * workers, std::max(count_, 1u)));
     try {
       for (std::uint32_t w = 0; w < workers; ++w) threads_.emplace_back([this] { Work(); });

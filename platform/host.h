@@ -372,6 +372,11 @@ bool IsTerminal(StandardStream stream);
 // program can end on its own terms (and write what it must, such as a job's album).
 void IgnoreBrokenPipes();
 
+// ---- Processors --------------------------------------------------------------------------------
+// How many processors the calling thread may run on: fewer than the machine has when the process
+// is pinned to some (taskset, a cgroup's cpuset, a container). At least 1.
+unsigned UsableProcessors();
+
 // ---- Time -------------------------------------------------------------------------------------
 // Milliseconds since an arbitrary start, wrapping at 32 bits like GetTickCount.
 std::uint32_t TickCount();
