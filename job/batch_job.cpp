@@ -152,7 +152,7 @@ int RunBatchJob(const JobSettings& settings, const ZelPictureDocument& album, Jo
   const auto itemPath = [&](std::uint32_t i) {
     return std::string(album.GetItemPath(i).value_or(""));
   };
-  if (settings.jobs <= 1) {
+  const auto makeOneAtATime = [&] {
     for (std::uint32_t i = 0; i < count; ++i) {
       progress.SetStepPrefix(i + 1, count);
       const std::string path = itemPath(i);
@@ -160,32 +160,35 @@ int RunBatchJob(const JobSettings& settings, const ZelPictureDocument& album, Jo
           progress, settings, path, album.GetTransformCode(i), album.GetItemCaption(i).value_or(""),
           [&] { return MakeOutputPath(settings, report.saved); });
       RecordPicture(album, i, path, outcome, *newAlbum, report);
-      if (progress.StopRequested()) {
-        report.stopped = true;
-        break;
-      }
+      if (progress.StopRequested()) return true;
     }
-  } else {
-    // Pictures are made ahead of their turn and numbered here, in item order, exactly as above.
-    report.stopped = MakePicturesInParallel(
-        progress, settings, album, settings.jobs, stopRequest,
-        [&](std::uint32_t i, MadePicture& made) {
-          PictureOutcome& outcome = made.outcome;
-          const std::string target = MakeOutputPath(settings, report.saved);
-          const auto placed =
-              outcome.written ? made.file.PutInPlace(target) : platform::StagedFile::Placed::kDone;
-          if (placed != platform::StagedFile::Placed::kDone) {
-            outcome.written = false;
-            outcome.failure = PictureFailure::kNotWritten;
-            outcome.write = WriteOutcome(placed == platform::StagedFile::Placed::kNotCreated
-                                             ? WriteResult::kCannotCreate
-                                             : WriteResult::kWriteFailed,
-                                         made.file.LastError());
-          }
-          if (!outcome.outputPath.empty()) outcome.outputPath = target;
-          RecordPicture(album, i, itemPath(i), outcome, *newAlbum, report);
-        });
+    return false;
+  };
+  // Pictures made ahead of their turn are numbered here, in item order, exactly as one at a time.
+  const auto numberMadePicture = [&](std::uint32_t i, MadePicture& made) {
+    PictureOutcome& outcome = made.outcome;
+    const std::string target = MakeOutputPath(settings, report.saved);
+    const auto placed =
+        outcome.written ? made.file.PutInPlace(target) : platform::StagedFile::Placed::kDone;
+    if (placed != platform::StagedFile::Placed::kDone) {
+      outcome.written = false;
+      outcome.failure = PictureFailure::kNotWritten;
+      outcome.write = WriteOutcome(placed == platform::StagedFile::Placed::kNotCreated
+                                       ? WriteResult::kCannotCreate
+                                       : WriteResult::kWriteFailed,
+                                   made.file.LastError());
+    }
+    if (!outcome.outputPath.empty()) outcome.outputPath = target;
+    RecordPicture(album, i, itemPath(i), outcome, *newAlbum, report);
+  };
+  ParallelRun run = ParallelRun::kNotStarted;
+  if (settings.jobs > 1) {
+    run = MakePicturesInParallel(progress, settings, album, settings.jobs, stopRequest,
+                                 numberMadePicture);
   }
+  // Where no thread could be started for the pictures, this one makes them as a single job does.
+  report.stopped =
+      run == ParallelRun::kNotStarted ? makeOneAtATime() : run == ParallelRun::kStopped;
   if (newAlbum->Count() > 0) {
     report.albumSave = newAlbum->Save();
     report.albumWritten = report.albumSave == AlbumResult::kDone;

@@ -6,6 +6,7 @@
 #include <exception>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -101,14 +102,15 @@ class Workshop {
     try {
       for (std::uint32_t w = 0; w < workers; ++w) threads_.emplace_back([this] { Work(); });
     } catch (const std::system_error&) {
-      // Fewer threads will do; none cannot.
-      if (threads_.empty()) throw;
+      // Fewer threads will do; with none, Started tells the caller to make the pictures itself.
     }
   }
 
   ~Workshop() { Finish(); }
   Workshop(const Workshop&) = delete;
   Workshop& operator=(const Workshop&) = delete;
+
+  bool Started() const { return !threads_.empty(); }
 
   // Hands every picture over in item order; true when the stop request ended the run.
   bool HandOver(JobProgress& progress, const PictureHandover& handOver) {
@@ -269,13 +271,15 @@ class Workshop {
 
 }  // namespace
 
-bool MakePicturesInParallel(JobProgress& progress, const JobSettings& settings,
-                            const ZelPictureDocument& album, std::uint32_t jobs,
-                            const std::atomic<bool>& stopRequest, const PictureHandover& handOver) {
+ParallelRun MakePicturesInParallel(JobProgress& progress, const JobSettings& settings,
+                                   const ZelPictureDocument& album, std::uint32_t jobs,
+                                   const std::atomic<bool>& stopRequest,
+                                   const PictureHandover& handOver) {
   Workshop workshop(settings, album, jobs, stopRequest);
+  if (!workshop.Started()) return ParallelRun::kNotStarted;
   const bool stopped = workshop.HandOver(progress, handOver);
   if (const std::exception_ptr failure = workshop.Finish()) std::rethrow_exception(failure);
-  return stopped;
+  return stopped ? ParallelRun::kStopped : ParallelRun::kDone;
 }
 
 }  // namespace zel

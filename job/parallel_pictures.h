@@ -26,17 +26,23 @@ struct MadePicture {
 // `picture.file` is removed.
 using PictureHandover = std::function<void(std::uint32_t item, MadePicture& picture)>;
 
+enum class ParallelRun {
+  kDone,        // every picture was handed over
+  kStopped,     // a stop ended the run
+  kNotStarted,  // not one thread could be started: nothing was made, shown or handed over
+};
+
 // Makes the pictures of `album` through ProducePicture on `jobs` threads, at most `jobs` pictures
 // at once and at most 2 x `jobs` made ahead of the one handed over next. `progress` shows the
 // steps of the picture next in turn, as a job of one picture at a time shows them, and is asked
 // for the stop request, also while waiting. Once it answers stop, no picture starts and the one
 // in turn and all after it are given up; after a picture handed over, its StopRequested ends the
-// run. True when a stop ended it, false when every picture was handed over without one. Nothing
-// of a picture not handed over is left behind. An exception thrown while a picture is made ends
-// the run and leaves this function.
-[[nodiscard]] bool MakePicturesInParallel(JobProgress& progress, const JobSettings& settings,
-                                          const ZelPictureDocument& album, std::uint32_t jobs,
-                                          const std::atomic<bool>& stopRequest,
-                                          const PictureHandover& handOver);
+// run. Nothing of a picture not handed over is left behind. An exception thrown while a picture
+// is made ends the run and leaves this function.
+[[nodiscard]] ParallelRun MakePicturesInParallel(JobProgress& progress, const JobSettings& settings,
+                                                 const ZelPictureDocument& album,
+                                                 std::uint32_t jobs,
+                                                 const std::atomic<bool>& stopRequest,
+                                                 const PictureHandover& handOver);
 
 }  // namespace zel

@@ -1,16 +1,19 @@
 // A job that makes several pictures at once writes exactly what a job of one picture at a time
 // writes: the same files under the same numbers, the same album, the same summary; also when
-// pictures fail between good ones and when the job is stopped in the middle.
+// pictures fail between good ones, when the job is stopped in the middle and when no thread can be
+// started for the pictures.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "job/batch_job.h"
 #include "tests/job/batch_job_fixture.h"
+#include "tests/testkit/no_new_threads.h"
 
 namespace zel {
 namespace {
@@ -159,9 +162,18 @@ TEST_P(ParallelJobsTest, WritesExactlyWhatOneJobWrites) {
   for (const auto& [name, bytes] : one.files) names.push_back(name);
   EXPECT_EQ(names, expected);
 
-  for (const std::uint32_t jobs : {2u, 3u}) {
-    SCOPED_TRACE("jobs " + std::to_string(jobs));
-    const Result many = RunWith(jobs);
+  const struct {
+    std::uint32_t jobs;
+    bool threadsFail;  // not one thread can be started: the job makes its pictures itself
+  } runs[] = {{2, false}, {3, false}, {3, true}};
+  for (const auto& run : runs) {
+    SCOPED_TRACE("jobs " + std::to_string(run.jobs) + (run.threadsFail ? ", no threads" : ""));
+    std::optional<testkit::NoNewThreads> noThreads;
+    if (run.threadsFail) {
+      ASSERT_TRUE(noThreads.emplace().Holds());
+    }
+    const Result many = RunWith(run.jobs);
+    noThreads.reset();
     EXPECT_TRUE(many.files == one.files);  // byte for byte, not printed
     EXPECT_EQ(many.summary.saved, one.summary.saved);
     EXPECT_EQ(many.summary.stopped, one.summary.stopped);
