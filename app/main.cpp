@@ -14,6 +14,7 @@
 #include "cli/program_options.h"
 #include "imagein/plugin_host.h"
 #include "job/job_settings.h"
+#include "platform/memory.h"
 
 namespace {
 
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
   cli.add_option("album", albumPath,
                  "An album (.zel) to open, as if it were dropped on the window");
   if (auto status = options.Parse(argc, argv)) return *status;
+  // A job's pictures reuse the blocks of the one before; the window gives them back after the job.
+  zel::platform::KeepFreedBlocksForReuse();
 
   QApplication application(argc, argv);
   zel::app::SetUpLook(application);

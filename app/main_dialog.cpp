@@ -28,6 +28,7 @@
 #include "job/batch_job.h"
 #include "job/output_path.h"
 #include "platform/host.h"
+#include "platform/memory.h"
 #include "platform/path_routines.h"
 #include "platform/program_path.h"
 #include "resources/dialogs/dialog_templates.h"
@@ -264,6 +265,7 @@ void MainDialog::Execute() {
     // A job that does not start has told why through `ui`, or was declined there.
     static_cast<void>(RunBatchJob(settings_, album_, ui, state_.cancelRequested));
   }
+  platform::GiveBackFreedBlocks();
   QApplication::restoreOverrideCursor();
   setEnabled(true);
   jobRunning_ = false;

@@ -21,6 +21,12 @@ void KeepFreedBlocksForReuse() {
 #endif
 }
 
+void GiveBackFreedBlocks() {
+#if defined(__GLIBC__)
+  static_cast<void>(malloc_trim(0));
+#endif
+}
+
 void AdviseHugePages(void* block, std::size_t bytes) {
 #if defined(MADV_HUGEPAGE)
   // Only whole huge pages inside the block can be had; the system may decline, which costs

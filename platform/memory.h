@@ -11,6 +11,10 @@ namespace zel::platform {
 // picture needed. Called once, before the work begins.
 void KeepFreedBlocksForReuse();
 
+// Gives the freed blocks kept for reuse back to the system: for a program that waits for its user
+// between jobs, so that it does not hold a picture's worth of memory while it waits.
+void GiveBackFreedBlocks();
+
 // Asks the system to back the whole huge pages inside the block with huge pages, so that a large
 // picture costs a few dozen page faults instead of thousands; nothing where the system offers
 // none.
