@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What one picture costs in memory: `zelresize-cli picture` reduces a photo-like JPEG of each kind
-# (baseline 4:2:0, progressive 4:2:0, progressive 4:4:4, grey; and the baseline one turned a
-# quarter) to 50 %, cubic, and the peak resident memory and minor page faults of each run are
-# printed against the goal of 100 MB per picture.
+# (baseline 4:2:0, progressive 4:2:0, progressive 4:4:4, grey; and the baseline and progressive
+# 4:4:4 ones turned a quarter, which still holds the whole picture) to 50 %, cubic, and the peak
+# resident memory and minor page faults of each run are printed against the goal of 100 MB per
+# picture.
 #
 #   bench/picture_memory.sh [WIDTH] [HEIGHT]
 #
@@ -22,15 +23,17 @@ trap 'rm -rf "$work"' EXIT
 "$build/bin/make-bench-album" "$work" 1 "$width" "$height"
 djpeg "$work/photo1.jpg" >"$work/photo.ppm"
 
-kinds=("baseline 4:2:0" "progressive 4:2:0" "progressive 4:4:4" "grey" "baseline, turned")
+kinds=("baseline 4:2:0" "progressive 4:2:0" "progressive 4:4:4" "grey" "baseline, turned"
+  "prog. 4:4:4, turned")
 declare -A options=(
   ["baseline 4:2:0"]=""
   ["progressive 4:2:0"]="-progressive"
   ["progressive 4:4:4"]="-progressive -sample 1x1"
   ["grey"]="-grayscale"
   ["baseline, turned"]=""
+  ["prog. 4:4:4, turned"]="-progressive -sample 1x1"
 )
-declare -A transform=(["baseline, turned"]=1)
+declare -A transform=(["baseline, turned"]=1 ["prog. 4:4:4, turned"]=1)
 
 printf '%dx%d JPEG to 50 %%, cubic, with zelresize-cli picture; goal: at most %d MB\n' \
   "$width" "$height" "$goal_mb"
