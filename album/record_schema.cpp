@@ -104,8 +104,10 @@ void RecordSchema::ReadParam(ByteSource& source, Record& record, std::uint32_t k
                                return field.ReadFromFile(source, record, keyword, relativeBase);
                              });
   // A parameter nobody takes is still consumed, so that the reader stays in step.
+  // A skip that fails leaves the reader at the end, so the next read fails and the load reports
+  // the damage there.
   if (!taken) {
-    if (const auto length = ReadWord(source)) source.Skip(*length);
+    if (const auto length = ReadWord(source)) static_cast<void>(source.Skip(*length));
   }
 }
 

@@ -304,7 +304,8 @@ ZelPictureDocument::ZelPictureDocument() {
 }
 
 int ZelPictureDocument::RemoveItem(std::uint32_t index) {
-  if (Record* record = ItemRecord(index)) picture_.thumbnail->Release(*record);
+  // Whatever the thumbnail's slot still holds goes with the item's record.
+  if (Record* record = ItemRecord(index)) static_cast<void>(picture_.thumbnail->Release(*record));
   return ZelDocument::RemoveItem(index);
 }
 
