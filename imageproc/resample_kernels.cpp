@@ -100,7 +100,9 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi"))) std::int32_t Gat
   return j;
 }
 
-const bool haveAvx2 = __builtin_cpu_supports("avx2");
+// Set while the program's static objects are constructed, which may be before the compiler's own
+// detection of the processor has run: it is run first (in order, as both are defined here).
+const bool haveAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 const bool haveVbmi = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                       __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
 #endif
