@@ -120,9 +120,13 @@ class Workshop {
       if (!AwaitInTurn(progress, slot)) return true;
       // Done, the slot is the calling thread's until the head moves on.
       handOver(i, slot.made);
+      MadePicture leftover;  // what the handover left, removed once the lock is let go
       {
         std::lock_guard lock(board_.mutex);
-        slot.made = MadePicture{};
+        // Emptied before the head moves on: until a worker starts the picture that takes the
+        // slot next, the slot must not say that picture is done.
+        leftover = std::move(slot.made);
+        slot = Slot{};
         ++board_.head;
       }
       board_.changed.notify_all();
@@ -160,8 +164,8 @@ class Workshop {
         });
         if (Ending() || board_.next >= count_) return;
         order = OrderOf(board_.next);
+        // Emptied when its last picture was handed over.
         slot = &board_.ring[board_.next % board_.ring.size()];
-        *slot = Slot{};
         ++board_.next;
       }
       Make(order, *slot);

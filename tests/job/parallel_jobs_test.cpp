@@ -1,14 +1,17 @@
 // A job that makes several pictures at once writes exactly what a job of one picture at a time
 // writes: the same files under the same numbers, the same album, the same summary; also when
-// pictures fail between good ones, when the job is stopped in the middle and when no thread can be
-// started for the pictures.
+// pictures fail between good ones, when runs of failures let the pictures in turn outpace the
+// threads that make them, when the job is stopped in the middle and when no thread can be started
+// for the pictures.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "job/batch_job.h"
@@ -18,7 +21,7 @@
 namespace zel {
 namespace {
 
-enum class Kind { kPicture, kMissing, kNotAPicture, kCutShort };
+enum class Kind { kPicture, kMissing, kNotAPicture, kFolder, kCutShort };
 
 struct Item {
   Kind kind;
@@ -28,15 +31,65 @@ struct Item {
 };
 
 struct JobsCase {
-  const char* name;
+  std::string name;
   std::vector<Item> items;
   int stopAt = 0;             // the stop button is pressed as picture stopAt (from 1) comes up
   bool nameIsFolder = false;  // the second output name is taken by a folder
+  int rounds = 1;             // runs of each count of jobs: orders that break come by chance
 };
 
 void PrintTo(const JobsCase& c, std::ostream* out) { *out << c.name; }
 
 const Item kBig{Kind::kPicture, 1100, 1000};  // resampled on several threads when alone
+
+// An album in letters: G a good picture, M a missing one, U a file that is no picture, F a folder
+// (those three fail at once), D a picture cut short (written, and named damaged).
+std::vector<Item> Album(std::string_view letters) {
+  std::vector<Item> items;
+  for (const char letter : letters) {
+    switch (letter) {
+      case 'G':
+        items.push_back({Kind::kPicture, 24, 18});
+        break;
+      case 'M':
+        items.push_back({Kind::kMissing});
+        break;
+      case 'U':
+        items.push_back({Kind::kNotAPicture});
+        break;
+      case 'F':
+        items.push_back({Kind::kFolder});
+        break;
+      case 'D':
+        items.push_back({Kind::kCutShort, 64, 48});
+        break;
+      default:
+        ADD_FAILURE() << letter;
+    }
+  }
+  return items;
+}
+
+// Fast failures beyond the most pictures 8 jobs make ahead, good and damaged pictures, in every
+// order of the three runs; and the albums that first showed pictures lost after failures.
+std::vector<JobsCase> FailureOrders() {
+  constexpr int kRounds = 5;
+  std::vector<JobsCase> cases = {
+      {"four missing then four good", Album("MMMMGGGG"), 0, false, kRounds},
+      {"sixteen missing then four good", Album("MMMMMMMMMMMMMMMMGGGG"), 0, false, kRounds},
+      {"failures between single good ones", Album("MGUGFDMUFGMUFMDGUM"), 0, false, kRounds},
+  };
+  const std::string failures = "MUFMUFMUFMUFMUFMUF";
+  std::string runs[] = {"D", "F", "G"};  // sorted, so that every order follows
+  do {
+    std::string letters;
+    for (const std::string& run : runs) {
+      letters += run == "F" ? failures : run == "G" ? "GGG" : "DD";
+    }
+    cases.push_back({"runs " + runs[0] + runs[1] + runs[2], Album(letters), 0, false, kRounds});
+  } while (std::next_permutation(std::begin(runs), std::end(runs)));
+  return cases;
+}
 
 const JobsCase kCases[] = {
     {"mixed sizes some turned",
@@ -84,6 +137,10 @@ class ParallelJobsTest : public BatchJobTest, public ::testing::WithParamInterfa
           break;
         case Kind::kNotAPicture:
           ASSERT_TRUE(drive.WriteFile("src\\" + name + ".bmp", "not a picture"));
+          AddPicture(name + ".bmp", 0);
+          break;
+        case Kind::kFolder:
+          ASSERT_TRUE(drive.MakeDir("src\\" + name + ".bmp"));
           AddPicture(name + ".bmp", 0);
           break;
         case Kind::kCutShort: {
@@ -162,11 +219,15 @@ TEST_P(ParallelJobsTest, WritesExactlyWhatOneJobWrites) {
   for (const auto& [name, bytes] : one.files) names.push_back(name);
   EXPECT_EQ(names, expected);
 
-  const struct {
+  struct Run {
     std::uint32_t jobs;
     bool threadsFail;  // not one thread can be started: the job makes its pictures itself
-  } runs[] = {{2, false}, {3, false}, {3, true}};
-  for (const auto& run : runs) {
+  };
+  std::vector<Run> runs = {{3, true}};
+  for (int round = 0; round < GetParam().rounds; ++round) {
+    for (std::uint32_t jobs = 2; jobs <= 8; ++jobs) runs.push_back({jobs, false});
+  }
+  for (const Run& run : runs) {
     SCOPED_TRACE("jobs " + std::to_string(run.jobs) + (run.threadsFail ? ", no threads" : ""));
     std::optional<testkit::NoNewThreads> noThreads;
     if (run.threadsFail) {
@@ -189,14 +250,17 @@ TEST_P(ParallelJobsTest, WritesExactlyWhatOneJobWrites) {
             "C:\\out\\" + expected[one.summary.saved - 1]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Albums, ParallelJobsTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<JobsCase>& info) {
-                           std::string name;
-                           for (const char* c = info.param.name; *c != '\0'; ++c) {
-                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-                           }
-                           return name;
-                         });
+std::string TestName(const ::testing::TestParamInfo<JobsCase>& info) {
+  std::string name;
+  for (const char c : info.param.name) {
+    if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Albums, ParallelJobsTest, ::testing::ValuesIn(kCases), TestName);
+INSTANTIATE_TEST_SUITE_P(FastFailures, ParallelJobsTest, ::testing::ValuesIn(FailureOrders()),
+                         TestName);
 
 }  // namespace
 }  // namespace zel
