@@ -1,6 +1,7 @@
 #include "job/picture_pipeline.h"
 
 #include <cstring>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "imageproc/resample.h"
 #include "imageproc/transform.h"
 #include "job/job_texts.h"
+#include "job/picture_road.h"
 #include "job/streamed_picture.h"
 #include "job/target_size.h"
 #include "platform/host.h"
@@ -59,66 +61,89 @@ std::optional<PictureFailure> ResizeToTarget(const JobSettings& settings, DibIma
   return std::nullopt;
 }
 
-// The steps below answer false when the picture goes no further; `outcome` then says why, unless
-// a stop request ended it.
+// The picture loaded whole, turned and resized in memory, then written.
+class WholePictureRoad final : public PictureRoad {
+ public:
+  WholePictureRoad(JobProgress& progress, const JobSettings& settings, std::string_view sourcePath,
+                   int transformCode, std::string_view caption, const OutputNamer& outputPath)
+      : progress_(progress),
+        settings_(settings),
+        sourcePath_(sourcePath),
+        albumCode_(transformCode),
+        caption_(caption),
+        outputPath_(outputPath) {}
 
-// Goes on from the load step's text, which ProducePicture shows.
-bool LoadStep(JobProgress& progress, const JobSettings& settings, std::string_view path,
-              DibImage& picture, jpeg::SourceMetadata& metadata, PictureOutcome& outcome) {
-  outcome.loadResult =
-      LoadDibFile(path, &JobProgress::GuiProgress, progress.UserData(), picture, settings.maxPixels,
-                  ReadsMetadata(settings) ? &metadata : nullptr);
-  outcome.damaged = outcome.loadResult == LoadResult::kLoadedCutShort;
-  if (IsLoaded(outcome.loadResult)) return true;
-  if (outcome.loadResult != LoadResult::kCancelled) outcome.failure = PictureFailure::kNotRead;
-  return false;
-}
+  bool Load(PictureOutcome& outcome) override {
+    outcome.loadResult =
+        LoadDibFile(sourcePath_, &JobProgress::GuiProgress, progress_.UserData(), picture_,
+                    settings_.maxPixels, ReadsMetadata(settings_) ? &metadata_ : nullptr);
+    outcome.damaged = outcome.loadResult == LoadResult::kLoadedCutShort;
+    if (!IsLoaded(outcome.loadResult)) {
+      if (outcome.loadResult != LoadResult::kCancelled) outcome.failure = PictureFailure::kNotRead;
+      return false;
+    }
+    code_ = EffectiveTransformCode(settings_, metadata_, albumCode_, outcome.ignoredMetadata);
+    return true;
+  }
 
-bool TransformStep(JobProgress& progress, DibImage& picture, int transformCode,
-                   PictureOutcome& outcome) {
-  if (transformCode == kTransformNone) return true;
-  // The routines below see a stop request through the progress function.
-  progress.ShowStep(job_text::kStepTransform);
-  if (!ConvertDibTo24(picture)) {
-    outcome.failure = PictureFailure::kNotTransformed;
+  int TransformCode() const override { return code_; }
+
+  bool Transform(PictureOutcome& outcome) override {
+    if (!ConvertDibTo24(picture_)) {
+      outcome.failure = PictureFailure::kNotTransformed;
+      return false;
+    }
+    // The picture is 24 bits now, which every code takes: only memory for the turn can be
+    // missing. Written unturned, it would be listed as turned already.
+    if (!ApplyTransformCode(picture_, code_, &JobProgress::GuiProgress, progress_.UserData())) {
+      outcome.failure = PictureFailure::kOutOfMemory;
+      return false;
+    }
+    return true;
+  }
+
+  bool Resize(PictureOutcome& outcome) override {
+    // Every later stage works on 24 bits; pictures that were turned are 24 bits already.
+    if (!ConvertDibTo24(picture_)) {
+      outcome.failure = PictureFailure::kNotTransformed;
+      return false;
+    }
+    // A stop inside the resampler leaves the output incomplete; the save step then refuses to
+    // run.
+    outcome.failure = ResizeToTarget(settings_, picture_, output_, &JobProgress::GuiProgress,
+                                     progress_.UserData());
+    picture_ = DibImage{};  // the source is not needed for writing
+    if (outcome.failure) return false;
+    if (settings_.outputFormat == OutputFormat::kJpeg) {
+      markers_ = OutputMarkers(settings_, metadata_, albumCode_, caption_, outcome.ignoredMetadata);
+    }
+    return true;
+  }
+
+  bool Save(PictureOutcome& outcome) override {
+    outcome.outputPath = outputPath_();
+    outcome.write = WritePictureFile(settings_.outputFormat, outcome.outputPath,
+                                     &JobProgress::GuiProgress, progress_.UserData(), output_,
+                                     {settings_.jpegQuality, settings_.jpegSmoothing}, markers_);
+    if (outcome.write == WriteResult::kWritten) return true;
+    // The writer left the name as it was: the next picture takes it.
+    outcome.failure = PictureFailure::kNotWritten;
     return false;
   }
-  // The picture is 24 bits now, which every code takes: only memory for the turn can be missing.
-  // Written unturned, it would be listed as turned already.
-  if (!ApplyTransformCode(picture, transformCode, &JobProgress::GuiProgress, progress.UserData())) {
-    outcome.failure = PictureFailure::kOutOfMemory;
-    return false;
-  }
-  return true;
-}
 
-bool ResizeStep(JobProgress& progress, const JobSettings& settings, DibImage& picture,
-                DibImage& output, PictureOutcome& outcome) {
-  if (progress.ShowStep(job_text::kStepResize) == 1) return false;
-  // Every later stage works on 24 bits; pictures that were turned are 24 bits already.
-  if (!ConvertDibTo24(picture)) {
-    outcome.failure = PictureFailure::kNotTransformed;
-    return false;
-  }
-  // A stop inside the resampler leaves the output incomplete; the save step then refuses to run.
-  outcome.failure =
-      ResizeToTarget(settings, picture, output, &JobProgress::GuiProgress, progress.UserData());
-  return !outcome.failure;
-}
-
-bool SaveStep(JobProgress& progress, const JobSettings& settings, const DibImage& output,
-              std::span<const jpeg::Marker> markers, const OutputNamer& outputPath,
-              PictureOutcome& outcome) {
-  if (progress.ShowStep(job_text::kStepSave) == 1) return false;
-  outcome.outputPath = outputPath();
-  outcome.write = WritePictureFile(settings.outputFormat, outcome.outputPath,
-                                   &JobProgress::GuiProgress, progress.UserData(), output,
-                                   {settings.jpegQuality, settings.jpegSmoothing}, markers);
-  if (outcome.write == WriteResult::kWritten) return true;
-  // The writer left the name as it was: the next picture takes it.
-  outcome.failure = PictureFailure::kNotWritten;
-  return false;
-}
+ private:
+  JobProgress& progress_;
+  const JobSettings& settings_;
+  std::string_view sourcePath_;
+  int albumCode_;
+  std::string_view caption_;
+  const OutputNamer& outputPath_;
+  DibImage picture_;
+  jpeg::SourceMetadata metadata_;
+  int code_ = kTransformNone;
+  DibImage output_;
+  std::vector<jpeg::Marker> markers_;
+};
 
 }  // namespace
 
@@ -127,30 +152,19 @@ PictureOutcome ProducePicture(JobProgress& progress, const JobSettings& settings
                               std::string_view caption, const OutputNamer& outputPath) {
   PictureOutcome outcome;
   if (progress.ShowStep(job_text::kStepLoad) == 1) return outcome;
-  if (std::optional<PictureOutcome> streamed =
-          StreamPicture(progress, settings, sourcePath, transformCode, caption, outputPath)) {
-    return *streamed;
+  std::unique_ptr<PictureRoad> road =
+      OpenStreamedRoad(progress, settings, sourcePath, transformCode, caption, outputPath);
+  if (!road) {
+    road = std::make_unique<WholePictureRoad>(progress, settings, sourcePath, transformCode,
+                                              caption, outputPath);
   }
-  DibImage output;
-  std::vector<jpeg::Marker> markers;
-  {
-    DibImage picture;  // the source is not needed for writing
-    jpeg::SourceMetadata metadata;
-    const auto turn = [&] {
-      const int code =
-          EffectiveTransformCode(settings, metadata, transformCode, outcome.ignoredMetadata);
-      return TransformStep(progress, picture, code, outcome);
-    };
-    if (!LoadStep(progress, settings, sourcePath, picture, metadata, outcome) || !turn() ||
-        !ResizeStep(progress, settings, picture, output, outcome)) {
-      if (progress.StopRequested()) outcome.failure.reset();
-      return outcome;
-    }
-    if (settings.outputFormat == OutputFormat::kJpeg) {
-      markers = OutputMarkers(settings, metadata, transformCode, caption, outcome.ignoredMetadata);
-    }
-  }
-  outcome.written = SaveStep(progress, settings, output, markers, outputPath, outcome);
+  // Each step's text shows before its work; a stop request seen there ends the picture.
+  const auto shown = [&](std::string_view text) { return progress.ShowStep(text) != 1; };
+  outcome.written = road->Load(outcome) &&
+                    (road->TransformCode() == kTransformNone ||
+                     (shown(job_text::kStepTransform) && road->Transform(outcome))) &&
+                    shown(job_text::kStepResize) && road->Resize(outcome) &&
+                    shown(job_text::kStepSave) && road->Save(outcome);
   // A picture given up for a stop request is not reported as failed.
   if (progress.StopRequested()) outcome.failure.reset();
   return outcome;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -11,7 +12,6 @@
 #include "imageout/picture_writer.h"
 #include "imageproc/resample.h"
 #include "imageproc/transform.h"
-#include "job/job_texts.h"
 #include "job/target_size.h"
 #include "platform/host.h"
 #include "platform/path_routines.h"
@@ -50,6 +50,8 @@ void Mirror(std::uint8_t* line, std::uint32_t width) {
 // are counted, so that the rest of the stream can be read after the last row.
 class LineFeed {
  public:
+  static constexpr std::uint32_t kLinesBetweenPolls = 16;
+
   LineFeed(JpegRowReader& reader, const RowWiseTurn& turn)
       : reader_(reader), turn_(turn), grey_(reader.Components() == 1 ? reader.Width() : 0) {}
 
@@ -68,10 +70,11 @@ class LineFeed {
   }
 
   // Reads the lines no row needed, then the end of the stream: the picture is damaged or whole
-  // as the whole picture's road would have found it.
-  LoadResult Finish() {
+  // as the whole picture's road would have found it. kCancelled on a stop request.
+  LoadResult Finish(JobProgress& progress) {
     std::vector<std::uint8_t> spare(3 * static_cast<std::size_t>(reader_.Width()));
     for (; read_ < reader_.Height(); ++read_) {
+      if (read_ % kLinesBetweenPolls == 0 && progress.Poll() != 0) return LoadResult::kCancelled;
       if (!reader_.ReadLine(spare.data())) return LoadResult::kDecoderFailure;
     }
     return reader_.Finish();
@@ -91,19 +94,18 @@ class RowSink {
   RowSink(const JobSettings& settings, std::uint32_t width, std::uint32_t height, bool topFirst)
       : settings_(settings), width_(width), height_(height), topFirst_(topFirst) {}
 
-  // Ready for rows; the failure otherwise, with the writer's answer in `outcome`.
+  // Ready for rows; the failure otherwise, with the writer's answer in `write`.
   std::optional<PictureFailure> Begin(const std::string& path,
-                                      std::span<const jpeg::Marker> markers,
-                                      PictureOutcome& outcome) {
+                                      std::span<const jpeg::Marker> markers, WriteOutcome& write) {
     markers_ = markers;
     if (settings_.outputFormat == OutputFormat::kJpeg && topFirst_) {
       PictureInfoRecord record;
       record.width = static_cast<std::int32_t>(width_);
       record.height = static_cast<std::int32_t>(height_);
       record.bitDepth = 24;
-      outcome.write = writer_.Begin(path, Options(), record, markers);
+      write = writer_.Begin(path, Options(), record, markers);
       direct_ = true;
-      if (outcome.write == WriteResult::kWritten) return std::nullopt;
+      if (write == WriteResult::kWritten) return std::nullopt;
       return PictureFailure::kNotWritten;
     }
     output_ = MakeDib(static_cast<std::int32_t>(width_), static_cast<std::int32_t>(height_), 24, 0);
@@ -153,110 +155,177 @@ StreamResult CopyLines(std::uint32_t width, std::uint32_t height, LineFeed& feed
   return StreamResult::kDone;
 }
 
+// Decoding, turning line by line, resampling and encoding all run in the load step, since a source
+// that cannot be read must show no later step; the file written takes its name only in the save
+// step. A failure that belongs to a later step (a size that cannot be made, no memory, a file
+// that cannot be written) waits for its step once the rest of the source has been read: a source
+// that then proves unreadable fails to load instead, as on the whole picture's road.
+class StreamedRoad final : public PictureRoad {
+ public:
+  StreamedRoad(JobProgress& progress, const JobSettings& settings, std::string_view caption,
+               int transformCode, const OutputNamer& outputPath, platform::File file)
+      : progress_(progress),
+        settings_(settings),
+        caption_(caption),
+        albumCode_(transformCode),
+        outputPath_(outputPath),
+        file_(std::move(file)),
+        source_(file_) {}
+
+  // False when the picture does not take this road; nothing shows then.
+  bool Open(std::string_view extension) {
+    if (ChooseReaders(extension, source_).beforePlugins != PictureKind::kJpeg) return false;
+    if (reader_.Open(source_, settings_.maxPixels,
+                     ReadsMetadata(settings_) ? &metadata_ : nullptr) != LoadResult::kLoaded) {
+      return false;
+    }
+    code_ = EffectiveTransformCode(settings_, metadata_, albumCode_, loadIgnored_);
+    const std::optional<RowWiseTurn> turn = RowWise(code_);
+    // The whole picture's road holds the source in 24 bits: one it could not hold goes that road.
+    BitmapInfoHeader source24;
+    source24.biWidth = static_cast<std::int32_t>(reader_.Width());
+    source24.biHeight = static_cast<std::int32_t>(reader_.Height());
+    source24.biBitCount = 24;
+    if (!turn || !LayoutOf(source24)) return false;
+    turn_ = *turn;
+    return true;
+  }
+
+  bool Load(PictureOutcome& outcome) override {
+    LineFeed feed(reader_, turn_);
+    const StreamResult result = Stream(feed);
+    if (result == StreamResult::kStopped) {
+      outcome.loadResult = LoadResult::kCancelled;
+      return false;
+    }
+    outcome.loadResult = result == StreamResult::kSourceFailed ? LoadResult::kDecoderFailure
+                                                               : feed.Finish(progress_);
+    if (!IsLoaded(outcome.loadResult)) {
+      if (outcome.loadResult != LoadResult::kCancelled) outcome.failure = PictureFailure::kNotRead;
+      return false;
+    }
+    outcome.damaged = outcome.loadResult == LoadResult::kLoadedCutShort;
+    Merge(outcome.ignoredMetadata, loadIgnored_);
+    return true;
+  }
+
+  int TransformCode() const override { return code_; }
+
+  // The lines were turned as they were read.
+  bool Transform(PictureOutcome&) override { return true; }
+
+  bool Resize(PictureOutcome& outcome) override {
+    if (later_ && !later_->atSave) {
+      outcome.failure = later_->failure;
+      return false;
+    }
+    Merge(outcome.ignoredMetadata, markerIgnored_);
+    return true;
+  }
+
+  bool Save(PictureOutcome& outcome) override {
+    outcome.outputPath = path_;
+    outcome.write = later_ ? later_->write : sink_->Finish(path_, progress_);
+    if (outcome.write == WriteResult::kWritten) return true;
+    outcome.failure = PictureFailure::kNotWritten;
+    return false;
+  }
+
+ private:
+  struct LaterFailure {
+    bool atSave;  // else at the resize step
+    PictureFailure failure;
+    WriteOutcome write;  // for one at the save step: the writer's answer
+  };
+
+  static void Merge(IgnoredMetadata& into, const IgnoredMetadata& from) {
+    into.exif = into.exif || from.exif;
+    into.icc = into.icc || from.icc;
+  }
+
+  // The source's lines through the resampler into the sink, as far as they go. A failure of a
+  // later step is kept for it and answers kDone: the caller reads the rest of the source.
+  StreamResult Stream(LineFeed& feed) {
+    const std::uint32_t width = reader_.Width();
+    const std::uint32_t height = reader_.Height();
+    const TargetSize target = ComputeTargetSize(settings_, width, height);
+    if (!UsableTargetSize(target)) {
+      later_ = LaterFailure{false, PictureFailure::kUnusableSize, {}};
+      return StreamResult::kDone;
+    }
+    if (settings_.outputFormat == OutputFormat::kJpeg) {
+      markers_ = OutputMarkers(settings_, metadata_, albumCode_, caption_, markerIgnored_);
+    }
+    const auto targetWidth = static_cast<std::uint32_t>(target.width);
+    const auto targetHeight = static_cast<std::uint32_t>(target.height);
+    path_ = outputPath_();
+    sink_.emplace(settings_, targetWidth, targetHeight, !turn_.upsideDown);
+    WriteOutcome begun;
+    if (const std::optional<PictureFailure> failure = sink_->Begin(path_, markers_, begun)) {
+      later_ = LaterFailure{*failure == PictureFailure::kNotWritten, *failure, begun};
+      return StreamResult::kDone;
+    }
+
+    StreamResult result = StreamResult::kDone;
+    if (targetWidth == width && targetHeight == height) {
+      result = CopyLines(width, height, feed, *sink_, progress_);
+    } else {
+      LineStream lines;
+      lines.width = static_cast<std::int32_t>(width);
+      lines.height = static_cast<std::int32_t>(height);
+      lines.topFirst = !turn_.upsideDown;
+      lines.next = [&](std::uint8_t* line) { return feed.Next(line); };
+      lines.put = [&](const std::uint8_t* row) { return sink_->Put(row); };
+      result = ResampleLines(lines, static_cast<std::int32_t>(targetWidth),
+                             static_cast<std::int32_t>(targetHeight), settings_.resizeMethod,
+                             &JobProgress::GuiProgress, progress_.UserData());
+    }
+    switch (result) {
+      case StreamResult::kSinkFailed:
+        later_ = LaterFailure{true, PictureFailure::kNotWritten, sink_->Finish(path_, progress_)};
+        return StreamResult::kDone;
+      case StreamResult::kNoMemory:
+      case StreamResult::kRefused:
+        later_ = LaterFailure{false, PictureFailure::kOutOfMemory, {}};
+        return StreamResult::kDone;
+      default:
+        return result;
+    }
+  }
+
+  JobProgress& progress_;
+  const JobSettings& settings_;
+  std::string_view caption_;
+  int albumCode_;
+  const OutputNamer& outputPath_;
+  platform::File file_;
+  FileByteSource source_;
+  JpegRowReader reader_;
+  jpeg::SourceMetadata metadata_;
+  int code_ = kTransformNone;
+  RowWiseTurn turn_{};
+  IgnoredMetadata loadIgnored_;    // found while reading: shown once the picture is read
+  IgnoredMetadata markerIgnored_;  // found making the output's markers: shown once it is resized
+  std::vector<jpeg::Marker> markers_;
+  std::string path_;
+  std::optional<RowSink> sink_;
+  std::optional<LaterFailure> later_;
+};
+
 }  // namespace
 
-std::optional<PictureOutcome> StreamPicture(JobProgress& progress, const JobSettings& settings,
-                                            std::string_view sourcePath, int transformCode,
-                                            std::string_view caption,
-                                            const OutputNamer& outputPath) {
+std::unique_ptr<PictureRoad> OpenStreamedRoad(JobProgress& progress, const JobSettings& settings,
+                                              std::string_view sourcePath, int transformCode,
+                                              std::string_view caption,
+                                              const OutputNamer& outputPath) {
   const auto dot = sourcePath.rfind('.');
-  if (dot == std::string_view::npos) return std::nullopt;
+  if (dot == std::string_view::npos) return nullptr;
   platform::File file = platform::File::Open(sourcePath, platform::OpenMode::Read);
-  if (!file.IsOpen() || !file.Size()) return std::nullopt;
-  FileByteSource source(file);
-  if (ChooseReaders(sourcePath.substr(dot + 1), source).beforePlugins != PictureKind::kJpeg) {
-    return std::nullopt;
-  }
-  JpegRowReader reader;
-  jpeg::SourceMetadata metadata;
-  if (reader.Open(source, settings.maxPixels, ReadsMetadata(settings) ? &metadata : nullptr) !=
-      LoadResult::kLoaded) {
-    return std::nullopt;
-  }
-  PictureOutcome outcome;
-  const int code =
-      EffectiveTransformCode(settings, metadata, transformCode, outcome.ignoredMetadata);
-  const std::optional<RowWiseTurn> turn = RowWise(code);
-  const std::uint32_t width = reader.Width();
-  const std::uint32_t height = reader.Height();
-  // The whole picture's road holds the source in 24 bits: one it could not hold goes that road.
-  BitmapInfoHeader source24;
-  source24.biWidth = static_cast<std::int32_t>(width);
-  source24.biHeight = static_cast<std::int32_t>(height);
-  source24.biBitCount = 24;
-  if (!turn || !LayoutOf(source24)) return std::nullopt;
-
-  // The steps show as on the whole picture's road; a stop at any of them ends the picture.
-  const auto stopped = [&] {
-    if (progress.StopRequested()) outcome.failure.reset();
-    return outcome;
-  };
-  if (code != kTransformNone) progress.ShowStep(job_text::kStepTransform);
-  if (progress.ShowStep(job_text::kStepResize) == 1) return stopped();
-  const TargetSize target = ComputeTargetSize(settings, width, height);
-  if (!UsableTargetSize(target)) {
-    outcome.failure = PictureFailure::kUnusableSize;
-    return stopped();
-  }
-  std::vector<jpeg::Marker> markers;
-  if (settings.outputFormat == OutputFormat::kJpeg) {
-    markers = OutputMarkers(settings, metadata, transformCode, caption, outcome.ignoredMetadata);
-  }
-  if (progress.ShowStep(job_text::kStepSave) == 1) return stopped();
-
-  const std::string path = outputPath();
-  const auto targetWidth = static_cast<std::uint32_t>(target.width);
-  const auto targetHeight = static_cast<std::uint32_t>(target.height);
-  RowSink sink(settings, targetWidth, targetHeight, !turn->upsideDown);
-  outcome.outputPath = path;
-  outcome.failure = sink.Begin(path, markers, outcome);
-  if (outcome.failure) return stopped();
-
-  LineFeed feed(reader, *turn);
-  StreamResult result = StreamResult::kDone;
-  if (targetWidth == width && targetHeight == height) {
-    result = CopyLines(width, height, feed, sink, progress);
-  } else {
-    LineStream lines;
-    lines.width = static_cast<std::int32_t>(width);
-    lines.height = static_cast<std::int32_t>(height);
-    lines.topFirst = !turn->upsideDown;
-    lines.next = [&](std::uint8_t* line) { return feed.Next(line); };
-    lines.put = [&](const std::uint8_t* row) { return sink.Put(row); };
-    result = ResampleLines(lines, static_cast<std::int32_t>(targetWidth),
-                           static_cast<std::int32_t>(targetHeight), settings.resizeMethod,
-                           &JobProgress::GuiProgress, progress.UserData());
-  }
-  if (result == StreamResult::kDone) {
-    outcome.loadResult = feed.Finish();
-    if (!IsLoaded(outcome.loadResult)) result = StreamResult::kSourceFailed;
-  }
-  switch (result) {
-    case StreamResult::kDone:
-      break;
-    case StreamResult::kSourceFailed:
-      // Read no further than the whole picture's road would have: nothing is named.
-      if (IsLoaded(outcome.loadResult)) outcome.loadResult = LoadResult::kDecoderFailure;
-      outcome.failure = PictureFailure::kNotRead;
-      outcome.outputPath.clear();
-      return stopped();
-    case StreamResult::kSinkFailed:
-      outcome.write = sink.Finish(path, progress);
-      outcome.failure = PictureFailure::kNotWritten;
-      return stopped();
-    case StreamResult::kStopped:
-      outcome.write = WriteResult::kStopped;
-      return stopped();
-    case StreamResult::kNoMemory:
-    case StreamResult::kRefused:
-      outcome.failure = PictureFailure::kOutOfMemory;
-      return stopped();
-  }
-  outcome.damaged = outcome.loadResult == LoadResult::kLoadedCutShort;
-  outcome.write = sink.Finish(path, progress);
-  outcome.written = outcome.write == WriteResult::kWritten;
-  if (!outcome.written) outcome.failure = PictureFailure::kNotWritten;
-  return stopped();
+  if (!file.IsOpen() || !file.Size()) return nullptr;
+  auto road = std::make_unique<StreamedRoad>(progress, settings, caption, transformCode, outputPath,
+                                             std::move(file));
+  if (!road->Open(sourcePath.substr(dot + 1))) return nullptr;
+  return road;
 }
 
 }  // namespace zel
