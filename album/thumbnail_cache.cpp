@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "album/picture_lookup.h"
 #include "album/title_reader.h"
 #include "album/zel_document.h"
 #include "imagein/loader_dispatch.h"
@@ -60,7 +61,7 @@ int ZelPictureDocument::BuildPictureInfo(std::uint32_t index, ProgressCallback p
   // Every value goes into a slot of this document's own item schema; a value that could not be
   // kept fails the whole build.
   bool kept = !f.thumbnail->HoldsValue(*record) || f.thumbnail->Release(*record);
-  const std::string path(GetItemPath(index).value_or(""));
+  const std::string path = LocateItemPicture(*this, index);
   const int sizeLimit = 2 * thumbnailEdge_;
 
   DibImage picture;

@@ -7,6 +7,8 @@
 #include <optional>
 
 #include "album/gfi_file.h"
+#include "album/param_field.h"
+#include "album/picture_lookup.h"
 #include "album/zel_format.h"
 #include "platform/byte_stream.h"
 #include "platform/host.h"
@@ -33,12 +35,12 @@ std::string StoredString(const char* bytes, std::size_t size) {
   return std::string(bytes, std::find(bytes, bytes + size, '\0'));
 }
 
-// The rest of a picture-path parameter (keyword read) as a full path into `path`.
-AlbumResult ReadPicturePath(ByteSource& source, const std::string& albumFolder, std::string& path) {
-  const std::optional<std::uint32_t> length = ReadWord(source);
+// The data of a path parameter of `length` bytes as a full path into `path`.
+AlbumResult ReadPathData(ByteSource& source, std::uint32_t length, const std::string& albumFolder,
+                         std::string& path) {
   const std::optional<std::uint32_t> absolute = ReadWord(source);
-  if (!length || !absolute) return AlbumResult::kCut;
-  const std::uint32_t textLength = *length - 4;  // a length below 4 wraps and is refused
+  if (!absolute) return AlbumResult::kCut;
+  const std::uint32_t textLength = length - 4;  // a length below 4 wraps and is refused
   if (textLength > platform::kMaxPath) return AlbumResult::kDamaged;
   std::array<char, platform::kMaxPath> text{};
   if (!ReadExact(source, text.data(), textLength)) return AlbumResult::kCut;
@@ -48,6 +50,18 @@ AlbumResult ReadPicturePath(ByteSource& source, const std::string& albumFolder, 
   if (!full) return AlbumResult::kDamaged;
   path = std::move(*full);
   return AlbumResult::kDone;
+}
+
+// The rest of the header's album-path parameter (keyword read) as a full path into `path`; false
+// only when the file ends first. A path that cannot be sound is skipped and leaves `path` empty:
+// the cover is then only looked for where the album stores it.
+bool ReadRecordedPath(ByteSource& source, const std::string& albumFolder, std::string& path) {
+  const std::optional<std::uint32_t> length = ReadWord(source);
+  if (!length) return false;
+  if (*length < 4 || *length - 4 > platform::kMaxPath) return SkipBytes(source, *length);
+  const AlbumResult read = ReadPathData(source, *length, albumFolder, path);
+  if (read != AlbumResult::kDone) path.clear();
+  return read != AlbumResult::kCut;
 }
 
 }  // namespace
@@ -79,8 +93,9 @@ AlbumResult ReadZelTitle(std::string_view fileName, std::string* coverPath, std:
   if (!marker || !headerSize) return AlbumResult::kCut;
   if (*marker != kHeaderMarker) return AlbumResult::kNotAnAlbum;
 
-  // Header section. Keywords are compared whole, so the album's own path (0x80000003) is
-  // skipped like any parameter this reader does not need.
+  // Header section. The album's own path (stored with the copy-exempt bit) tells where the cover
+  // is looked for once the album has moved.
+  std::string recordedPath;
   std::int32_t cover = 0;
   std::uint32_t itemSize = 0;
   bool hasItems = false;
@@ -109,6 +124,8 @@ AlbumResult ReadZelTitle(std::string_view fileName, std::string* coverPath, std:
         return AlbumResult::kCut;
       }
       if (wantsTitle) *title = StoredString(bytes.data(), bytes.size());
+    } else if ((*word & kParamNumberMask) == kAlbumPathParam && coverPath != nullptr) {
+      if (!ReadRecordedPath(source, *albumFolder, recordedPath)) return AlbumResult::kCut;
     } else if (!SkipParameterData(source)) {
       return AlbumResult::kCut;
     }
@@ -133,7 +150,15 @@ AlbumResult ReadZelTitle(std::string_view fileName, std::string* coverPath, std:
     }
     if (*word == kEndMarker) return AlbumResult::kNoCover;
     if (item == cover) {
-      if (*word == kPicturePathParam) return ReadPicturePath(source, *albumFolder, *coverPath);
+      if (*word == kPicturePathParam) {
+        const std::optional<std::uint32_t> length = ReadWord(source);
+        if (!length) return AlbumResult::kCut;
+        const AlbumResult read = ReadPathData(source, *length, *albumFolder, *coverPath);
+        if (read == AlbumResult::kDone && !recordedPath.empty()) {
+          *coverPath = LocatePicture(*coverPath, recordedPath, *albumFolder);
+        }
+        return read;
+      }
       if (!SkipParameterData(source)) return AlbumResult::kCut;
     } else if (itemSize == 0) {
       if (!SkipParameterData(source)) return AlbumResult::kCut;

@@ -8,6 +8,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "album/gfi_file.h"
 #include "album/zel_document.h"
@@ -21,9 +22,10 @@ namespace {
 using namespace zel_format;
 
 // Writes a whole album to `sink`; the operation records every failure (and shows the first
-// field failure's message). Item paths are stored relative to the album's folder; the album's
-// own path, in the header, always absolute.
-void WriteAlbum(const ZelDocument& document, ByteSink& sink, AlbumOperation& operation) {
+// field failure's message). Item paths are stored relative to `folder`, the album's folder; the
+// album's own path, in the header, always absolute.
+void WriteAlbum(const ZelDocument& document, std::string_view folder, ByteSink& sink,
+                AlbumOperation& operation) {
   const auto word = [&](std::uint32_t value) {
     if (!WriteWord(sink, value)) operation.MarkFailed();
   };
@@ -36,7 +38,6 @@ void WriteAlbum(const ZelDocument& document, ByteSink& sink, AlbumOperation& ope
   if (operation.Failed()) return;
 
   const RecordSchema& items = document.ItemSchema();
-  const std::string_view folder = document.GetFolder();
   for (std::uint32_t i = 0; i < document.Count(); ++i) {
     const Record& record = *document.ItemRecord(i);
     word(i == 0 ? kFirstItemMarker : kNextItemMarker);
@@ -67,11 +68,13 @@ AlbumResult ZelDocument::Save(std::optional<std::string_view> fileName) {
 }
 
 AlbumResult ZelDocument::SaveFile(std::optional<std::string_view> fileName) {
+  const std::string before(GetFileName());
   // A name that cannot be taken must not send the album to the old one.
   if (fileName && !SetFileName(*fileName)) return AlbumResult::kBadName;
   lastSaveError_ = 0;
   const std::string target(GetFileName());
   if (target.empty()) return AlbumResult::kBadName;
+  const std::string folder(GetFolder());
 
   // An album that may not be written stays as it is, as it would when opened for writing.
   const std::uint32_t attributes = platform::GetAttributes(target);
@@ -91,10 +94,29 @@ AlbumResult ZelDocument::SaveFile(std::optional<std::string_view> fileName) {
                : AlbumResult::kCannotOpen;
   }
 
+  // An album saved where it was found keeps the path it recorded as its own: its pictures are
+  // found through that path once it has moved (picture_lookup.h), and are again after the save.
+  const bool keepsRecordedPath =
+      !GetSavedAsPath().empty() && platform::EqualIgnoringAsciiCase(before, target);
+  // The two path slots are exchanged while the album is written, and back whatever happens;
+  // moving slot values cannot fail. Their file-name offsets are never stored.
+  struct RecordedPathInHeader {
+    SlotValue* own;
+    SlotValue* recorded;
+    void Exchange() const {
+      if (own && recorded) std::swap(*own, *recorded);
+    }
+    ~RecordedPathInHeader() { Exchange(); }
+  };
+  const RecordedPathInHeader recorded{
+      keepsRecordedPath ? HeaderRecord().Slot(albumPath_.path->SlotOffset()) : nullptr,
+      HeaderRecord().Slot(savedAs_.path->SlotOffset())};
+  recorded.Exchange();
+
   AlbumOperation operation(Notifier());
   try {
     FileByteSink sink(out.file());
-    WriteAlbum(*this, sink, operation);
+    WriteAlbum(*this, folder, sink, operation);
     if (!sink.Flush()) operation.MarkFailed();
   } catch (const std::bad_alloc&) {
     return AlbumResult::kOutOfMemory;  // the temporary file goes with `out`

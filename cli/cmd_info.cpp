@@ -6,7 +6,9 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <utility>
 
+#include "album/picture_lookup.h"
 #include "album/zel_document.h"
 #include "cli/album_argument.h"
 #include "cli/commands.h"
@@ -35,6 +37,13 @@ std::uint32_t CompleteItems(const ArgumentAlbum& album) {
   return album.Loaded() || count == 0 ? count : count - 1;
 }
 
+// Where the item's picture was found when the album has moved and it is not at its stored path.
+std::optional<std::string> FoundElsewhere(const ZelPictureDocument& document, std::uint32_t i) {
+  std::string found = LocateItemPicture(document, i);
+  if (found == document.GetItemPath(i).value_or("")) return std::nullopt;
+  return found;
+}
+
 void PrintText(const ZelPictureDocument& document, std::uint32_t items) {
   const std::optional<std::uint32_t> cover = CoverNumber(document);
   std::cout << "file: " << ForDisplay(document.GetFileName()) << '\n'
@@ -44,8 +53,11 @@ void PrintText(const ZelPictureDocument& document, std::uint32_t items) {
   // A reader that has gone (a closed pipe) needs no more.
   for (std::uint32_t i = 0; i < items && std::cout.good(); ++i) {
     std::cout << "item " << i + 1 << ": " << ForDisplay(document.GetItemPath(i).value_or(""))
-              << '\n'
-              << "  caption: " << ForDisplay(document.GetItemCaption(i).value_or("")) << '\n'
+              << '\n';
+    if (const auto found = FoundElsewhere(document, i)) {
+      std::cout << "  found at: " << ForDisplay(*found) << '\n';
+    }
+    std::cout << "  caption: " << ForDisplay(document.GetItemCaption(i).value_or("")) << '\n'
               << "  transform: " << document.GetTransformCode(i) << '\n';
   }
   std::cout << std::flush;
@@ -54,10 +66,12 @@ void PrintText(const ZelPictureDocument& document, std::uint32_t items) {
 void PrintJson(const ZelPictureDocument& document) {
   nlohmann::ordered_json items = nlohmann::ordered_json::array();
   for (std::uint32_t i = 0; i < document.Count(); ++i) {
-    items.push_back({{"no", i + 1},
-                     {"path", ForDisplay(document.GetItemPath(i).value_or(""))},
-                     {"caption", ForDisplay(document.GetItemCaption(i).value_or(""))},
-                     {"transform", document.GetTransformCode(i)}});
+    nlohmann::ordered_json item = {{"no", i + 1},
+                                   {"path", ForDisplay(document.GetItemPath(i).value_or(""))}};
+    if (const auto found = FoundElsewhere(document, i)) item["found"] = ForDisplay(*found);
+    item["caption"] = ForDisplay(document.GetItemCaption(i).value_or(""));
+    item["transform"] = document.GetTransformCode(i);
+    items.push_back(std::move(item));
   }
   const std::optional<std::uint32_t> cover = CoverNumber(document);
   const nlohmann::ordered_json album = {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "album/picture_lookup.h"
 #include "job/job_progress.h"
 #include "job/job_texts.h"
 #include "job/output_path.h"
@@ -149,9 +150,7 @@ int RunBatchJob(const JobSettings& settings, const ZelPictureDocument& album, Jo
   JobProgress progress(ui, stopRequest);
   ProgressDisplay display(ui);
   stopRequest = false;
-  const auto itemPath = [&](std::uint32_t i) {
-    return std::string(album.GetItemPath(i).value_or(""));
-  };
+  const auto itemPath = [&](std::uint32_t i) { return LocateItemPicture(album, i); };
   const auto makeOneAtATime = [&] {
     for (std::uint32_t i = 0; i < count; ++i) {
       progress.SetStepPrefix(i + 1, count);

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "album/picture_lookup.h"
 #include "platform/host.h"
 
 namespace zel {
@@ -38,8 +39,7 @@ std::vector<std::string> OutputsThatAreItems(const JobSettings& settings,
   }
   std::set<std::uint32_t> clashes;
   for (std::uint32_t item = 0; item < count && !existing.empty(); ++item) {
-    const auto path = album.GetItemPath(item);
-    const auto identity = path ? platform::IdentityOf(*path) : std::nullopt;
+    const auto identity = platform::IdentityOf(LocateItemPicture(album, item));
     if (!identity) continue;
     if (const auto found = existing.find(*identity); found != existing.end()) {
       clashes.insert(found->second);

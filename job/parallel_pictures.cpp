@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "album/picture_lookup.h"
 #include "imageproc/resample.h"
 #include "job/output_path.h"
 #include "platform/path_routines.h"
@@ -173,7 +174,7 @@ class Workshop {
   }
 
   Order OrderOf(std::uint32_t item) const {
-    return {item, std::string(album_.GetItemPath(item).value_or("")), album_.GetTransformCode(item),
+    return {item, LocateItemPicture(album_, item), album_.GetTransformCode(item),
             std::string(album_.GetItemCaption(item).value_or(""))};
   }
 
