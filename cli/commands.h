@@ -16,5 +16,6 @@ RunCommand AddAddCommand(CLI::App& app);
 RunCommand AddRemoveCommand(CLI::App& app);
 RunCommand AddMoveCommand(CLI::App& app);
 RunCommand AddSetCommand(CLI::App& app);
+RunCommand AddDriveCommand(CLI::App& app);
 
 }  // namespace zel::cli

@@ -27,13 +27,16 @@ int main(int argc, char** argv) {
   for (auto add : {zel::cli::AddInfoCommand, zel::cli::AddTitleCommand, zel::cli::AddConvertCommand,
                    zel::cli::AddPictureCommand, zel::cli::AddResizeCommand, zel::cli::AddNewCommand,
                    zel::cli::AddAddCommand, zel::cli::AddRemoveCommand, zel::cli::AddMoveCommand,
-                   zel::cli::AddSetCommand}) {
+                   zel::cli::AddSetCommand, zel::cli::AddDriveCommand}) {
     const std::size_t before = app.get_subcommands({}).size();
     RunCommand run = add(app);
     CLI::App* sub = app.get_subcommands({}).at(before);
     sub->group("Commands");
     commands.emplace_back(sub, std::move(run));
   }
+
+  // The folder a drive letter stands for is a folder of this machine, not program text.
+  options.KeepAnyText(app.get_subcommand("drive")->get_option("FOLDER"));
 
   // After the commands, which would take it over otherwise.
   app.footer("\nEach command's options: zelresize-cli COMMAND --help\n\n" + zel::cli::DrivesHelp() +

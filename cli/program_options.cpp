@@ -1,5 +1,6 @@
 #include "cli/program_options.h"
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "cli/command.h"
 #include "cli/help_format.h"
 #include "cli/i18n.h"
+#include "platform/drive_settings.h"
 #include "platform/host.h"
 #include "platform/path_routines.h"
 
@@ -123,10 +125,10 @@ std::optional<std::string> WhyNotProgramText(std::string_view argument) {
 // host folders of --drive (numbers and words convert whole): an argument that cannot become one
 // is refused before anything is read or written, rather than changed into another name. The
 // first found, as "--out /tmp/café: why" or, for a positional argument, "/tmp/café: why".
-std::optional<std::string> ArgumentWithoutProgramForm(const CLI::App& app,
-                                                      const CLI::Option* exempt) {
+std::optional<std::string> ArgumentWithoutProgramForm(
+    const CLI::App& app, const std::vector<const CLI::Option*>& exempt) {
   for (const CLI::Option* option : app.get_options()) {
-    if (option == exempt) continue;
+    if (std::find(exempt.begin(), exempt.end(), option) != exempt.end()) continue;
     for (const std::string& value : option->results()) {
       const auto why = WhyNotProgramText(value);
       if (!why) continue;
@@ -138,6 +140,27 @@ std::optional<std::string> ArgumentWithoutProgramForm(const CLI::App& app,
     if (auto found = ArgumentWithoutProgramForm(*sub, exempt)) return found;
   }
   return std::nullopt;
+}
+
+// Maps the drives of the settings file; what cannot be taken is warned of, and the rest taken.
+void MapRememberedDrives(const std::string& program) {
+  int error = 0;
+  const auto remembered = platform::MapRememberedDrives(&error);
+  const std::string file = platform::DriveSettingsFile().value_or("");
+  if (!remembered) {
+    std::cerr << program << ": "
+              << Fill(Tr("warning: %1$s cannot be read (%2$s); its drives are not mapped"),
+                      {file, platform::SystemErrorText(error)})
+              << '\n';
+    return;
+  }
+  for (const int line : remembered->badLines) {
+    std::cerr << program << ": "
+              << Fill(Tr("warning: %1$s, line %2$s: not a letter, '=' and an absolute folder; "
+                         "left out"),
+                      {file, std::to_string(line)})
+              << '\n';
+  }
 }
 
 }  // namespace
@@ -152,11 +175,13 @@ ProgramOptions::ProgramOptions(CLI::App& app) : app_(app) {
   app_.set_help_flag("-h,--help", "Print this help and exit");
   app_.set_version_flag("--version", std::string(ZEL_VERSION), "Print the version and exit");
   // One mapping each time: a vector option would otherwise take the album after it as well.
-  drive_ = app_.add_option("--drive", drives_,
-                           "Map a drive letter to a folder of this machine, as C=/mnt/c "
-                           "(repeatable; after those of ZELRESIZE_DRIVES)")
-               ->allow_extra_args(false)
-               ->option_text("X=DIR");
+  CLI::Option* drive =
+      app_.add_option("--drive", drives_,
+                      "Map a drive letter to a folder of this machine, as C=/mnt/c "
+                      "(repeatable; after those of ZELRESIZE_DRIVES)")
+          ->allow_extra_args(false)
+          ->option_text("X=DIR");
+  anyText_.push_back(drive);
 }
 
 std::optional<int> ProgramOptions::Parse(int argc, char** argv) {
@@ -168,10 +193,11 @@ std::optional<int> ProgramOptions::Parse(int argc, char** argv) {
     std::cerr << app_.get_name() << ": " << DescribeParseError(app_, e) << '\n';
     return kExitUsage;
   }
-  if (const auto refused = ArgumentWithoutProgramForm(app_, drive_)) {
+  if (const auto refused = ArgumentWithoutProgramForm(app_, anyText_)) {
     std::cerr << app_.get_name() << ": " << *refused << '\n';
     return kExitUsage;
   }
+  MapRememberedDrives(app_.get_name());
   // The well-formed parts are taken all the same; the others are not silently lost.
   if (!platform::MapDrivesFromEnvironment()) {
     std::cerr << app_.get_name() << ": "

@@ -1,8 +1,9 @@
 // What the command lines of both programs, zelresize and zelresize-cli, have in common: --help,
-// --version, --drive X=DIR (repeatable, after the drives of ZELRESIZE_DRIVES), exit status 2 for a
-// usage error, and the refusal of arguments that the program's CP932 text cannot hold. Read
-// before anything else, so it needs no display. Its messages are in the language zelresize-cli
-// chose (InitMessages); the desktop program, which chooses none, says them in English.
+// --version, the drives remembered in the settings file, then those of ZELRESIZE_DRIVES, then
+// --drive X=DIR (repeatable), exit status 2 for a usage error, and the refusal of arguments that
+// the program's CP932 text cannot hold. Read before anything else, so it needs no display. Its
+// messages are in the language zelresize-cli chose (InitMessages); the desktop program, which
+// chooses none, says them in English.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -30,9 +31,14 @@ class ProgramOptions {
   // or option, the argument and its character).
   std::optional<int> Parse(int argc, char** argv);
 
+  // Leaves the values of `option` to the program, which tells itself what it cannot use of them
+  // (the desktop program, in a message box over its window).
+  void KeepAnyText(CLI::Option* option) { anyText_.push_back(option); }
+
  private:
   CLI::App& app_;
-  CLI::Option* drive_ = nullptr;  // its folders are host paths, not program text
+  // Options whose values need not be program text: the folders of --drive are host paths.
+  std::vector<const CLI::Option*> anyText_;
   std::vector<std::string> drives_;
 };
 

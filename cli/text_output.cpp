@@ -70,8 +70,8 @@ std::string PathProblemOr(std::string_view programPath, std::string reason) {
   const std::string letter(1, platform::ToUpperAscii(full->front()));
   const std::optional<std::string> root = platform::DriveRoot(letter.front());
   if (!root) {
-    return Fill(Tr("drive %1$s: is not mapped; map it with --drive %1$s=DIR or "
-                   "ZELRESIZE_DRIVES=\"%1$s=DIR\""),
+    return Fill(Tr("drive %1$s: is not mapped; remember it with 'zelresize-cli drive %1$s DIR' "
+                   "or map it with --drive %1$s=DIR or ZELRESIZE_DRIVES=\"%1$s=DIR\""),
                 {letter});
   }
   if (!platform::IsExistingDirectory(letter + ":\\")) {

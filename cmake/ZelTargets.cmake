@@ -25,6 +25,10 @@ function(zel_core_part name)
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
 
+# The user's settings folder of every test: one that no test writes to, so that no test reads or
+# changes the settings of whoever runs it. A test that needs settings makes a folder of its own.
+set(ZEL_TEST_SETTINGS "XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/tests/no-settings")
+
 # zel_add_test(NAME SOURCES... [LINKS ...] [ENVIRONMENT NAME=value...]): a GoogleTest program
 # registered with CTest. With an environment the program is one CTest test run in it (the
 # discovered tests cannot carry a list of variables).
@@ -35,8 +39,10 @@ function(zel_add_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gtest_main GTest::gmock)
   if(ARG_ENVIRONMENT)
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES LABELS ${name} ENVIRONMENT "${ARG_ENVIRONMENT}")
+    set_tests_properties(${name} PROPERTIES LABELS ${name}
+                         ENVIRONMENT "${ZEL_TEST_SETTINGS};${ARG_ENVIRONMENT}")
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${name})
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                         PROPERTIES LABELS ${name} ENVIRONMENT ${ZEL_TEST_SETTINGS})
   endif()
 endfunction()

@@ -23,13 +23,6 @@ DriveTable& Table() {
 
 int LetterIndex(char letter) { return IsAsciiLetter(letter) ? ToUpperAscii(letter) - 'A' : -1; }
 
-// "/data/" and "/data" name one root; "/" stays "/".
-std::string NormalizeRoot(std::string_view directory) {
-  std::string root(directory);
-  while (root.size() > 1 && root.back() == '/') root.pop_back();
-  return root;
-}
-
 }  // namespace
 
 int MapDrive(char letter, std::string_view hostDirectory) {
@@ -38,7 +31,7 @@ int MapDrive(char letter, std::string_view hostDirectory) {
   if (hostDirectory.find('\0') != std::string_view::npos) return 0;
   DriveTable& table = Table();
   std::lock_guard lock(table.mutex);
-  table.roots[index] = NormalizeRoot(hostDirectory);
+  table.roots[index] = detail::NormalizeDriveRoot(hostDirectory);
   return 1;
 }
 
@@ -96,6 +89,12 @@ DriveType GetDriveType(std::string_view root) {
 }
 
 namespace detail {
+
+std::string NormalizeDriveRoot(std::string_view directory) {
+  std::string root(directory);
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  return root;
+}
 
 std::optional<std::string> DriveHostRoot(char letter) {
   const int index = LetterIndex(letter);

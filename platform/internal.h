@@ -12,10 +12,17 @@
 
 namespace zel::platform::detail {
 
+// A drive's root as the table keeps it: "/data/" and "/data" name one root; "/" stays "/".
+std::string NormalizeDriveRoot(std::string_view directory);
+
 // The host directory a drive letter maps to ("/" or a path without a trailing '/').
 std::optional<std::string> DriveHostRoot(char letter);
 // Every letter's root, index 0 for A:.
 std::array<std::optional<std::string>, 26> DriveTableSnapshot();
+
+// The user's settings folder: $XDG_CONFIG_HOME when it is absolute, else ~/.config; nullopt
+// without either.
+std::optional<std::string> ConfigHostFolder();
 
 // The host folder of the running executable, without a trailing '/' (except for "/").
 std::optional<std::string> ProgramHostFolder();

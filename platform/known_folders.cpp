@@ -53,10 +53,9 @@ std::string ReadHostText(const std::string& hostPath, std::size_t limit) {
 
 // The value of XDG_DESKTOP_DIR in a user-dirs.dirs file: "$HOME/..." or an absolute path.
 std::optional<std::string> XdgDesktop(const std::string& home) {
-  std::string configHome;
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  configHome = (xdg != nullptr && xdg[0] == '/') ? std::string(xdg) : home + "/.config";
-  std::istringstream in(ReadHostText(configHome + "/user-dirs.dirs", kUserDirsBytes));
+  const std::optional<std::string> configHome = detail::ConfigHostFolder();
+  if (!configHome) return std::nullopt;
+  std::istringstream in(ReadHostText(*configHome + "/user-dirs.dirs", kUserDirsBytes));
   std::string line;
   while (std::getline(in, line)) {
     const std::string key = "XDG_DESKTOP_DIR=";
@@ -94,6 +93,15 @@ std::optional<std::string> ProgramFolder() {
 }
 
 namespace detail {
+
+std::optional<std::string> ConfigHostFolder() {
+  // A relative XDG_CONFIG_HOME is to be ignored, as the XDG base directories say.
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg != nullptr && xdg[0] == '/') return std::string(xdg);
+  const auto home = HomeDirectory();
+  if (!home) return std::nullopt;
+  return *home + "/.config";
+}
 
 std::optional<std::string> ProgramHostFolder() {
   char buffer[PATH_MAX];

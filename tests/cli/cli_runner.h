@@ -42,10 +42,13 @@ inline constexpr int kCliSeconds = 60;
 // zelresize-cli with `args`; its output goes through files named after `scratch` (a host path
 // prefix in a folder the test owns). Standard input is empty, as in a script. `environment`
 // holds NAME=value words set for the run. It speaks English unless `environment` names a
-// language: the caller's own language settings are left out.
+// language: the caller's own language settings are left out. Its settings folder is one that
+// does not exist unless `environment` names another: no run reads or changes the settings of
+// whoever runs the tests.
 inline CliRun RunCli(const std::string& scratch, const std::vector<std::string>& args,
                      const std::vector<std::string>& environment = {}) {
-  std::string command = "env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LANG";
+  std::string command = "env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LANG " +
+                        Quoted("XDG_CONFIG_HOME=" + scratch + ".settings");
   for (const std::string& variable : environment) command += " " + Quoted(variable);
   command += " timeout -k 5 " + std::to_string(kCliSeconds) + " " + Quoted(ZEL_CLI_PATH);
   for (const std::string& arg : args) command += " " + Quoted(arg);

@@ -193,10 +193,11 @@ TEST_F(LanguageTest, EveryKindOfMessageIsInTheLanguageOfTheRun) {
       {"an unmapped drive",
        {"info", "D:\\旅行\\夏.zel"},
        1,
-       "zelresize-cli: D:\\旅行\\夏.zel: drive D: is not mapped; map it with --drive D=DIR or "
-       "ZELRESIZE_DRIVES=\"D=DIR\"\n",
-       "zelresize-cli: D:\\旅行\\夏.zel: ドライブ D: は割り当てられていません。--drive D=DIR か "
-       "ZELRESIZE_DRIVES=\"D=DIR\" で割り当ててください\n"},
+       "zelresize-cli: D:\\旅行\\夏.zel: drive D: is not mapped; remember it with "
+       "'zelresize-cli drive D DIR' or map it with --drive D=DIR or ZELRESIZE_DRIVES=\"D=DIR\"\n",
+       "zelresize-cli: D:\\旅行\\夏.zel: ドライブ D: は割り当てられていません。"
+       "'zelresize-cli drive D DIR' で記憶させるか、--drive D=DIR か ZELRESIZE_DRIVES=\"D=DIR\" "
+       "で割り当ててください\n"},
       {"a CP932 refusal",
        {"set", "C:\\旅行\\trip.zel", "--title", "café"},
        2,

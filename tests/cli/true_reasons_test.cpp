@@ -26,8 +26,8 @@ class TrueReasonsTest : public ::testing::Test {
 
 TEST_F(TrueReasonsTest, AnUnmappedDriveSaysSoAndHowToMapIt) {
   const std::string howToMap =
-      "drive D: is not mapped; map it with --drive D=DIR or "
-      "ZELRESIZE_DRIVES=\"D=DIR\"";
+      "drive D: is not mapped; remember it with 'zelresize-cli drive D DIR' or map it with "
+      "--drive D=DIR or ZELRESIZE_DRIVES=\"D=DIR\"";
   const struct {
     std::vector<std::string> args;
     std::string err;
@@ -58,8 +58,9 @@ TEST_F(TrueReasonsTest, AnUnmappedDriveSaysSoAndHowToMapIt) {
   const test::CliRun out = Cli({"resize", "C:\\旅行\\夏.zel", "--out", "E:\\出力"});
   EXPECT_EQ(out.status, 1);
   EXPECT_EQ(out.err,
-            "zelresize-cli: the output folder E:\\出力\\: drive E: is not mapped; map it with "
-            "--drive E=DIR or ZELRESIZE_DRIVES=\"E=DIR\"; nothing was written\n");
+            "zelresize-cli: the output folder E:\\出力\\: drive E: is not mapped; remember it "
+            "with 'zelresize-cli drive E DIR' or map it with --drive E=DIR or "
+            "ZELRESIZE_DRIVES=\"E=DIR\"; nothing was written\n");
 }
 
 TEST_F(TrueReasonsTest, APathOver259BytesIsTooLong) {
