@@ -5,6 +5,7 @@
 #include "app/message_box.h"
 #include "app/program_text.h"
 #include "job/job_progress.h"
+#include "job/job_texts.h"
 
 namespace zel::app {
 
@@ -28,7 +29,16 @@ void GuiJobUi::OpenProgress(std::string_view text) {
 void GuiJobUi::CloseProgress() { delete window_.data(); }
 
 void GuiJobUi::ShowStatus(const JobStatus& status) {
-  if (window_) window_->ShowStatus(FromProgramText(status.line));
+  if (!window_) return;
+  // The job's last line says it finished; one that 中止, the close box or a quit ended early
+  // says it was stopped, after the same picture counter.
+  const bool stopped = state_.cancelRequested || state_.quitRequested;
+  if (stopped && status.step == job_text::kStepFinished && status.line.ends_with(status.step)) {
+    const std::string_view counter = status.line.substr(0, status.line.size() - status.step.size());
+    window_->ShowStatus(FromProgramText(counter) + QString::fromUtf8("処理を中止しました。"));
+    return;
+  }
+  window_->ShowStatus(FromProgramText(status.line));
 }
 
 void GuiJobUi::SetBarRange(int total) {

@@ -50,8 +50,10 @@ int main(int argc, char** argv) {
   CLI::App cli{"ZelResize: batch-resizes the pictures of an album.", "zelresize"};
   zel::cli::ProgramOptions options(cli);
   std::string albumPath;
-  cli.add_option("album", albumPath,
-                 "An album (.zel) to open, as if it were dropped on the window");
+  // A name the program cannot hold is told in a box over the window, not on a terminal that a
+  // file manager does not show.
+  options.KeepAnyText(cli.add_option(
+      "album", albumPath, "An album (.zel) to open, as if it were dropped on the window"));
   if (auto status = options.Parse(argc, argv)) return *status;
   // A job's pictures reuse the blocks of the one before; the window gives them back after the job.
   zel::platform::KeepFreedBlocksForReuse();
@@ -83,7 +85,10 @@ int main(int argc, char** argv) {
                    [&dialog](QSessionManager&) { dialog.RequestQuit(); });
 
   dialog.show();
-  if (!albumPath.empty()) dialog.OpenArgument(albumPath);
+  // Opened from the event loop, so that a box it shows is answered, or closed by a quit, there.
+  if (!albumPath.empty()) {
+    QTimer::singleShot(0, &dialog, [&dialog, &albumPath] { dialog.OpenArgument(albumPath); });
+  }
   const int exitCode = application.exec();
   ShutdownApp(app);
   return exitCode;

@@ -19,10 +19,14 @@
 #include "app/app_look.h"
 #include "app/dialog_builder.h"
 #include "app/gui_job_ui.h"
+#include "app/job_report.h"
 #include "app/jpeg_settings_dialog.h"
+#include "app/message_box.h"
 #include "app/painter_canvas.h"
 #include "app/program_text.h"
+#include "app/reasons.h"
 #include "app/resize_method_dialog.h"
+#include "app/settings_refusal.h"
 #include "browser/directory_picker.h"
 #include "browser/listing_pump.h"
 #include "job/batch_job.h"
@@ -88,6 +92,37 @@ std::string PathFieldText(const QLineEdit& field) {
 // "001": the number of a row, at least three digits.
 QString RowNumber(std::uint32_t index) {
   return QStringLiteral("%1").arg(index + 1, 3, 10, QLatin1Char('0'));
+}
+
+// Keeps the first message of an album load, to be told within the box that says why the album
+// does not open.
+class FirstAlbumMessage : public AlbumNotifier {
+ public:
+  void ShowError(std::string_view, std::string_view text) override {
+    if (text_.empty()) text_ = text;
+  }
+  const std::string& Text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+// The box that says why the album `name` (as the user gave it) does not open.
+Notice AlbumNotOpened(const QString& name, const QString& why, bool albumKept) {
+  QString text = QString::fromUtf8("「%1」を開けません。\n%2").arg(name, why);
+  if (albumKept) text += QString::fromUtf8("\n開いていたアルバムはそのままです。");
+  return {QMessageBox::Warning, QString::fromUtf8("アルバムを開けません"), text, {}};
+}
+
+// Why a file name from outside (the program's argument, a dropped file's name) cannot be program
+// text.
+QString WithoutProgramForm(const platform::CharacterWithoutForm& missing) {
+  if (!missing.isUtf8) return QString::fromUtf8("名前に文字として読めないバイトがあります。");
+  return QString::fromUtf8(
+             "名前の「%1」は、アルバムの文字コード（CP932）にない文字です。"
+             "この文字を含まない名前に変えてから開いてください。")
+      .arg(QString::fromUtf8(missing.character.data(),
+                             static_cast<qsizetype>(missing.character.size())));
 }
 
 }  // namespace
@@ -178,7 +213,11 @@ int MainDialog::CollectSettings() {
   settings_.sizeUnit = sizeUnit_->currentIndex();
   settings_.keepAspect = keepAspect_->isChecked() ? 1 : 0;
   std::string directory = ToProgramText(outputDirectory_->text());
-  platform::EnsureTrailingSeparator(directory);  // an empty field gives "\", the drive's root
+  // An empty or blank field stays so, to be refused: a separator would make it a folder of the
+  // current drive.
+  if (directory.find_first_not_of(' ') != std::string::npos) {
+    platform::EnsureTrailingSeparator(directory);
+  }
   platform::CutTo(directory, platform::kMaxPath - 1);
   settings_.outputDirectory = std::move(directory);
   settings_.baseFileName = PathFieldText(*baseFileName_);
@@ -207,7 +246,21 @@ int MainDialog::FillItemList() {
 }
 
 void MainDialog::OpenAlbumFile(std::string_view path, bool resetOutputDirectory) {
-  // Whatever it read is shown, also after a failure, which it has told through its notifier.
+  // Read aside first: an album that cannot be read whole is refused with its reason, and the one
+  // that was open stays.
+  {
+    FirstAlbumMessage message;
+    ZelPictureDocument trial;
+    trial.SetNotifier(&message);
+    if (const AlbumResult result = trial.Load(path); result != AlbumResult::kDone) {
+      QString why = DescribeAlbumLoadFailure(result);
+      if (!message.Text().empty()) why += QLatin1Char('\n') + FromProgramText(message.Text());
+      ShowNotice(this, AlbumNotOpened(FromProgramText(path), why, !state_.albumPath.empty()));
+      return;
+    }
+  }
+  // Should the file change between the two reads, whatever this read is shown, as the dialog
+  // always has; a failure has been told through the album's notifier.
   static_cast<void>(album_.Load(path));
   std::size_t namePosition = 0;
   // A path that no longer resolves whole keeps the part that did, as the dialog always has.
@@ -231,8 +284,14 @@ void MainDialog::OpenDroppedFile(std::string_view path) {
 }
 
 void MainDialog::OpenArgument(std::string_view argument) {
-  // A name that has no CP932 form keeps a '?' and is then reported as not found.
-  OpenDroppedFile(platform::Utf8ToCp932Lossy(argument));
+  // Spelled as typed, so that a folder whose name CP932 folds (〜 and ～) is found as it is.
+  if (const std::optional<std::string> path = platform::TypedTextToCp932(argument)) {
+    OpenDroppedFile(*path);
+  } else if (const auto missing = platform::FirstCharacterWithoutCp932Form(argument)) {
+    const QString name =
+        QString::fromUtf8(argument.data(), static_cast<qsizetype>(argument.size()));
+    ShowNotice(this, AlbumNotOpened(name, WithoutProgramForm(*missing), !state_.albumPath.empty()));
+  }
 }
 
 QRect MainDialog::ThumbnailRect() const {
@@ -255,21 +314,32 @@ void MainDialog::RequestQuit() {
 
 void MainDialog::Execute() {
   if (jobRunning_) return;
+  CollectSettings();
+  ShowSettings();
+  if (const std::optional<Notice> refusal = SettingsRefusal(settings_)) {
+    ShowNotice(this, *refusal);
+    return;
+  }
   jobRunning_ = true;
   setEnabled(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  CollectSettings();
-  ShowSettings();
+  JobSummary summary;
+  int ran = 0;
   {
     GuiJobUi ui(this, state_);
     // A job that does not start has told why through `ui`, or was declined there.
-    static_cast<void>(RunBatchJob(settings_, album_, ui, state_.cancelRequested));
+    ran = RunBatchJob(settings_, album_, ui, state_.cancelRequested, &summary);
   }
   platform::GiveBackFreedBlocks();
   QApplication::restoreOverrideCursor();
   setEnabled(true);
   jobRunning_ = false;
-  if (state_.quitRequested) close();
+  // A quit does not wait for anyone to read the summary.
+  if (state_.quitRequested) {
+    close();
+    return;
+  }
+  if (ran) ShowNotice(this, JobReport(summary, settings_));
 }
 
 void MainDialog::paintEvent(QPaintEvent* event) {
@@ -318,10 +388,18 @@ void MainDialog::dropEvent(QDropEvent* event) {
   const QList<QUrl> urls = event->mimeData()->urls();
   if (urls.isEmpty() || !urls.first().isLocalFile()) return;
   event->acceptProposedAction();
-  // Only the first file counts; a file outside every drive has no program path and is ignored.
-  if (auto path = platform::ProgramPathOf(urls.first().toLocalFile().toStdString())) {
+  // Only the first file counts.
+  const std::string hostPath = urls.first().toLocalFile().toStdString();
+  if (auto path = platform::ProgramPathOf(hostPath)) {
     OpenDroppedFile(*path);
+    return;
   }
+  // An album the program cannot name is told; any other file is ignored, as always.
+  if (!urls.first().fileName().endsWith(QStringLiteral(".zel"), Qt::CaseInsensitive)) return;
+  const auto missing = platform::FirstCharacterWithoutCp932Form(hostPath);
+  const QString why = missing ? WithoutProgramForm(*missing)
+                              : QString::fromUtf8("この場所はどのドライブにも含まれていません。");
+  ShowNotice(this, AlbumNotOpened(urls.first().toLocalFile(), why, !state_.albumPath.empty()));
 }
 
 void MainDialog::OpenChosenAlbum() {

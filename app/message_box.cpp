@@ -12,4 +12,16 @@ QMessageBox::StandardButton ShowMessageBox(QWidget* owner, std::string_view capt
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
+std::unique_ptr<QMessageBox> MakeNoticeBox(QWidget* owner, const Notice& notice) {
+  auto box = std::make_unique<QMessageBox>(notice.icon, notice.caption, notice.text,
+                                           QMessageBox::Ok, owner);
+  box->setTextFormat(Qt::PlainText);  // a path may hold "<"
+  // Paths and reasons are copied into reports and searches.
+  box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  if (!notice.details.isEmpty()) box->setDetailedText(notice.details);
+  return box;
+}
+
+void ShowNotice(QWidget* owner, const Notice& notice) { MakeNoticeBox(owner, notice)->exec(); }
+
 }  // namespace zel::app

@@ -12,6 +12,9 @@ class QProgressBar;
 namespace zel::app {
 
 class ProgressWindow : public QDialog {
+  // Known by its own type among the owner's windows (findChild), apart from its message boxes.
+  Q_OBJECT
+
  public:
   // `cancelRequested` is the application's stop request; opening clears it.
   ProgressWindow(std::atomic<bool>& cancelRequested, QWidget* owner);

@@ -3,11 +3,13 @@
 #include <QFileInfo>
 
 #include "app/gui_job_ui.h"
+#include "app/job_report.h"
 #include "app/jpeg_settings_dialog.h"
 #include "app/main_dialog.h"
 #include "app/resize_method_dialog.h"
 #include "browser/directory_picker.h"
 #include "browser/open_album_dialog.h"
+#include "job/batch_job.h"
 #include "job/job_progress.h"
 #include "job/job_texts.h"
 #include "platform/host.h"
@@ -58,6 +60,24 @@ QWidget* ProgressScene(SceneContext& context) {
   return ui->Window();
 }
 
+// The box at the end of a job on the sample album in which one picture was missing and one was
+// of a kind no reader takes.
+QWidget* JobReportScene(SceneContext& context) {
+  context.settings.outputDirectory = "S:\\small\\";
+  JobSummary summary;
+  summary.pictures = 4;
+  summary.saved = 2;
+  summary.albumWritten = true;
+  summary.albumPath = "S:\\small\\RS_sample.zel";
+  summary.failures = {
+      {1, "S:\\tower.bmp", PictureFailure::kNotRead, LoadResult::kNoSize, {}},
+      {3, "S:\\sunset.png", PictureFailure::kNotRead, LoadResult::kNotThisFormat, {}}};
+  std::shared_ptr<QMessageBox> box = MakeNoticeBox(nullptr, JobReport(summary, context.settings));
+  context.keep.push_back(box);
+  box->show();
+  return box.get();
+}
+
 // A file browser dialog kept with its configuration for as long as the picture needs.
 struct BrowserScene {
   browser::OpenAlbumState albums;
@@ -102,6 +122,7 @@ constexpr Scene kScenes[] = {
     {kProgressDialogId, ProgressScene},
     {kOpenAlbumDialogId, OpenAlbumScene},
     {kDirectoryPickerDialogId, DirectoryPickerScene},
+    {0, JobReportScene, "job-report"},
 };
 
 }  // namespace

@@ -27,8 +27,10 @@ struct SceneContext {
 using MakeScene = QWidget* (*)(SceneContext& context);
 
 struct Scene {
-  int dialogId;
+  int dialogId;  // 0 for a window that is no dialog template
   MakeScene make;
+  // The picture's file name without ".png"; "dialog-ID" when none.
+  const char* name = nullptr;
 };
 
 std::span<const Scene> AllScenes();

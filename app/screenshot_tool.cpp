@@ -1,7 +1,9 @@
-// zelresize-screenshots OUTDIR [ID...]: saves a picture of every dialog of the program (or of the
-// dialogs given by id) as OUTDIR/dialog-ID.png. Run by scripts/screenshots under an X server
-// without a screen. A window manager would draw the caption; there is none, so the picture gets a
-// plain caption bar with the window's icon and title, for the title to be checked too.
+// zelresize-screenshots OUTDIR [ID|NAME...]: saves a picture of every dialog of the program (or of
+// the dialogs given by id, or of the windows given by name) as OUTDIR/dialog-ID.png, or
+// OUTDIR/NAME.png for a window that is no dialog template (job-report: the box at a job's end).
+// Run by scripts/screenshots under an X server without a screen. A window manager would draw the
+// caption; there is none, so the picture gets a plain caption bar with the window's icon and
+// title, for the title to be checked too.
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
@@ -36,7 +38,7 @@ int main(int argc, char** argv) {
   zel::app::SetUpLook(application);
   const QStringList args = application.arguments().mid(1);
   if (args.isEmpty()) {
-    std::fprintf(stderr, "usage: zelresize-screenshots OUTDIR [DIALOG-ID...]\n");
+    std::fprintf(stderr, "usage: zelresize-screenshots OUTDIR [DIALOG-ID|NAME...]\n");
     return 2;
   }
   const QDir out(args.first());
@@ -48,13 +50,18 @@ int main(int argc, char** argv) {
 
   int failures = 0;
   for (const zel::app::Scene& scene : zel::app::AllScenes()) {
-    if (args.size() > 1 && !args.contains(QString::number(scene.dialogId))) continue;
+    const QString name = scene.name ? QString::fromUtf8(scene.name)
+                                    : QStringLiteral("dialog-%1").arg(scene.dialogId);
+    if (args.size() > 1 && !args.contains(QString::number(scene.dialogId)) &&
+        !args.contains(name)) {
+      continue;
+    }
     zel::app::SceneContext context;
     context.sampleAlbum = sampleAlbum;
     QWidget* window = scene.make(context);
-    const QString path = out.filePath(QStringLiteral("dialog-%1.png").arg(scene.dialogId));
+    const QString path = out.filePath(name + QStringLiteral(".png"));
     if (!window || !QTest::qWaitForWindowExposed(window) || !WithCaption(*window).save(path)) {
-      std::fprintf(stderr, "dialog %d: no picture\n", scene.dialogId);
+      std::fprintf(stderr, "%s: no picture\n", qPrintable(name));
       ++failures;
       continue;
     }

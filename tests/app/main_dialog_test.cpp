@@ -1,5 +1,6 @@
 // Dialog 101 as a person meets it: start values, the Y-follows-X rule, opening and dropping
-// albums, the output settings reaching a job, and a job stopped from its progress window.
+// albums (and refusing those that cannot be read), the output settings reaching a job or refused
+// before it, the summary at a job's end, and a job stopped from its progress window.
 #define QTEST_QPA_MOUSE_HANDLING
 #include "app/main_dialog.h"
 
@@ -17,14 +18,17 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QtTest>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "album/title_reader.h"
 #include "album/zel_document.h"
 #include "app/app_look.h"
 #include "app/dialog_builder.h"
+#include "app/job_report.h"
 #include "app/progress_window.h"
 #include "imageout/bmp_writer.h"
 #include "platform/host.h"
@@ -70,6 +74,16 @@ std::string MakeAlbum(const testkit::TempDrive& drive, int count, std::int32_t c
   return path;
 }
 
+// A Zel album whose title claims more bytes than its header holds, and no items.
+std::string AlbumWithOverlongTitle() {
+  std::string bytes = "-ZELFile V1.00-\r";
+  // The header's marker and size, the title's keyword and length, the end marker twice.
+  for (std::uint32_t word : {0xFFFFFFFFu, 8u, 2u, 40u, 0xFFFF0000u, 0xFFFF0000u}) {
+    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<char>(word >> shift));
+  }
+  return bytes;
+}
+
 // Types text as an input method commits it: the only way Japanese reaches a field in a test.
 void Commit(QLineEdit& field, const QString& text) {
   QInputMethodEvent event;
@@ -101,6 +115,77 @@ void FocusAlbum(QDialog& dialog, const QString& name) {
 void ClickIn(QDialog& dialog, int id) {
   QTest::mouseClick(Control<QPushButton>(dialog, id), Qt::LeftButton);
 }
+
+// What a box of the program said.
+struct BoxSeen {
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QString caption;
+  QString text;
+  QString details;
+};
+
+// Runs `act`, pressing OK in every box with an OK button that shows meanwhile (questions are left
+// to their own scripts); the boxes answered, in order.
+std::vector<BoxSeen> AnsweringBoxes(const std::function<void()>& act) {
+  std::vector<BoxSeen> seen;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible() || !box->button(QMessageBox::Ok)) return;
+    seen.push_back({box->icon(), box->windowTitle(), box->text(), box->detailedText()});
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+  });
+  poll.start(0);
+  act();
+  return seen;
+}
+
+// Every file and folder below the drive's root, as host paths relative to it.
+QStringList EntriesOf(const testkit::TempDrive& drive) {
+  QStringList entries;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(drive.Root())) {
+    entries << QString::fromStdString(std::filesystem::relative(entry.path(), drive.Root()));
+  }
+  entries.sort();
+  return entries;
+}
+
+// A folder of the drive that nothing can be written to, for as long as it lives: a read-only
+// file system mounted on it where this machine allows it, else a folder without write permission
+// (which does not hold back root). Usable() says whether either holds.
+class UnwritableFolder {
+ public:
+  UnwritableFolder(const testkit::TempDrive& drive, const std::string& relative)
+      : host_(drive.HostPath(relative)) {
+    drive.MakeDir(relative);
+    mounted_ =
+        std::system(("mount -t tmpfs -o ro,size=64k tmpfs '" + host_ + "' 2>/dev/null").c_str()) ==
+        0;
+    if (!mounted_) {
+      std::filesystem::permissions(
+          host_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    }
+    usable_ = mounted_ || !drive.WriteFile(relative + "\\probe", std::string("x"));
+  }
+  ~UnwritableFolder() {
+    if (mounted_) static_cast<void>(std::system(("umount '" + host_ + "'").c_str()));
+    std::filesystem::permissions(host_, std::filesystem::perms::owner_all);
+  }
+  UnwritableFolder(const UnwritableFolder&) = delete;
+  UnwritableFolder& operator=(const UnwritableFolder&) = delete;
+
+  bool Usable() const { return usable_; }
+  // How the system says why a file cannot be made there.
+  QString Reason() const {
+    return QString::fromUtf8(mounted_ ? "読み取り専用のファイルシステムです"
+                                      : "アクセスが許可されていません");
+  }
+
+ private:
+  std::string host_;
+  bool mounted_ = false;
+  bool usable_ = false;
+};
 
 }  // namespace
 
@@ -257,6 +342,8 @@ class MainDialogTest : public QObject {
     QTest::newRow("no such album") << QStringLiteral("写真/none.zel") << "";
   }
 
+  // An album that is not, or a name the program cannot hold, is refused in a box that says why.
+
   void theArgumentOpensTheAlbumItNames() {
     QFETCH(QString, argument);
     QFETCH(QString, name);
@@ -266,9 +353,109 @@ class MainDialogTest : public QObject {
     drive_->WriteFile(photos + "\\p0.bmp", *drive_->ReadFile("photos\\p0.bmp"));
     testkit::CurrentFolder current(*drive_, "");
     argument.replace(QStringLiteral("{root}"), QString::fromStdString(drive_->Root()));
-    dialog_->OpenArgument(argument.toStdString());
+    const auto boxes = AnsweringBoxes([&] { dialog_->OpenArgument(argument.toStdString()); });
     QCOMPARE(Field(1004).text(), name);
     QCOMPARE(album_->Count(), name == QStringLiteral("trip.zel") ? 1u : 0u);
+    // A file that is no album is ignored, as a drop of it is; a missing album is told.
+    if (argument.endsWith(QStringLiteral("none.zel"))) {
+      QCOMPARE(boxes.size(), 1u);
+      QVERIFY2(boxes[0].text.contains(QStringLiteral("ファイルがありません")),
+               qPrintable(boxes[0].text));
+    } else {
+      QCOMPARE(boxes.size(), 0u);
+    }
+  }
+
+  // An album that cannot be read whole is refused with its reason; the album that was open stays,
+  // with the settings it gave.
+  void anAlbumThatCannotBeReadKeepsTheOpenOne_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("cut short") << "cut"
+                               << "途中で終わっています";
+    QTest::newRow("damaged") << "damaged"
+                             << "アルバムが壊れています。\nZel";
+    QTest::newRow("empty") << "empty"
+                           << "ZelアルバムでもGFIインデックスファイルでもありません";
+    QTest::newRow("not an album") << "text"
+                                  << "ZelアルバムでもGFIインデックスファイルでもありません";
+    QTest::newRow("FIFO") << "fifo"
+                          << "ファイルを開けません。普通のファイルではない";
+    QTest::newRow("folder") << "folder"
+                            << "フォルダです";
+    QTest::newRow("missing") << "missing"
+                             << "ファイルがありません";
+  }
+
+  void anAlbumThatCannotBeReadKeepsTheOpenOne() {
+    QFETCH(QString, kind);
+    QFETCH(QString, why);
+    dialog_->OpenAlbumFile(MakeAlbum(*drive_, 2), true);
+    Field(1027).setText(QStringLiteral("C:\\out\\"));
+    dialog_->CollectSettings();
+    const std::string whole = *drive_->ReadFile("photos\\trip.zel");
+    const std::string bad = "photos\\bad.zel";
+    if (kind == QStringLiteral("cut")) {
+      drive_->WriteFile(bad, whole.substr(0, whole.size() - 8));  // without its end markers
+    } else if (kind == QStringLiteral("damaged")) {
+      drive_->WriteFile(bad, AlbumWithOverlongTitle());
+    } else if (kind == QStringLiteral("empty")) {
+      drive_->WriteFile(bad, std::string());
+    } else if (kind == QStringLiteral("text")) {
+      drive_->WriteFile(bad, std::string("a shopping list\n"));
+    } else if (kind == QStringLiteral("fifo")) {
+      QCOMPARE(std::system(("mkfifo '" + drive_->HostPath(bad) + "'").c_str()), 0);
+    } else if (kind == QStringLiteral("folder")) {
+      drive_->MakeDir(bad);
+    }
+
+    const auto boxes = AnsweringBoxes([&] { DropFiles(*dialog_, {HostPath(bad)}); });
+    QCOMPARE(boxes.size(), 1u);
+    QCOMPARE(boxes[0].icon, QMessageBox::Warning);
+    QVERIFY2(boxes[0].text.startsWith(QStringLiteral("「C:\\photos\\bad.zel」を開けません。")),
+             qPrintable(boxes[0].text));
+    QVERIFY2(boxes[0].text.contains(why), qPrintable(boxes[0].text));
+    QVERIFY(boxes[0].text.endsWith(QStringLiteral("開いていたアルバムはそのままです。")));
+    QCOMPARE(Field(1004).text(), QStringLiteral("trip.zel"));
+    QCOMPARE(Field(1045).text(), QStringLiteral("Summer"));
+    QCOMPARE(album_->Count(), 2u);
+    QCOMPARE(album_->GetFileName(), std::string_view(drive_->ProgramPath("photos\\trip.zel")));
+    QCOMPARE(Get<QTreeWidget>(1032).topLevelItemCount(), 2);
+    QCOMPARE(Field(1027).text(), QStringLiteral("C:\\out\\"));
+    QCOMPARE(Field(1034).text(), QStringLiteral("RS_trip.zel"));
+  }
+
+  // A name that the program's text cannot hold (here the é of café) opens no album, and the box
+  // says which character; from the command line of a file manager, and dropped.
+  void anAlbumNameWithoutProgramFormIsTold_data() {
+    QTest::addColumn<bool>("dropped");
+    QTest::newRow("argument") << false;
+    QTest::newRow("dropped") << true;
+  }
+
+  void anAlbumNameWithoutProgramFormIsTold() {
+    QFETCH(bool, dropped);
+    MakeAlbum(*drive_, 1);
+    std::filesystem::create_directories(drive_->Root() + "/café");
+    std::filesystem::copy_file(drive_->HostPath("photos\\trip.zel"),
+                               drive_->Root() + "/café/x.zel");
+    const QString path = QString::fromStdString(drive_->Root() + "/café/x.zel");
+    const auto boxes = AnsweringBoxes([&] {
+      if (dropped) {
+        DropFiles(*dialog_, {path});
+      } else {
+        dialog_->OpenArgument(path.toStdString());
+      }
+    });
+    QCOMPARE(boxes.size(), 1u);
+    QCOMPARE(boxes[0].caption, QStringLiteral("アルバムを開けません"));
+    QVERIFY2(boxes[0].text.startsWith(QStringLiteral("「%1」を開けません。").arg(path)),
+             qPrintable(boxes[0].text));
+    QVERIFY2(boxes[0].text.contains(QStringLiteral("「é」は、アルバムの文字コード（CP932）にない")),
+             qPrintable(boxes[0].text));
+    QCOMPARE(album_->Count(), 0u);
+    QCOMPARE(Field(1004).text(), QString());
+    QVERIFY(dialog_->isVisible());
   }
 
   void openResetsTheOutputFolderAndADropKeepsIt() {
@@ -373,11 +560,117 @@ class MainDialogTest : public QObject {
     QCOMPARE(album_->Count(), 0u);
   }
 
-  void anEmptyOutputFolderBecomesTheDriveRoot() {
-    Field(1027).clear();
-    Click(1000);  // no album: the job does nothing, the values are collected all the same
-    QCOMPARE(settings_.outputDirectory, std::string("\\"));
-    QCOMPARE(Field(1027).text(), QStringLiteral("\\"));
+  // Values that would send the job's files out of the output folder, or name an album that the
+  // open dialog does not list, are refused before anything is read or written.
+  void outputNamesThatLeaveTheFolderAreRefused_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("empty output folder") << 1027 << ""
+                                         << "出力ディレクトリが空です";
+    QTest::newRow("blank output folder") << 1027 << "   "
+                                         << "出力ディレクトリが空です";
+    QTest::newRow("..\\ in the file name") << 1030 << "..\\up"
+                                           << "ファイル名「..\\up」";
+    QTest::newRow("/ in the file name") << 1030 << "a/b"
+                                        << "ファイル名「a/b」";
+    QTest::newRow("..\\ in the album name") << 1034 << "..\\up.zel"
+                                            << "「..\\up.zel」";
+    QTest::newRow("album name without .zel") << 1034 << "trip"
+                                             << "「.zel」で終わる名前";
+    QTest::newRow("album name ending in .jpg") << 1034 << "OutGrp00000.jpg"
+                                               << "「.zel」で終わる名前";
+  }
+
+  void outputNamesThatLeaveTheFolderAreRefused() {
+    QFETCH(int, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, why);
+    dialog_->OpenAlbumFile(MakeAlbum(*drive_, 2, 0, 40), true);
+    drive_->MakeDir("photos\\small");
+    // A rooted or relative path would resolve inside the drive, where it is looked for.
+    testkit::CurrentFolder current(*drive_, "photos\\small");
+    Field(1027).setText(QStringLiteral("C:\\photos\\small"));
+    Field(field).setText(typed);
+    const QStringList before = EntriesOf(*drive_);
+
+    const auto boxes = AnsweringBoxes([&] { Click(1000); });
+    QCOMPARE(boxes.size(), 1u);
+    QCOMPARE(boxes[0].icon, QMessageBox::Warning);
+    QVERIFY2(boxes[0].text.contains(why), qPrintable(boxes[0].text));
+    QVERIFY(boxes[0].text.contains(QStringLiteral("何も書き込んでいません")));
+    QCOMPARE(EntriesOf(*drive_), before);
+    QVERIFY(dialog_->isEnabled());
+    QCOMPARE(Field(field).text(), typed);  // left as typed, to be mended
+  }
+
+  // The box at the end of a job: how many pictures of how many went where, each one that did not
+  // with its reason, and a job that wrote nothing told as an error.
+  void theJobEndsWithItsSummary_data() {
+    QTest::addColumn<int>("pictures");
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<int>("named");     // pictures named in the box
+    QTest::addColumn<int>("detailed");  // pictures named in its details, 0: no details
+    const QString folder = QStringLiteral("出力フォルダ: C:\\photos\\");
+    QTest::newRow("all written") << 2 << "" << int(QMessageBox::Information)
+                                 << QStringList{"2枚中2枚の画像を書き込みました。", folder,
+                                                "アルバム: C:\\photos\\RS_trip.zel"}
+                                 << 0 << 0;
+    QTest::newRow("one missing picture of three")
+        << 3 << "missing" << int(QMessageBox::Warning)
+        << QStringList{"3枚中2枚の画像を書き込みました。", folder,
+                       "アルバム: C:\\photos\\RS_trip.zel", "書き込めなかった画像:",
+                       "2枚目  C:\\photos\\p1.bmp\n    読み込めません: ファイルがありません"}
+        << 1 << 0;
+    QTest::newRow("X = 0") << 7 << "zero" << int(QMessageBox::Critical)
+                           << QStringList{"画像を1枚も書き込めませんでした（7枚中0枚）。",
+                                          folder,
+                                          "アルバムは作っていません",
+                                          "1枚目  C:\\photos\\p0.bmp",
+                                          "縮小後の大きさが0か、大きすぎます",
+                                          "ほか2件は詳細に示します。"}
+                           << kPicturesShownInReport << 7;
+    QTest::newRow("read-only folder")
+        << 3 << "read-only" << int(QMessageBox::Critical)
+        << QStringList{"画像を1枚も書き込めませんでした（3枚中0枚）。",
+                       "出力フォルダ: C:\\locked\\", "アルバムは作っていません",
+                       "3枚目  C:\\photos\\p2.bmp\n    書き込めません: ファイルを作れません（"}
+        << 3 << 0;
+  }
+
+  void theJobEndsWithItsSummary() {
+    QFETCH(int, pictures);
+    QFETCH(QString, situation);
+    QFETCH(int, icon);
+    QFETCH(QStringList, said);
+    QFETCH(int, named);
+    QFETCH(int, detailed);
+    dialog_->OpenAlbumFile(MakeAlbum(*drive_, pictures, 0, 40), true);
+    std::unique_ptr<UnwritableFolder> locked;
+    if (situation == QStringLiteral("missing")) {
+      std::filesystem::remove(drive_->HostPath("photos\\p1.bmp"));
+    } else if (situation == QStringLiteral("zero")) {
+      Field(1011).setText(QStringLiteral("0"));
+      Field(1013).setText(QStringLiteral("0"));
+    } else if (situation == QStringLiteral("read-only")) {
+      locked = std::make_unique<UnwritableFolder>(*drive_, "locked");
+      if (!locked->Usable()) QSKIP("no folder here can be made unwritable");
+      Field(1027).setText(QStringLiteral("C:\\locked"));
+      said << locked->Reason();
+    }
+
+    const auto boxes = AnsweringBoxes([&] { Click(1000); });
+    QCOMPARE(boxes.size(), 1u);
+    const BoxSeen& summary = boxes[0];
+    QCOMPARE(summary.caption, QStringLiteral("処理の結果"));
+    QCOMPARE(int(summary.icon), icon);
+    for (const QString& words : said) {
+      QVERIFY2(summary.text.contains(words), qPrintable(words + " not in:\n" + summary.text));
+    }
+    QCOMPARE(summary.text.count(QStringLiteral("枚目  ")), named);
+    QCOMPARE(summary.details.count(QStringLiteral("枚目  ")), detailed);
     QVERIFY(dialog_->isEnabled());
   }
 
@@ -389,7 +682,7 @@ class MainDialogTest : public QObject {
     QCOMPARE(forty.size(), 40);
     Commit(title, forty);
     QCOMPARE(title.text(), forty);
-    Click(1000);
+    AnsweringBoxes([&] { Click(1000); });
 
     std::string stored;
     QVERIFY(ReadZelTitle(drive_->ProgramPath("photos\\RS_trip.zel"), nullptr, &stored, 1000) ==
@@ -520,11 +813,16 @@ class MainDialogTest : public QObject {
       }
     });
     watch.start(0);
-    Click(1000);
+    const auto boxes = AnsweringBoxes([&] { Click(1000); });
     watch.stop();
 
     QVERIFY(stopped);
-    QCOMPARE(lastStatus, QStringLiteral("（3/5）  処理が終了しました。"));
+    QCOMPARE(lastStatus, QStringLiteral("（3/5）  処理を中止しました。"));
+    QCOMPARE(boxes.size(), 1u);
+    QCOMPARE(boxes[0].icon, QMessageBox::Warning);
+    QVERIFY2(boxes[0].text.startsWith(
+                 QStringLiteral("処理を中止しました。5枚中2枚の画像を書き込みました。")),
+             qPrintable(boxes[0].text));
     QVERIFY(!dialog_->findChild<ProgressWindow*>());
     QVERIFY(dialog_->isEnabled());
     ZelPictureDocument written;
@@ -538,7 +836,7 @@ class MainDialogTest : public QObject {
   // The job's boxes come up over the disabled main dialog and take their answer there.
   void theJobsBoxesCanBeAnswered() {
     dialog_->OpenAlbumFile(MakeAlbum(*drive_, 2, 0, 40), true);
-    Click(1000);
+    AnsweringBoxes([&] { Click(1000); });
     QVERIFY(drive_->Exists("photos\\OutGrp00001.jpg"));
     std::filesystem::remove(drive_->HostPath("photos\\RS_trip.zel"));
 
@@ -576,10 +874,11 @@ class MainDialogTest : public QObject {
       QVERIFY(dialog_->JobRunning());
     });
     watch.start(0);
-    Click(1000);
+    const auto boxes = AnsweringBoxes([&] { Click(1000); });
     watch.stop();
 
     QVERIFY(asked);
+    QCOMPARE(boxes.size(), 0u);        // nobody waits for a summary when the program ends
     QVERIFY(!state_.cancelRequested);  // a quit is not the stop button
     QCOMPARE(closed.count(), 1);
     QVERIFY(!drive_->Exists("photos\\OutGrp00002.jpg"));
@@ -587,7 +886,7 @@ class MainDialogTest : public QObject {
 
   void aQuitDuringTheOverwriteQuestionWritesNothing() {
     dialog_->OpenAlbumFile(MakeAlbum(*drive_, 1, 0, 40), true);
-    Click(1000);
+    AnsweringBoxes([&] { Click(1000); });
     std::filesystem::remove(drive_->HostPath("photos\\RS_trip.zel"));
     QSignalSpy closed(dialog_.get(), &MainDialog::Closed);
     bool asked = false;

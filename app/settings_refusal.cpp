@@ -1,0 +1,56 @@
+#include "app/settings_refusal.h"
+
+#include <string>
+
+#include "app/program_text.h"
+#include "platform/program_path.h"
+
+namespace zel::app {
+namespace {
+
+QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+Notice Refusal(const QString& text) {
+  return {
+      QMessageBox::Warning, Text("実行できません"), text + Text("\n何も書き込んでいません。"), {}};
+}
+
+// A name typed for a file of the output folder: nothing that would reach another folder.
+bool IsPlainName(std::string_view name) {
+  // '/' is never the second byte of a double-byte character; '\' may be.
+  return platform::FindSeparator(name) == std::string_view::npos &&
+         name.find('/') == std::string_view::npos;
+}
+
+bool IsBlank(std::string_view text) {
+  return text.find_first_not_of(' ') == std::string_view::npos;
+}
+
+}  // namespace
+
+std::optional<Notice> SettingsRefusal(const JobSettings& settings) {
+  if (IsBlank(settings.outputDirectory)) {
+    return Refusal(
+        Text("出力ディレクトリが空です。画像を書き込むフォルダを入力するか、"
+             "「選択」で選んでください。"));
+  }
+  if (!IsPlainName(settings.baseFileName)) {
+    return Refusal(Text("ファイル名「%1」には、フォルダの区切り（\\ や /）を使えません。"
+                        "画像は出力ディレクトリの中に書き込みます。")
+                       .arg(FromProgramText(settings.baseFileName)));
+  }
+  const std::string& album = settings.outputAlbumFileName;
+  if (!IsPlainName(album)) {
+    return Refusal(Text("\".zel\"ファイル名「%1」には、フォルダの区切り（\\ や /）を使えません。"
+                        "アルバムは出力ディレクトリの中に書き込みます。")
+                       .arg(FromProgramText(album)));
+  }
+  if (!platform::EqualIgnoringAsciiCase(platform::PathExtension(album), "zel")) {
+    return Refusal(Text("\".zel\"ファイル名「%1」は「.zel」で終わる名前にしてください。"
+                        "ほかの名前のアルバムは「開く」の一覧に出ません。")
+                       .arg(FromProgramText(album)));
+  }
+  return std::nullopt;
+}
+
+}  // namespace zel::app
