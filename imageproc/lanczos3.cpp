@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <numbers>
 
@@ -96,16 +97,18 @@ ZEL_VECTOR_CLONES void SplitPlanes(const std::int32_t* __restrict acc, std::size
   }
 }
 
-// The horizontal pass of one line into n output pixels.
+// The horizontal pass of one line into n output pixels; the planes begin at source column
+// `origin`.
 ZEL_VECTOR_CLONES void FilterColumns(const std::int16_t* blue, const std::int16_t* green,
                                      const std::int16_t* red, const std::int32_t* first,
-                                     const std::int16_t* weights, std::int32_t taps, std::int32_t n,
+                                     std::int32_t origin, const std::int16_t* weights,
+                                     std::int32_t taps, std::int32_t n,
                                      std::uint8_t* __restrict out) {
   for (std::int32_t j = 0; j < n; ++j) {
     const std::int16_t* __restrict w = weights + static_cast<std::size_t>(j) * taps;
-    const std::int16_t* __restrict b = blue + first[j];
-    const std::int16_t* __restrict g = green + first[j];
-    const std::int16_t* __restrict r = red + first[j];
+    const std::int16_t* __restrict b = blue + (first[j] - origin);
+    const std::int16_t* __restrict g = green + (first[j] - origin);
+    const std::int16_t* __restrict r = red + (first[j] - origin);
     std::int32_t sb = 0, sg = 0, sr = 0;
     for (std::int32_t t = 0; t < taps; ++t) {
       sb += w[t] * b[t];
@@ -129,13 +132,14 @@ class Lanczos3Engine final : public RowEngine {
     planeSize_ = static_cast<std::size_t>(src_.width) + tables_->columns.taps;
     planes_.assign(3 * planeSize_, 0);
     lines_.resize(static_cast<std::size_t>(std::max(tables_->rows.taps, 1)));
+    const auto destWidth = static_cast<std::int32_t>(tables_->columns.first.size());
+    SetWindow({0, destWidth, 0, source.pixels, source.rowBytes});
   }
 
   void Row(std::int32_t i) override {
     const Lanczos3Axis& columns = tables_->columns;
     const Lanczos3Axis& rows = tables_->rows;
-    const auto destWidth = static_cast<std::int32_t>(columns.first.size());
-    if (destWidth == 0) return;
+    if (window_.end <= window_.begin) return;
     const std::int32_t first = rows.first[i];
     const std::int32_t count = rows.count[i];
     const std::int16_t* weights = rows.weights.data() + static_cast<std::size_t>(i) * rows.taps;
@@ -144,21 +148,42 @@ class Lanczos3Engine final : public RowEngine {
     std::int16_t* blue = planes_.data();
     std::int16_t* green = blue + planeSize_;
     std::int16_t* red = green + planeSize_;
-    // The vertical pass in chunks that stay in the first-level cache while every line of the
-    // window is added to them.
-    const std::size_t pixels = static_cast<std::size_t>(src_.width);
+    // The vertical pass over the columns the window reads, in chunks that stay in the
+    // first-level cache while every line of the window is added to them.
+    const auto skipped = static_cast<std::size_t>(read_.first - src_.firstColumn);
+    const auto pixels = static_cast<std::size_t>(read_.last - read_.first + 1);
     for (std::size_t x0 = 0; x0 < pixels; x0 += kChunkPixels) {
       const std::size_t n = std::min(kChunkPixels, pixels - x0);
-      WeighLines(lines_.data(), weights, count, 3 * x0, 3 * n, acc_.data());
+      WeighLines(lines_.data(), weights, count, 3 * (skipped + x0), 3 * n, acc_.data());
       SplitPlanes(acc_.data(), n, blue + x0, green + x0, red + x0);
     }
-    FilterColumns(blue, green, red, columns.first.data(), columns.weights.data(), columns.taps,
-                  destWidth, dest_.Row(i));
+    const auto begin = static_cast<std::size_t>(window_.begin);
+    FilterColumns(blue, green, red, columns.first.data() + begin, read_.first,
+                  columns.weights.data() + begin * static_cast<std::size_t>(columns.taps),
+                  columns.taps, window_.end - window_.begin, dest_.Row(i) + 3 * begin);
   }
 
   LineSpan LinesOf(std::int32_t i) const override {
     const Lanczos3Axis& rows = tables_->rows;
     return {rows.first[i], rows.first[i] + rows.count[i] - 1};
+  }
+
+  ColumnSpan ColumnsOf(std::int32_t begin, std::int32_t end) const override {
+    const Lanczos3Axis& columns = tables_->columns;
+    ColumnSpan span{INT32_MAX, -1};
+    for (std::int32_t j = begin; j < end; ++j) {
+      span.first = std::min(span.first, columns.first[j]);
+      span.last = std::max(span.last, columns.first[j] + columns.count[j] - 1);
+    }
+    return span;
+  }
+
+  void SetWindow(const ColumnWindow& window) override {
+    window_ = window;
+    src_.firstColumn = window.firstSourceColumn;
+    src_.pixels = window.pixels;
+    src_.rowBytes = window.rowBytes;
+    if (window.end > window.begin) read_ = ColumnsOf(window.begin, window.end);
   }
 
  private:
@@ -167,6 +192,8 @@ class Lanczos3Engine final : public RowEngine {
   SourcePicture src_;
   DestinationRows dest_;
   std::shared_ptr<const Lanczos3Tables> tables_;
+  ColumnWindow window_{};
+  ColumnSpan read_{};                       // the source columns the window's columns read
   std::vector<const std::uint8_t*> lines_;  // the source lines of the current row's window
   std::array<std::int32_t, 3 * kChunkPixels> acc_;
   std::vector<std::int16_t> planes_;  // blue, green and red of the vertical pass, apart

@@ -26,7 +26,9 @@
 #include "imageproc/lanczos3.h"
 #include "imageproc/resample_internal.h"
 #include "imageproc/resample_kernels.h"
+#include "imageproc/resample_turned.h"
 #include "imageproc/row_engine.h"
+#include "imageproc/transform.h"
 #include "imageproc/working_memory.h"
 #include "platform/host.h"
 
@@ -104,12 +106,11 @@ class Engine final : public detail::RowEngine {
          std::int32_t destHeight, int method, std::int32_t stripColumns)
       : src_(source),
         dest_(dest),
-        destWidth_(destWidth),
         method_(method),
         sx_(static_cast<double>(source.width) / static_cast<double>(destWidth)),
         sy_(static_cast<double>(source.height) / static_cast<double>(destHeight)) {
     stripColumns_ = std::min(stripColumns, std::max(destWidth, 1));
-    stripCount_ = destWidth == 0 ? 0 : (destWidth + stripColumns_ - 1) / stripColumns_;
+    SetWindow({0, destWidth, 0, source.pixels, source.rowBytes});
   }
 
   // Obtains the working memory; throws std::bad_alloc when it cannot be had.
@@ -149,8 +150,8 @@ class Engine final : public detail::RowEngine {
     std::uint8_t* out = dest_.Row(i);
     const Position pv = PositionOf(i, sy_);
     for (std::int32_t s = 0; s < stripCount_; ++s) {
-      const std::int32_t j0 = s * stripColumns_;
-      const std::int32_t n = std::min(stripColumns_, destWidth_ - j0);
+      const std::int32_t j0 = window_.begin + s * stripColumns_;
+      const std::int32_t n = std::min(stripColumns_, window_.end - j0);
       if (s != builtStrip_) {
         BuildColumns(j0, n);
         samples_.Invalidate();
@@ -188,20 +189,48 @@ class Engine final : public detail::RowEngine {
     }
   }
 
+  detail::ColumnSpan ColumnsOf(std::int32_t begin, std::int32_t end) const override {
+    // Source columns grow with the destination column.
+    const std::int32_t lastX = src_.width - 1;
+    const Position first = PositionOf(begin, sx_);
+    const Position last = PositionOf(end - 1, sx_);
+    switch (method_) {
+      case kResampleNearest:
+        return {ClampIndex(static_cast<std::int64_t>(first.t), lastX),
+                ClampIndex(static_cast<std::int64_t>(last.t), lastX)};
+      case kResampleBilinear:
+        return {ClampIndex(first.base, lastX), ClampIndex(last.base + 1, lastX)};
+      default:
+        return {ClampIndex(first.base - 1, lastX), ClampIndex(last.base + 2, lastX)};
+    }
+  }
+
+  void SetWindow(const detail::ColumnWindow& window) override {
+    window_ = window;
+    src_.firstColumn = window.firstSourceColumn;
+    src_.pixels = window.pixels;
+    src_.rowBytes = window.rowBytes;
+    const std::int32_t columns = window.end - window.begin;
+    stripCount_ = columns <= 0 ? 0 : (columns + stripColumns_ - 1) / stripColumns_;
+    builtStrip_ = -1;
+  }
+
  private:
   void BuildColumns(std::int32_t j0, std::int32_t n) {
     const std::int32_t lastX = src_.width - 1;
+    const std::int32_t origin = src_.firstColumn;
     for (std::int32_t jj = 0; jj < n; ++jj) {
       const Position ph = PositionOf(static_cast<std::int64_t>(j0) + jj, sx_);
       if (method_ == kResampleNearest) {
-        offsets_[0][jj] =
-            3 * static_cast<std::uint32_t>(ClampIndex(static_cast<std::int64_t>(ph.t), lastX));
+        offsets_[0][jj] = 3 * static_cast<std::uint32_t>(
+                                  ClampIndex(static_cast<std::int64_t>(ph.t), lastX) - origin);
         continue;
       }
       const int taps = method_ == kResampleBilinear ? 2 : 4;
       const int first = method_ == kResampleBilinear ? 0 : -1;
       for (int k = 0; k < taps; ++k) {
-        offsets_[k][jj] = 3 * static_cast<std::uint32_t>(ClampIndex(ph.base + first + k, lastX));
+        offsets_[k][jj] =
+            3 * static_cast<std::uint32_t>(ClampIndex(ph.base + first + k, lastX) - origin);
       }
       for (int c = 0; c < 3; ++c) {
         fx_[3 * jj + c] = ph.fraction;
@@ -321,10 +350,10 @@ class Engine final : public detail::RowEngine {
 
   SourcePicture src_;
   detail::DestinationRows dest_;
-  std::int32_t destWidth_;
   int method_;
   double sx_, sy_;
   std::int32_t stripColumns_ = 1;
+  detail::ColumnWindow window_{};
   std::int32_t stripCount_ = 0;
   std::int32_t builtStrip_ = -1;
   std::array<std::vector<std::uint32_t>, 4> offsets_;  // byte offsets of the source columns
@@ -539,6 +568,90 @@ std::uint32_t RingLinesFor(std::int32_t sourceHeight, std::int32_t destHeight,
   return static_cast<std::uint32_t>(std::min<double>(lines, sourceHeight));
 }
 
+// The turned picture a band of its columns at a time: the source lines those columns are made
+// of pass through a ring, and each band is copied out of the ring turned, so that the engines
+// read it as rows of the turned picture.
+class TurnedBands {
+ public:
+  TurnedBands(const LineStream& stream, int turnCode)
+      : stream_(stream),
+        columnsFollowLines_(turnCode == kTransformCounterClockwise ||
+                            turnCode == kTransformTranspose),
+        rowsFromLeft_(turnCode == kTransformClockwise || turnCode == kTransformTranspose),
+        lineBytes_(DibRowBytes(static_cast<std::uint32_t>(stream.width), 24)) {}
+
+  StreamResult failure() const { return failure_; }
+
+  // The source lines turned columns first .. last are made of, in the order they come.
+  detail::LineSpan LinesOf(const detail::ColumnSpan& columns) const {
+    if (columnsFollowLines_) return {columns.first, columns.last};
+    return {LineOf(columns.last), LineOf(columns.first)};
+  }
+
+  // Room for bands of at most `columns` turned columns, and a ring of `lines` source lines;
+  // false without memory.
+  bool Reserve(std::int32_t columns, std::int32_t lines) {
+    ringLines_ = lines;
+    bandRowBytes_ = DibRowBytes(static_cast<std::uint32_t>(columns), 24);
+    try {
+      if (!detail::WorkingMemoryAllowed()) throw std::bad_alloc();
+      ring_.resize(static_cast<std::size_t>(lines) * lineBytes_);
+      band_.resize(static_cast<std::size_t>(stream_.width) * bandRowBytes_);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    return true;
+  }
+
+  // Columns first .. last of the turned picture, its top row first; false when a line could
+  // not be had. The ring holds every line the columns are made of.
+  bool Fill(const detail::ColumnSpan& columns) {
+    for (const std::int32_t last = LinesOf(columns).highest; fed_ <= last; ++fed_) {
+      if (!stream_.next(RingLine(fed_))) {
+        failure_ = StreamResult::kSourceFailed;
+        return false;
+      }
+    }
+    const auto turnedHeight = static_cast<std::size_t>(stream_.width);
+    for (std::int32_t u = columns.first; u <= columns.last; ++u) {
+      const std::uint8_t* line = RingLine(columnsFollowLines_ ? u : LineOf(u));
+      std::uint8_t* out = band_.data() + 3 * static_cast<std::size_t>(u - columns.first);
+      // Row v of the turned picture is source column v, or the one as far from the right.
+      const std::uint8_t* in = rowsFromLeft_ ? line : line + 3 * (turnedHeight - 1);
+      const std::ptrdiff_t step = rowsFromLeft_ ? 3 : -3;
+      for (std::size_t v = 0; v < turnedHeight; ++v, in += step, out += bandRowBytes_) {
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+      }
+    }
+    return true;
+  }
+
+  detail::ColumnWindow Window(std::int32_t begin, std::int32_t end,
+                              const detail::ColumnSpan& columns) const {
+    return {begin, end, columns.first, band_.data(), bandRowBytes_};
+  }
+
+ private:
+  // The source line that turned column u is made of, when the columns run against the lines.
+  std::int32_t LineOf(std::int32_t u) const { return stream_.height - 1 - u; }
+  std::uint8_t* RingLine(std::int32_t line) {
+    return ring_.data() + static_cast<std::size_t>(line % ringLines_) * lineBytes_;
+  }
+
+  const LineStream& stream_;
+  bool columnsFollowLines_;  // turned column u is source line u, else line height - 1 - u
+  bool rowsFromLeft_;        // turned row v is source column v, else column width - 1 - v
+  std::uint64_t lineBytes_;
+  std::int32_t ringLines_ = 1;
+  std::uint64_t bandRowBytes_ = 0;
+  std::vector<std::uint8_t> ring_;  // source line f at f modulo ringLines_
+  std::vector<std::uint8_t> band_;  // the turned columns of one band, top row first
+  std::int32_t fed_ = 0;
+  StreamResult failure_ = StreamResult::kDone;
+};
+
 }  // namespace
 
 BgrPixel FetchClampedPixel(const std::uint8_t* pixels, std::int64_t x, std::int64_t y,
@@ -641,6 +754,71 @@ StreamResult ResampleLinesTuned(const LineStream& stream, std::int32_t destWidth
   return streamer.failure();
 }
 
+StreamResult ResampleTurnedLinesTuned(const LineStream& stream, int turnCode,
+                                      std::int32_t destWidth, std::int32_t destHeight,
+                                      std::uint8_t* destPixels, int method,
+                                      ProgressCallback progress, std::intptr_t userData,
+                                      const ResampleTuning& tuning) {
+  const bool quarterTurn = turnCode == kTransformClockwise ||
+                           turnCode == kTransformCounterClockwise ||
+                           turnCode == kTransformTranspose || turnCode == kTransformTransverse;
+  if (!quarterTurn || !stream.topFirst || stream.width < 1 || stream.height < 1 || destWidth < 1 ||
+      destHeight < 1 || destPixels == nullptr || method < kResampleNearest ||
+      method > kResampleLanczos3 || tuning.stripColumns < 1 || tuning.bandColumns < 1) {
+    return StreamResult::kRefused;
+  }
+  if (DibRowBytes(static_cast<std::uint32_t>(stream.height), 24) > UINT32_MAX) {
+    return StreamResult::kRefused;
+  }
+  if (progress == nullptr) progress = NoProgress;
+
+  // The turned picture is as wide as the source is high; its columns come as the lines do.
+  SourcePicture turned{nullptr, stream.height, stream.width, 0, true, 0};
+  const DestinationRows dest{destPixels, DibRowBytes(static_cast<std::uint32_t>(destWidth), 24)};
+  auto engines = MakeEngines(turned, dest, destWidth, destHeight, method, tuning);
+  if (engines.empty()) return StreamResult::kNoMemory;
+
+  // Bands are made in the order their lines come: from the left when the turned picture's
+  // columns follow the lines, else from the right.
+  const bool fromLeft = turnCode == kTransformCounterClockwise || turnCode == kTransformTranspose;
+  const std::int32_t bands = (destWidth + tuning.bandColumns - 1) / tuning.bandColumns;
+  const auto bandOf = [&](std::int32_t k) -> std::pair<std::int32_t, std::int32_t> {
+    if (fromLeft)
+      return {k * tuning.bandColumns, std::min(destWidth, (k + 1) * tuning.bandColumns)};
+    return {std::max(0, destWidth - (k + 1) * tuning.bandColumns),
+            destWidth - k * tuning.bandColumns};
+  };
+  // The ring keeps every line fed that a later band may still read.
+  TurnedBands turnedBands(stream, turnCode);
+  std::int32_t widest = 1, ringLines = 1, fedUpTo = 0;
+  for (std::int32_t k = 0; k < bands; ++k) {
+    const auto [begin, end] = bandOf(k);
+    const detail::ColumnSpan columns = engines.front()->ColumnsOf(begin, end);
+    const detail::LineSpan lines = turnedBands.LinesOf(columns);
+    fedUpTo = std::max(fedUpTo, lines.highest);
+    widest = std::max(widest, columns.last - columns.first + 1);
+    ringLines = std::max(ringLines, fedUpTo - lines.lowest + 1);
+  }
+  if (!turnedBands.Reserve(widest, ringLines)) return StreamResult::kNoMemory;
+
+  switch (RunBatches(bands, progress, userData, [&](std::int32_t k, std::int32_t) {
+    const auto [begin, end] = bandOf(k);
+    const detail::ColumnSpan columns = engines.front()->ColumnsOf(begin, end);
+    if (!turnedBands.Fill(columns)) return 0;
+    for (auto& engine : engines) engine->SetWindow(turnedBands.Window(begin, end, columns));
+    RunRows(engines, 0, destHeight);
+    return 1;
+  })) {
+    case BatchesEnd::kDone:
+      return StreamResult::kDone;
+    case BatchesEnd::kStopped:
+      return StreamResult::kStopped;
+    case BatchesEnd::kFailed:
+      break;
+  }
+  return turnedBands.failure();
+}
+
 }  // namespace detail
 
 int ResampleDib(const BitmapInfoHeader& sourceHeader, const std::uint8_t* sourcePixels,
@@ -655,6 +833,13 @@ StreamResult ResampleLines(const LineStream& stream, std::int32_t destWidth,
                            std::intptr_t userData) {
   return detail::ResampleLinesTuned(stream, destWidth, destHeight, method, progress, userData,
                                     detail::ResampleTuning{});
+}
+
+StreamResult ResampleTurnedLines(const LineStream& stream, int turnCode, std::int32_t destWidth,
+                                 std::int32_t destHeight, std::uint8_t* destPixels, int method,
+                                 ProgressCallback progress, std::intptr_t userData) {
+  return detail::ResampleTurnedLinesTuned(stream, turnCode, destWidth, destHeight, destPixels,
+                                          method, progress, userData, detail::ResampleTuning{});
 }
 
 }  // namespace zel

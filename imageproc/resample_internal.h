@@ -17,6 +17,9 @@ inline constexpr std::int64_t kThreadedPixels = std::int64_t{1} << 18;
 // ResampleLines makes rows in batches of at most this many, between which it reads more lines.
 inline constexpr std::int32_t kStreamBatchRows = 32;
 
+// ResampleTurnedLines makes the destination in bands of this many columns.
+inline constexpr std::int32_t kTurnedBandColumns = 64;
+
 struct ResampleTuning {
   // Destination columns per strip, at least 1.
   std::int32_t stripColumns = kResampleStripColumns;
@@ -24,6 +27,8 @@ struct ResampleTuning {
   int threads = 0;
   // ResampleLines: rows made per batch at most, at least 1. The source lines they span are held.
   std::int32_t batchRows = kStreamBatchRows;
+  // ResampleTurnedLines: destination columns per band, at least 1.
+  std::int32_t bandColumns = kTurnedBandColumns;
 };
 
 // ResampleDib with chosen strips and threads, so that the tests can drive the paths that wide
@@ -37,5 +42,12 @@ struct ResampleTuning {
                                               std::int32_t destHeight, int method,
                                               ProgressCallback progress, std::intptr_t userData,
                                               const ResampleTuning& tuning);
+
+[[nodiscard]] StreamResult ResampleTurnedLinesTuned(const LineStream& stream, int turnCode,
+                                                    std::int32_t destWidth, std::int32_t destHeight,
+                                                    std::uint8_t* destPixels, int method,
+                                                    ProgressCallback progress,
+                                                    std::intptr_t userData,
+                                                    const ResampleTuning& tuning);
 
 }  // namespace zel::detail

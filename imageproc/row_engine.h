@@ -27,6 +27,9 @@ struct SourcePicture {
   // row r holding stored row r modulo ringRows; a row engine then reads only lines its caller
   // has put there.
   std::uint32_t ringRows = 0;
+  // The first column the lines hold: a picture seen through a window of its columns holds only
+  // those a destination window reads, column x at Line(y) + 3 (x - firstColumn).
+  std::int32_t firstColumn = 0;
 
   // Line y counted from the lowest line; y is already inside the picture.
   const std::uint8_t* Line(std::int32_t y) const {
@@ -55,6 +58,22 @@ struct LineSpan {
   std::int32_t highest;
 };
 
+// The source columns some destination columns read.
+struct ColumnSpan {
+  std::int32_t first;
+  std::int32_t last;
+};
+
+// Destination columns begin .. end - 1, read from source lines that hold the columns from
+// firstSourceColumn on: `pixels` and `rowBytes` take the place of the source picture's.
+struct ColumnWindow {
+  std::int32_t begin;
+  std::int32_t end;
+  std::int32_t firstSourceColumn;
+  const std::uint8_t* pixels;
+  std::uint64_t rowBytes;
+};
+
 // Computes destination rows, each from the source alone, so that any split of the rows between
 // engines on several threads gives the same bytes. An engine is used by one thread at a time.
 class RowEngine {
@@ -64,6 +83,12 @@ class RowEngine {
   virtual void Row(std::int32_t i) = 0;
   // The source lines row i reads. Both ends grow with i.
   virtual LineSpan LinesOf(std::int32_t i) const = 0;
+  // The source columns destination columns begin .. end - 1 read, first and last.
+  virtual ColumnSpan ColumnsOf(std::int32_t begin, std::int32_t end) const = 0;
+  // From now on rows are written only in the window's columns (all of them until then), and
+  // the source lines hold the columns from its first source column on, every one the window's
+  // columns read.
+  virtual void SetWindow(const ColumnWindow& window) = 0;
 };
 
 }  // namespace zel::detail

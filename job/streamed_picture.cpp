@@ -11,6 +11,7 @@
 #include "imagein/reader_choice.h"
 #include "imageout/picture_writer.h"
 #include "imageproc/resample.h"
+#include "imageproc/resample_turned.h"
 #include "imageproc/transform.h"
 #include "job/target_size.h"
 #include "platform/host.h"
@@ -88,17 +89,22 @@ class LineFeed {
 };
 
 // Where the rows go: straight into a JPEG file when they come top line first, as the file stores
-// them; otherwise into the output picture, written whole at the end.
+// them; otherwise, or when the output is made whole, into the output picture, written at the end.
 class RowSink {
  public:
-  RowSink(const JobSettings& settings, std::uint32_t width, std::uint32_t height, bool topFirst)
-      : settings_(settings), width_(width), height_(height), topFirst_(topFirst) {}
+  RowSink(const JobSettings& settings, std::uint32_t width, std::uint32_t height, bool topFirst,
+          bool madeWhole)
+      : settings_(settings),
+        width_(width),
+        height_(height),
+        topFirst_(topFirst),
+        madeWhole_(madeWhole) {}
 
   // Ready for rows; the failure otherwise, with the writer's answer in `write`.
   std::optional<PictureFailure> Begin(const std::string& path,
                                       std::span<const jpeg::Marker> markers, WriteOutcome& write) {
     markers_ = markers;
-    if (settings_.outputFormat == OutputFormat::kJpeg && topFirst_) {
+    if (settings_.outputFormat == OutputFormat::kJpeg && topFirst_ && !madeWhole_) {
       PictureInfoRecord record;
       record.width = static_cast<std::int32_t>(width_);
       record.height = static_cast<std::int32_t>(height_);
@@ -113,6 +119,9 @@ class RowSink {
     output_.Info().biSizeImage = static_cast<std::uint32_t>(output_.pixels.size());
     return std::nullopt;
   }
+
+  // The output picture's rows, lowest line first, for an output made whole.
+  std::uint8_t* Pixels() { return output_.pixels.data(); }
 
   bool Put(const std::uint8_t* row) {
     const std::uint32_t k = rows_++;
@@ -133,6 +142,7 @@ class RowSink {
   const JobSettings& settings_;
   std::uint32_t width_, height_;
   bool topFirst_;
+  bool madeWhole_;
   bool direct_ = false;
   JpegRowWriter writer_;
   DibImage output_;
@@ -180,15 +190,21 @@ class StreamedRoad final : public PictureRoad {
       return false;
     }
     code_ = EffectiveTransformCode(settings_, metadata_, albumCode_, loadIgnored_);
-    const std::optional<RowWiseTurn> turn = RowWise(code_);
     // The whole picture's road holds the source in 24 bits: one it could not hold goes that road.
     BitmapInfoHeader source24;
     source24.biWidth = static_cast<std::int32_t>(reader_.Width());
     source24.biHeight = static_cast<std::int32_t>(reader_.Height());
     source24.biBitCount = 24;
-    if (!turn || !LayoutOf(source24)) return false;
-    turn_ = *turn;
-    return true;
+    if (!LayoutOf(source24)) return false;
+    if (const std::optional<RowWiseTurn> turn = RowWise(code_)) {
+      turn_ = *turn;
+      return true;
+    }
+    // A quarter turn is resampled a band of columns at a time; one that keeps the turned size
+    // is only turned, which the whole picture's road does.
+    quarterTurn_ = true;
+    const TargetSize target = ComputeTargetSize(settings_, reader_.Height(), reader_.Width());
+    return target.width != reader_.Height() || target.height != reader_.Width();
   }
 
   bool Load(PictureOutcome& outcome) override {
@@ -246,8 +262,9 @@ class StreamedRoad final : public PictureRoad {
   // The source's lines through the resampler into the sink, as far as they go. A failure of a
   // later step is kept for it and answers kDone: the caller reads the rest of the source.
   StreamResult Stream(LineFeed& feed) {
-    const std::uint32_t width = reader_.Width();
-    const std::uint32_t height = reader_.Height();
+    // The size of the picture once turned.
+    const std::uint32_t width = quarterTurn_ ? reader_.Height() : reader_.Width();
+    const std::uint32_t height = quarterTurn_ ? reader_.Width() : reader_.Height();
     const TargetSize target = ComputeTargetSize(settings_, width, height);
     if (!UsableTargetSize(target)) {
       later_ = LaterFailure{false, PictureFailure::kUnusableSize, {}};
@@ -259,23 +276,28 @@ class StreamedRoad final : public PictureRoad {
     const auto targetWidth = static_cast<std::uint32_t>(target.width);
     const auto targetHeight = static_cast<std::uint32_t>(target.height);
     path_ = outputPath_();
-    sink_.emplace(settings_, targetWidth, targetHeight, !turn_.upsideDown);
+    sink_.emplace(settings_, targetWidth, targetHeight, !turn_.upsideDown, quarterTurn_);
     WriteOutcome begun;
     if (const std::optional<PictureFailure> failure = sink_->Begin(path_, markers_, begun)) {
       later_ = LaterFailure{*failure == PictureFailure::kNotWritten, *failure, begun};
       return StreamResult::kDone;
     }
 
+    LineStream lines;
+    lines.width = static_cast<std::int32_t>(reader_.Width());
+    lines.height = static_cast<std::int32_t>(reader_.Height());
+    lines.topFirst = !turn_.upsideDown;
+    lines.next = [&](std::uint8_t* line) { return feed.Next(line); };
+    lines.put = [&](const std::uint8_t* row) { return sink_->Put(row); };
     StreamResult result = StreamResult::kDone;
-    if (targetWidth == width && targetHeight == height) {
+    if (quarterTurn_) {
+      result = ResampleTurnedLines(lines, code_, static_cast<std::int32_t>(targetWidth),
+                                   static_cast<std::int32_t>(targetHeight), sink_->Pixels(),
+                                   settings_.resizeMethod, &JobProgress::GuiProgress,
+                                   progress_.UserData());
+    } else if (targetWidth == width && targetHeight == height) {
       result = CopyLines(width, height, feed, *sink_, progress_);
     } else {
-      LineStream lines;
-      lines.width = static_cast<std::int32_t>(width);
-      lines.height = static_cast<std::int32_t>(height);
-      lines.topFirst = !turn_.upsideDown;
-      lines.next = [&](std::uint8_t* line) { return feed.Next(line); };
-      lines.put = [&](const std::uint8_t* row) { return sink_->Put(row); };
       result = ResampleLines(lines, static_cast<std::int32_t>(targetWidth),
                              static_cast<std::int32_t>(targetHeight), settings_.resizeMethod,
                              &JobProgress::GuiProgress, progress_.UserData());
@@ -303,7 +325,8 @@ class StreamedRoad final : public PictureRoad {
   JpegRowReader reader_;
   jpeg::SourceMetadata metadata_;
   int code_ = kTransformNone;
-  RowWiseTurn turn_{};
+  RowWiseTurn turn_{};  // the lines as decoded, for a quarter turn
+  bool quarterTurn_ = false;
   IgnoredMetadata loadIgnored_;    // found while reading: shown once the picture is read
   IgnoredMetadata markerIgnored_;  // found making the output's markers: shown once it is resized
   std::vector<jpeg::Marker> markers_;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "imageproc/resample_internal.h"
+#include "imageproc/resample_turned.h"
+#include "imageproc/transform.h"
 #include "imageproc/working_memory.h"
 #include "tests/imageproc/picture_helpers.h"
 #include "tests/imageproc/resample_reference.h"
@@ -471,6 +473,94 @@ TEST(ResampleLines, SaysWhichSideFailed) {
   }
   EXPECT_EQ(Stream(source, 0, 25, kResampleCubic, true).result, StreamResult::kRefused);
   EXPECT_EQ(Stream(source, 6, 25, 7, true).result, StreamResult::kRefused);
+}
+
+// ---- Lines in, turned a quarter --------------------------------------------------------------
+
+Streamed StreamTurned(const DibImage& source, int code, std::int32_t width, std::int32_t height,
+                      int method, const detail::ResampleTuning& tuning = {},
+                      ProgressCallback progress = NoProgress, std::intptr_t userData = 0,
+                      std::int32_t failAtLine = -1) {
+  Streamed streamed{StreamResult::kDone, DestBuffer(width, height)};
+  const std::int32_t lines = static_cast<std::int32_t>(source.AbsHeight());
+  LineStream stream;
+  stream.width = source.Width();
+  stream.height = lines;
+  stream.next = [&](std::uint8_t* line) {
+    const std::int32_t k = streamed.linesFed++;
+    if (k == failAtLine) return false;
+    EXPECT_LT(k, lines);
+    std::memcpy(line, source.LineFromTop(k), 3 * source.Width());
+    return true;
+  };
+  streamed.result = detail::ResampleTurnedLinesTuned(
+      stream, code, width, height, streamed.dest.data(), method, progress, userData, tuning);
+  return streamed;
+}
+
+DibImage Turned(const DibImage& source, int code) {
+  DibImage turned = MakeDib(source.Width(), source.Info().biHeight, 24, 0);
+  std::memcpy(turned.pixels.data(), source.pixels.data(), source.pixels.size());
+  EXPECT_EQ(ApplyTransformCode(turned, code), 1);
+  return turned;
+}
+
+TEST(ResampleTurnedLines, GivesTheBytesOfTheTurnedWholePicture) {
+  std::mt19937 rng(34);
+  struct Case {
+    std::int32_t sw, sh, dw, dh;  // dw x dh is the size of the turned picture's output
+  } cases[] = {{97, 61, 139, 211}, {211, 139, 61, 97}, {160, 120, 60, 80}, {300, 7, 250, 7},
+               {1, 1, 13, 9},      {45, 333, 9, 17},   {33, 40, 41, 33},   {640, 480, 3, 37}};
+  for (const Case& c : cases) {
+    const DibImage source = RandomPicture(rng, c.sw, c.sh);
+    for (int code : {kTransformClockwise, kTransformCounterClockwise, kTransformTranspose,
+                     kTransformTransverse}) {
+      const DibImage turned = Turned(source, code);
+      for (int method : kMethods) {
+        const auto expected = Resample(turned, c.dw, c.dh, method);
+        for (std::int32_t bandColumns : {1, 3, detail::kTurnedBandColumns}) {
+          detail::ResampleTuning tuning;
+          tuning.bandColumns = bandColumns;
+          tuning.threads = 1 + bandColumns % 2;
+          const Streamed streamed = StreamTurned(source, code, c.dw, c.dh, method, tuning);
+          ASSERT_EQ(streamed.result, StreamResult::kDone);
+          ASSERT_EQ(streamed.dest, expected)
+              << c.sw << "x" << c.sh << " code " << code << " to " << c.dw << "x" << c.dh
+              << " method " << method << " in bands of " << bandColumns;
+          EXPECT_LE(streamed.linesFed, c.sh);
+        }
+      }
+    }
+  }
+}
+
+TEST(ResampleTurnedLines, StopsBetweenBandsAndSaysWhatFailed) {
+  std::mt19937 rng(35);
+  const DibImage source = RandomPicture(rng, 40, 300);
+  detail::ResampleTuning narrow;
+  narrow.bandColumns = 5;
+  ProgressLog log;
+  log.answers = {0, 0, 0, 1};
+  const Streamed stopped = StreamTurned(source, kTransformClockwise, 150, 20, kResampleCubic,
+                                        narrow, ProgressLog::Record, log.data());
+  EXPECT_EQ(stopped.result, StreamResult::kStopped);
+  EXPECT_LT(stopped.linesFed, 300);
+  EXPECT_EQ(log.calls.back(), (Call{30, 30}));
+
+  EXPECT_EQ(StreamTurned(source, kTransformTranspose, 150, 20, kResampleBilinear, narrow,
+                         NoProgress, 0, 100)
+                .result,
+            StreamResult::kSourceFailed);
+  {
+    detail::WorkingMemoryRefusal noMemory;
+    EXPECT_EQ(StreamTurned(source, kTransformTransverse, 150, 20, kResampleLanczos3).result,
+              StreamResult::kNoMemory);
+  }
+  for (int code : {0, 2, 5, 7, 9}) {  // turned no quarter, or no code
+    EXPECT_EQ(StreamTurned(source, code, 150, 20, kResampleCubic).result, StreamResult::kRefused);
+  }
+  EXPECT_EQ(StreamTurned(source, kTransformClockwise, 0, 20, kResampleCubic).result,
+            StreamResult::kRefused);
 }
 
 // The engine against the per-pixel formulas: random pictures, random sizes from 1 pixel up,

@@ -126,13 +126,12 @@ TEST_F(PicturePipelineTest, AStreamedJpegComesOutAsItsDecodedPixelsDo) {
     PutJpegAndTwin(testing::EncodeJpeg(61, 47, kind, Pattern));
     for (int method : {kResampleNearest, kResampleBilinear, kResampleCubic, kResampleLanczos3}) {
       for (const Size& size : sizes) {
-        // Each of the codes turned line by line, rows leaving top first and lowest first, into
-        // either format.
-        const std::pair<int, OutputFormat> turns[] = {{0, OutputFormat::kJpeg},
-                                                      {0, OutputFormat::kBmp},
-                                                      {5, OutputFormat::kJpeg},
-                                                      {7, OutputFormat::kJpeg},
-                                                      {2, OutputFormat::kBmp}};
+        // Each of the codes turned line by line, rows leaving top first and lowest first, and
+        // the quarter turns, made a band of columns at a time, into either format.
+        const std::pair<int, OutputFormat> turns[] = {
+            {0, OutputFormat::kJpeg}, {0, OutputFormat::kBmp},  {5, OutputFormat::kJpeg},
+            {7, OutputFormat::kJpeg}, {2, OutputFormat::kBmp},  {1, OutputFormat::kJpeg},
+            {3, OutputFormat::kBmp},  {4, OutputFormat::kJpeg}, {6, OutputFormat::kJpeg}};
         for (const auto& [code, format] : turns) {
           settings.resizeMethod = method;
           settings.sizeUnit = size.unit;
