@@ -105,6 +105,9 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi"))) std::int32_t Gat
 const bool haveAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 const bool haveVbmi = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                       __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
+// AMD's processors make a gather of eight words out of microcode: there, eight plain loads of a
+// word each are faster.
+const bool gatherIsFast = haveAvx2 && !__builtin_cpu_is("amd");
 #endif
 
 }  // namespace
@@ -112,7 +115,7 @@ const bool haveVbmi = __builtin_cpu_supports("avx512f") && __builtin_cpu_support
 void GatherPixels(const std::uint8_t* line, const std::uint32_t* offsets, std::int32_t from,
                   std::int32_t to, std::int32_t wordSafe, std::uint8_t* out) {
 #ifdef ZEL_GATHER_X86
-  if (haveAvx2) from = GatherPixelsAvx2(line, offsets, from, std::min(to, wordSafe), out);
+  if (gatherIsFast) from = GatherPixelsAvx2(line, offsets, from, std::min(to, wordSafe), out);
 #endif
   GatherPixelsScalar(line, offsets, from, to, wordSafe, out);
 }
