@@ -1,22 +1,26 @@
 #!/usr/bin/env bash
-# The whole job against its peers and against the codec's floor: resizes an album of photo-like
-# JPEG pictures with zelresize-cli (--jobs 1 on one core, --jobs 2 on two), and the same pictures
-# to the same scale with libvips and ImageMagick, and decodes and re-encodes them at full size with
-# libjpeg-turbo (djpeg | cjpeg, two processes: the floor no resizing job can beat). Prints for
-# each tool the seconds per picture, its ratio to the floor and to libvips, its peak resident
-# memory (the largest of its processes) and its minor page faults per picture.
+# The whole job against its peers and against the codec's floor, at each scale a user picks:
+# resizes an album of photo-like JPEG pictures with zelresize-cli (--jobs 1 on one core, --jobs 2
+# on two), and the same pictures to the same size with libvips and ImageMagick.
 #
-#   bench/job_bench.sh [COUNT] [WIDTH] [HEIGHT] [ROUNDS] [PERCENT]
+# The floor is what no resizing job can beat: djpeg decoding the source in full, plus cjpeg
+# encoding the picture already brought to the output's size, with ZelResize's quality and
+# smoothing. On two cores the floor and libvips run as two processes at once, each taking every
+# other picture.
 #
-# Defaults: 4 pictures of 4000 x 3000, 3 rounds, 50 %. Cubic (libvips' cubic, ImageMagick's
-# Catmull-Rom), JPEG quality 80 for every tool; ZelResize smooths at 80 as its users do, the
-# peers cannot smooth. The one-core rows run on core 0 (taskset -c 0), the two-core row on cores
-# 0 and 1. Each round runs every tool in turn, so that a busy machine slows them alike, and each
-# tool's best round counts. A zelresize-cli without --jobs runs its one-core row as it is and has
-# no two-core row. Installs the peers first (scripts/setup --bench).
+#   bench/job_bench.sh [COUNT] [WIDTH] [HEIGHT] [ROUNDS]
+#
+# Defaults: 4 pictures of 4000 x 3000, 3 rounds; scales 25 %, 37 %, 50 % and 1024 x 768 dots.
+# Cubic (libvips' cubic, ImageMagick's Catmull-Rom), JPEG quality 80 for every tool; ZelResize
+# and the floor's encoder smooth at 80 as ZelResize's users do, the peers cannot smooth. The
+# one-core rows run on core 0 (taskset -c 0), the two-core rows on cores 0 and 1. Each round runs
+# every tool at every scale in turn, so that a busy machine slows them alike, and each tool's best
+# round counts. Prints seconds per picture, the ratios to the floor and to libvips, and
+# ZelResize's peak resident memory. Installs the peers first (scripts/setup --bench).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-count=${1:-4} width=${2:-4000} height=${3:-3000} rounds=${4:-3} percent=${5:-50}
+count=${1:-4} width=${2:-4000} height=${3:-3000} rounds=${4:-3}
+quality=80 smoothing=80
 
 . "$root/bench/bench_build.sh"
 . "$root/bench/measure.sh"
@@ -31,81 +35,114 @@ cli="$build/bin/zelresize-cli"
 # The program, not a wrapper that may stand before it on the PATH.
 magick=$(command -v convert-im6.q16 || command -v convert)
 
-# Each tool writes into a folder of its own, emptied before every run, and must fill it.
-zel_run() {  # zel_run TOOL CORES [--jobs N]
-  local tool=$1 cores=$2
-  shift 2
-  LC_ALL=C measured "$work/$tool.mem" taskset -c "$cores" "$cli" resize "$work/album/bench.zel" \
-    --out "$work/$tool" --yes --unit percent --width "$percent" --height "$percent" \
-    --method cubic --quality 80 --smoothing 80 "$@" >"$work/$tool.log" 2>&1 ||
-    { cat "$work/$tool.log"; exit 1; }
-  grep -q "^Wrote $count of $count picture" "$work/$tool.log" || { cat "$work/$tool.log"; exit 1; }
+scales=(25 37 50 1024x768)
+label() { case $1 in *x*) echo "${1/x/ x } dots" ;; *) echo "$1 %" ;; esac; }
+out_width() { case $1 in *x*) echo "${1%x*}" ;; *) echo "$1 * $width / 100" | bc ;; esac; }
+out_height() { case $1 in *x*) echo "${1#*x}" ;; *) echo "$1 * $height / 100" | bc ;; esac; }
+
+# Each run writes into a folder of its own, emptied before it, and must fill it.
+zel_run() {  # zel_run SCALE TOOL CORES [--jobs N]
+  local scale=$1 tool=$2 cores=$3 size
+  shift 3
+  case $scale in
+    *x*) size=(--unit dots --width "${scale%x*}" --height "${scale#*x}" --no-keep-aspect) ;;
+    *) size=(--unit percent --width "$scale" --height "$scale") ;;
+  esac
+  LC_ALL=C measured "$work/$tool-$scale.mem" taskset -c "$cores" "$cli" resize \
+    "$work/album/bench.zel" --out "$work/out" --yes "${size[@]}" --method cubic \
+    --quality "$quality" --smoothing "$smoothing" "$@" >"$work/zel.log" 2>&1 ||
+    { cat "$work/zel.log"; exit 1; }
+  grep -q "^Wrote $count of $count picture" "$work/zel.log" || { cat "$work/zel.log"; exit 1; }
 }
-run_vips() {
-  for f in "${pictures[@]}"; do
-    measured "$work/vips.mem" taskset -c 0 vips resize "$f" "$work/vips/${f##*/}[Q=80]" \
-      "$(echo "$percent / 100" | bc -l)" --kernel cubic
+vips_one() {  # vips_one SCALE CORES PICTURE
+  local x y
+  x=$(echo "$(out_width "$1") / $width" | bc -l)
+  y=$(echo "$(out_height "$1") / $height" | bc -l)
+  taskset -c "$2" vips resize "$3" "$work/out/${3##*/}[Q=$quality]" "$x" --vscale "$y" \
+    --kernel cubic
+}
+floor_one() {  # floor_one SCALE CORES PICTURE: decode in full, encode the output-size picture
+  taskset -c "$2" djpeg "$3" >/dev/null
+  taskset -c "$2" cjpeg -quality "$quality" -smooth "$smoothing" \
+    "$work/small-$1/${3##*/}.ppm" >"$work/out/${3##*/}"
+}
+# Every picture on one core, or every other picture in each of two processes at once.
+one_process() {  # one_process FUNCTION SCALE
+  for f in "${pictures[@]}"; do "$1" "$2" 0 "$f"; done
+}
+two_processes() {  # two_processes FUNCTION SCALE
+  local i
+  for half in 0 1; do
+    (for ((i = half; i < count; i += 2)); do "$1" "$2" 0,1 "${pictures[$i]}"; done) &
   done
+  wait
 }
+run_zel1() { zel_run "$1" zel1 0 --jobs 1; }
+run_zel2() { zel_run "$1" zel2 0,1 --jobs 2; }
+run_vips1() { one_process vips_one "$1"; }
+run_vips2() { two_processes vips_one "$1"; }
 run_magick() {
+  local size
+  case $1 in *x*) size="$1!" ;; *) size="$1%" ;; esac
   for f in "${pictures[@]}"; do
-    measured "$work/magick.mem" taskset -c 0 "$magick" "$f" -filter Catrom -resize "$percent%" \
-      -quality 80 "$work/magick/${f##*/}"
+    taskset -c 0 "$magick" "$f" -filter Catrom -resize "$size" -quality "$quality" \
+      "$work/out/${f##*/}"
   done
 }
-run_floor() {
+run_floor1() { one_process floor_one "$1"; }
+run_floor2() { two_processes floor_one "$1"; }
+
+# The floor's encoder takes the pictures at the output's size: ZelResize's own output, decoded.
+for scale in "${scales[@]}"; do
+  rm -rf "$work/out" && mkdir "$work/out" "$work/small-$scale"
+  zel_run "$scale" prepare 0 --jobs 1
   for f in "${pictures[@]}"; do
-    measured "$work/floor.mem" taskset -c 0 djpeg "$f" |
-      measured "$work/floor.mem" taskset -c 0 cjpeg -quality 80 >"$work/floor/${f##*/}"
-  done
-}
-written() {  # written TOOL: every picture has a non-empty output
-  local n
-  n=$(find "$work/$1" -name '*.jpg' -size +0 | wc -l)
-  [ "$n" -eq "$count" ] || { echo "$1 wrote $n of $count pictures" >&2; exit 1; }
-}
-
-if "$cli" resize --help | grep -q -- '--jobs'; then
-  tools=(zel1 zel2 vips magick floor)
-  run_zel1() { zel_run zel1 0 --jobs 1; }
-  run_zel2() { zel_run zel2 0,1 --jobs 2; }
-else
-  tools=(zel1 vips magick floor)
-  run_zel1() { zel_run zel1 0; }
-fi
-
-declare -A best
-for ((round = 1; round <= rounds; round++)); do
-  for tool in "${tools[@]}"; do
-    rm -rf "${work:?}/$tool"
-    mkdir "$work/$tool"
-    start=$(date +%s.%N)
-    "run_$tool"
-    seconds=$(echo "($(date +%s.%N) - $start) / $count" | bc -l)
-    written "$tool"
-    if [ -z "${best[$tool]:-}" ] || [ "$(echo "$seconds < ${best[$tool]}" | bc)" -eq 1 ]; then
-      best[$tool]=$seconds
-    fi
+    n=${f##*/photo} n=${n%.jpg}
+    djpeg "$(printf '%s/out/OutGrp%05d.jpg' "$work" "$((n - 1))")" >"$work/small-$scale/${f##*/}.ppm"
   done
 done
 
-printf '%d photo-like pictures of %dx%d to %d %%, cubic, JPEG quality 80 (ZelResize smoothing 80,\n' \
-  "$count" "$width" "$height" "$percent"
-printf 'the peers do not smooth); best of %d interleaved rounds; floor = djpeg | cjpeg at full size\n' \
-  "$rounds"
-printf '%-20s %-6s %10s %8s %10s %12s %14s\n' tool cores s/picture "x floor" "x libvips" \
-  "peak RSS MB" "faults/picture"
-row() {  # row TOOL LABEL CORES
-  if [ -z "${best[$1]:-}" ]; then
-    printf '%-20s %-6s %10s\n' "$2" "$3" n/a
-    return
-  fi
-  printf '%-20s %-6s %10.3f %8.2f %10.2f %12s %14s\n' "$2" "$3" "${best[$1]}" \
-    "$(echo "${best[$1]} / ${best[floor]}" | bc -l)" "$(echo "${best[$1]} / ${best[vips]}" | bc -l)" \
-    "$(peak_mb "$work/$1.mem")" "$(faults_per "$work/$1.mem" $((count * rounds)))"
-}
-row zel1 "ZelResize --jobs 1" 0
-row zel2 "ZelResize --jobs 2" 0,1
-row vips libvips 0
-row magick ImageMagick 0
-row floor "floor" 0
+tools=(zel1 zel2 vips1 vips2 magick floor1 floor2)
+declare -A best
+for ((round = 1; round <= rounds; round++)); do
+  for scale in "${scales[@]}"; do
+    for tool in "${tools[@]}"; do
+      rm -rf "$work/out" && mkdir "$work/out"
+      start=$(date +%s.%N)
+      "run_$tool" "$scale"
+      seconds=$(echo "($(date +%s.%N) - $start) / $count" | bc -l)
+      n=$(find "$work/out" -name '*.jpg' -size +0 | wc -l)
+      [ "$n" -eq "$count" ] || { echo "$tool wrote $n of $count pictures" >&2; exit 1; }
+      key=$tool-$scale
+      if [ -z "${best[$key]:-}" ] || [ "$(echo "$seconds < ${best[$key]}" | bc)" -eq 1 ]; then
+        best[$key]=$seconds
+      fi
+    done
+  done
+done
+
+printf '%d photo-like pictures of %dx%d, cubic, JPEG quality %d, ZelResize smoothing %d (the\n' \
+  "$count" "$width" "$height" "$quality" "$smoothing"
+printf 'peers do not smooth); best of %d interleaved rounds; load average %s\n' "$rounds" \
+  "$(cut -d' ' -f1-3 /proc/loadavg)"
+printf 'floor = djpeg of the source in full + cjpeg -quality %d -smooth %d of the output-size picture\n' \
+  "$quality" "$smoothing"
+ratio() { printf '%.2f' "$(echo "${best[$1-$3]} / ${best[$2-$3]}" | bc -l)"; }
+secs() { printf '%.3f' "${best[$1-$2]}"; }
+
+printf '\nOne core (core 0), seconds per picture\n'
+printf '%-16s %7s %10s %8s %9s %8s %12s %8s\n' scale floor ZelResize "x floor" libvips \
+  "x libvips" ImageMagick "peak MB"
+for s in "${scales[@]}"; do
+  printf '%-16s %7s %10s %8s %9s %8s %12s %8s\n' "$(label "$s")" "$(secs floor1 "$s")" \
+    "$(secs zel1 "$s")" "$(ratio zel1 floor1 "$s")" "$(secs vips1 "$s")" \
+    "$(ratio zel1 vips1 "$s")" "$(secs magick "$s")" "$(peak_mb "$work/zel1-$s.mem")"
+done
+printf '\nTwo cores (cores 0,1: ZelResize --jobs 2; the floor and libvips as two processes)\n'
+printf '%-16s %7s %10s %8s %9s %8s %8s\n' scale floor ZelResize "x floor" libvips "x libvips" \
+  "peak MB"
+for s in "${scales[@]}"; do
+  printf '%-16s %7s %10s %8s %9s %8s %8s\n' "$(label "$s")" "$(secs floor2 "$s")" \
+    "$(secs zel2 "$s")" "$(ratio zel2 floor2 "$s")" "$(secs vips2 "$s")" \
+    "$(ratio zel2 vips2 "$s")" "$(peak_mb "$work/zel2-$s.mem")"
+done
