@@ -8,7 +8,10 @@
 #include "cli/album_argument.h"
 #include "cli/album_edit.h"
 #include "cli/commands.h"
+#include "cli/i18n.h"
+#include "cli/output_target.h"
 #include "cli/text_output.h"
+#include "platform/host.h"
 
 namespace zel::cli {
 namespace {
@@ -16,7 +19,30 @@ namespace {
 struct ConvertOptions {
   std::string in;
   std::string out;
+  bool replace = false;
 };
+
+int Run(const ConvertOptions& options) {
+  const AlbumTarget target = CheckAlbumTarget(options.out, options.replace);
+  if (target.exit) return *target.exit;
+  const std::string in = FromArgument(options.in);
+  // However it is spelled or linked, the album read is never the file written: a save that failed
+  // halfway would leave neither.
+  const auto inIdentity = platform::IdentityOf(in);
+  if (inIdentity && inIdentity == platform::IdentityOf(target.path)) {
+    PrintError(NothingWritten(Fill(Tr("%1$s: that is the album %2$s itself; give another name"),
+                                   {options.out, options.in})));
+    return kExitFailure;
+  }
+  // An album that was not read whole is not written: saving it could replace a good file with
+  // part of one.
+  ArgumentAlbum album(options.in, in);
+  if (!album.Loaded()) {
+    PrintError(album.Failure(/*nothingWritten=*/true));
+    return kExitFailure;
+  }
+  return SaveAlbum(album.Document(), options.out, album.Messages(), target.path);
+}
 
 }  // namespace
 
@@ -25,18 +51,10 @@ RunCommand AddConvertCommand(CLI::App& app) {
       app.add_subcommand("convert", "Save an album (GFI index file or Zel file) as a Zel file");
   auto options = std::make_shared<ConvertOptions>();
   sub->add_option("IN", options->in, "Zel album or GFI index file to read")->required();
-  sub->add_option("OUT", options->out, "Zel file to write")->required();
-
-  return [options]() {
-    // An album that was not read whole is not written: saving it could replace a good file with
-    // part of one (IN and OUT may be the same file).
-    ArgumentAlbum album(options->in);
-    if (!album.Loaded()) {
-      PrintError(album.Failure(/*nothingWritten=*/true));
-      return kExitFailure;
-    }
-    return SaveAlbum(album.Document(), options->out, album.Messages(), FromArgument(options->out));
-  };
+  sub->add_option("OUT", options->out, "Zel file to write (a new name ending in .zel)")->required();
+  sub->add_flag("--replace", options->replace,
+                "Replace an album of that name (never a file that is not an album, nor IN)");
+  return [options]() { return Run(*options); };
 }
 
 }  // namespace zel::cli

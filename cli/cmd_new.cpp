@@ -12,10 +12,10 @@
 #include "cli/album_edit.h"
 #include "cli/commands.h"
 #include "cli/i18n.h"
+#include "cli/output_target.h"
 #include "cli/picture_list.h"
 #include "cli/text_output.h"
 #include "imagein/plugin_host.h"
-#include "platform/host.h"
 
 namespace zel::cli {
 namespace {
@@ -28,30 +28,9 @@ struct NewOptions {
   bool replace = false;
 };
 
-// Whether the album may be written at `path`: a new file, or with --replace an album.
-bool MayWrite(const NewOptions& options, std::string_view path) {
-  if (!platform::EqualIgnoringAsciiCase(platform::PathExtension(path), "zel")) {
-    PrintError(Fill(Tr("%1$s: an album's name ends in .zel; nothing written"), {options.album}));
-    return false;
-  }
-  const std::uint32_t attributes = platform::GetAttributes(path);
-  if (attributes == platform::kInvalidAttributes) return true;
-  std::string refusal;
-  if ((attributes & platform::kAttrDirectory) != 0) {
-    refusal = Tr("a folder has that name");
-  } else if (!options.replace) {
-    refusal = Tr("the file exists already (--replace replaces an album)");
-  } else if (!IsZelFile(path)) {
-    refusal = Tr("the file is not a Zel album, which --replace alone may replace");
-  }
-  if (refusal.empty()) return true;
-  PrintError(NothingWritten(options.album + ": " + refusal));
-  return false;
-}
-
 int Run(const NewOptions& options) {
-  const std::string path = StoredPath(options.album).value_or(FromArgument(options.album));
-  if (!MayWrite(options, path)) return kExitFailure;
+  const AlbumTarget target = CheckAlbumTarget(options.album, options.replace);
+  if (target.exit) return *target.exit;
   std::optional<std::string> title;
   if (options.title) title = FromArgument(*options.title);
 
@@ -75,7 +54,8 @@ int Run(const NewOptions& options) {
     if (!cover) return kExitFailure;
     document.SetCoverIndex(static_cast<std::int32_t>(*cover));
   }
-  if (SaveAlbum(document, options.album, messages, path) != kExitSuccess) return kExitFailure;
+  if (SaveAlbum(document, options.album, messages, target.path) != kExitSuccess)
+    return kExitFailure;
   std::cout << Fill(TrPlural("Album %1$s: %2$s picture", "Album %1$s: %2$s pictures",
                              document.Count()),
                     {WithHostPath(document.GetFileName()), std::to_string(document.Count())})

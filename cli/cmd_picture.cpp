@@ -2,6 +2,7 @@
 // TransformCode, resize to the job's target size, write as JPEG or BMP by OUT's extension.
 #include <CLI/CLI.hpp>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "cli/i18n.h"
 #include "cli/job_options.h"
 #include "cli/option_checks.h"
+#include "cli/output_target.h"
 #include "cli/terminal_ui.h"
 #include "cli/text_output.h"
 #include "imagein/plugin_host.h"
@@ -27,6 +29,7 @@ struct PictureOptions {
   std::string out;
   std::shared_ptr<JobOptions> job;  // size and output options, from the job's start values
   int transform = 0;
+  OverwriteAnswers answers;
 };
 
 // The format the extension of OUT's program path names, if any.
@@ -51,9 +54,23 @@ int Run(const PictureOptions& options) {
     return kExitUsage;
   }
   settings.outputFormat = *format;
+  // However OUT is spelled or linked, the picture read is never the picture replaced.
+  const auto inIdentity = platform::IdentityOf(in);
+  if (inIdentity && inIdentity == platform::IdentityOf(out)) {
+    PrintError(NothingWritten(Fill(Tr("%1$s: that is the picture %2$s itself; give another name"),
+                                   {options.out, options.in})));
+    return kExitFailure;
+  }
+  if (const auto refused = RefuseOtherCase(options.out, out)) return *refused;
 
   std::atomic<bool> stopRequest{false};
-  TerminalUi ui(std::nullopt, stopRequest);
+  TerminalUi ui(options.answers.Given(), stopRequest);
+  const std::uint32_t attributes = platform::GetAttributes(out);
+  if (attributes != platform::kInvalidAttributes && (attributes & platform::kAttrDirectory) == 0 &&
+      !ui.AskOverwrite({{1, 1, out}, {}})) {
+    PrintError(Tr("Existing files were not overwritten. Nothing was written."));
+    return kExitFailure;
+  }
   PictureOutcome outcome;
   {
     JobProgress progress(ui, stopRequest);
@@ -90,12 +107,16 @@ RunCommand AddPictureCommand(CLI::App& app) {
       "picture", "Load one picture, turn it, resize it and write it as a .jpg or .bmp file");
   auto options = std::make_shared<PictureOptions>();
   sub->add_option("IN", options->in, "Picture to read")->required();
-  sub->add_option("OUT", options->out, "Picture to write: .jpg or .bmp")->required();
+  sub->add_option("OUT", options->out,
+                  "Picture to write: .jpg or .bmp; never IN, and an existing file only when "
+                  "the question or --yes allows it")
+      ->required();
   options->job = AddJobOptions(*sub, false);
   sub->add_option("--transform", options->transform,
                   "Transform code to turn the picture by, as listed below (default 0)")
       ->option_text("0-7")
       ->check(WholeNumber(0, 7));
+  AddOverwriteAnswers(*sub, options->answers);
   sub->footer("\n" + TransformCodesHelp() + "\n" + DrivesHelp() + "\n" + ExitStatusHelp());
   return [options]() { return Run(*options); };
 }

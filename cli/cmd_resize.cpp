@@ -18,6 +18,7 @@
 #include "cli/job_options.h"
 #include "cli/job_wording.h"
 #include "cli/option_checks.h"
+#include "cli/output_target.h"
 #include "cli/terminal_ui.h"
 #include "cli/text_output.h"
 #include "imagein/plugin_host.h"
@@ -37,8 +38,7 @@ struct ResizeArguments {
   std::optional<std::uint32_t> startNumber;
   std::optional<std::string> albumName;
   std::optional<std::string> title;
-  bool yes = false;
-  bool no = false;
+  OverwriteAnswers answers;
   bool quiet = false;
 };
 
@@ -82,6 +82,20 @@ std::optional<JobSettings> SettingsFor(const ZelDocument& album, std::string_vie
   if (args.albumName) settings.outputAlbumFileName = LimitPath(FromArgument(*args.albumName));
   if (args.title) settings.outputAlbumTitle = FromArgument(*args.title);
   return settings;
+}
+
+// The output names the user typed are written as spelled, or not at all.
+std::optional<int> RefuseOtherCases(const ResizeArguments& args, const JobSettings& settings) {
+  if (args.outputDirectory) {
+    if (auto refused =
+            RefuseOtherCase("--out " + *args.outputDirectory, settings.outputDirectory)) {
+      return refused;
+    }
+  }
+  if (!args.albumName) return std::nullopt;
+  std::string album = settings.outputDirectory;
+  platform::EnsureTrailingSeparator(album);
+  return RefuseOtherCase("--album-name " + *args.albumName, album + settings.outputAlbumFileName);
 }
 
 // Why no picture could be written into `folder`, made first with its parents if missing; nullopt
@@ -201,10 +215,11 @@ RunCommand AddResizeCommand(CLI::App& app) {
       ->option_text("N")
       ->check(WholeNumber(0, kLastOutputNumber));
   sub->add_option("--album-name", args->albumName,
-                  "File name of the new album (default RS_ + the album's file name, ending in "
-                  ".zel)")
+                  "File name of the new album, ending in .zel; never one of the album's pictures "
+                  "(default RS_ + the album's file name)")
       ->option_text("NAME")
-      ->check(PlainFileName());
+      ->check(PlainFileName())
+      ->check(AlbumFileName());
   sub->add_option("--title", args->title, "Title of the new album (default Resize: + its title)")
       ->option_text("TEXT");
   sub->add_flag("--caption-comment", options->settings.captionComment,
@@ -217,10 +232,7 @@ RunCommand AddResizeCommand(CLI::App& app) {
                       "processor it may use)")
       ->option_text("N")
       ->check(WholeNumber(1, kMostJobs));
-  CLI::Option* yes = sub->add_flag("--yes", args->yes, "Overwrite existing files without asking");
-  sub->add_flag("--no", args->no,
-                "Never overwrite existing files (the answer too when nobody can be asked)")
-      ->excludes(yes);
+  AddOverwriteAnswers(*sub, args->answers);
   sub->add_flag("--quiet", args->quiet, "Print only errors and the summary, no progress");
 
   return [args, options]() {
@@ -251,18 +263,16 @@ RunCommand AddResizeCommand(CLI::App& app) {
     const std::optional<JobSettings> settings =
         SettingsFor(album, album.GetFileName(), *options, *args);
     if (!settings) return kExitFailure;
+    if (const auto refused = RefuseOtherCases(*args, *settings)) return *refused;
     if (const auto unusable = WhyFolderUnusable(settings->outputDirectory)) {
       PrintError(Fill(Tr("the output folder %1$s: %2$s; nothing was written"),
                       {WithHostPath(settings->outputDirectory), *unusable}));
       return kExitFailure;
     }
 
-    std::optional<bool> answer;
-    if (args->yes) answer = true;
-    if (args->no) answer = false;
     std::atomic<bool> stopRequest{false};
     JobSummary summary;
-    TerminalUi ui(answer, stopRequest,
+    TerminalUi ui(args->answers.Given(), stopRequest,
                   args->quiet ? TerminalUi::Display::kQuiet : TerminalUi::Display::kProgress);
     if (!RunBatchJob(*settings, album, ui, stopRequest, &summary)) {
       PrintError(WhyNotStarted(summary, *settings));

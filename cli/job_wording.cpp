@@ -59,15 +59,25 @@ std::string StatusLine(const JobStatus& status) {
               {std::to_string(status.picture), std::to_string(status.count), JobText(status.step)});
 }
 
-std::string OverwriteQuestion(std::string_view question, const ExistingFiles& files) {
-  const std::string example = ForDisplay(files.example);
-  if (question == job_text::kAskOverwriteAlbum) {
-    return Fill(Tr("The album %1$s exists: overwrite it?"), {example});
+std::string OverwriteQuestion(const ExistingOutputs& outputs) {
+  const ExistingFiles& pictures = outputs.pictures;
+  const std::string existing = std::to_string(pictures.existing);
+  const std::string names = std::to_string(pictures.names);
+  const std::string example = ForDisplay(pictures.example);
+  const std::string album = ForDisplay(outputs.album);
+  if (pictures.existing == 0) return Fill(Tr("The album %1$s exists: overwrite it?"), {album});
+  if (outputs.album.empty()) {
+    return Fill(
+        TrPlural("%1$s of %2$s output files exists: %3$s. Overwrite it?",
+                 "%1$s of %2$s output files exist, e.g. %3$s: overwrite them?", pictures.existing),
+        {existing, names, example});
   }
-  return Fill(
-      TrPlural("%1$s of %2$s output files exists: %3$s. Overwrite it?",
-               "%1$s of %2$s output files exist, e.g. %3$s: overwrite them?", files.existing),
-      {std::to_string(files.existing), std::to_string(files.names), example});
+  return Fill(TrPlural("%1$s of %2$s output files exists, %3$s, and so does the album %4$s: "
+                       "overwrite them?",
+                       "%1$s of %2$s output files exist, e.g. %3$s, and so does the album %4$s: "
+                       "overwrite them?",
+                       pictures.existing),
+              {existing, names, example, album});
 }
 
 }  // namespace zel::cli

@@ -18,7 +18,8 @@ std::string StatusLine(const JobStatus& status);
 // An album's error message (album/notifier.h), without its caption.
 std::string AlbumMessage(std::string_view text);
 
-// One of the job's two overwrite questions, naming the files it is about, without the answers.
-std::string OverwriteQuestion(std::string_view question, const ExistingFiles& files);
+// The one overwrite question about what exists of a job's outputs, naming the files, without the
+// answers: in Japanese the desktop program's questions whole, then the files.
+std::string OverwriteQuestion(const ExistingOutputs& outputs);
 
 }  // namespace zel::cli

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/i18n.h"
+#include "platform/program_path.h"
 
 namespace zel::cli {
 
@@ -59,6 +60,15 @@ CLI::Validator PlainFileName() {
           return Fill(Tr("expected a file name without a folder, not '%1$s'"), {value});
         }
         return {};
+      },
+      "");
+}
+
+CLI::Validator AlbumFileName() {
+  return CLI::Validator(
+      [](std::string& value) -> std::string {
+        if (platform::EqualIgnoringAsciiCase(platform::PathExtension(value), "zel")) return {};
+        return Fill(Tr("expected a name ending in .zel, not '%1$s'"), {value});
       },
       "");
 }

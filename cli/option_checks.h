@@ -19,4 +19,7 @@ CLI::Validator OneOfWords(std::vector<std::pair<std::string, int>> words);
 // A file name without a folder: not empty, neither "." nor "..", without '\' or '/'.
 CLI::Validator PlainFileName();
 
+// A name that ends in .zel, in any letter case: the only name the program lists as an album.
+CLI::Validator AlbumFileName();
+
 }  // namespace zel::cli

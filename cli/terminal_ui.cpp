@@ -1,5 +1,6 @@
 #include "cli/terminal_ui.h"
 
+#include <CLI/CLI.hpp>
 #include <atomic>
 #include <csignal>
 #include <iostream>
@@ -35,6 +36,21 @@ constexpr std::size_t kDefaultColumns = 80;
 
 }  // namespace
 
+std::optional<bool> OverwriteAnswers::Given() const {
+  if (yes) return true;
+  if (no) return false;
+  return std::nullopt;
+}
+
+void AddOverwriteAnswers(CLI::App& command, OverwriteAnswers& answers) {
+  CLI::Option* yes =
+      command.add_flag("--yes", answers.yes, "Overwrite existing files without asking");
+  command
+      .add_flag("--no", answers.no,
+                "Never overwrite existing files (the answer too when nobody can be asked)")
+      ->excludes(yes);
+}
+
 TerminalUi::TerminalUi(std::optional<bool> answer, std::atomic<bool>& stopRequest, Display display)
     : answer_(answer),
       stopRequest_(stopRequest),
@@ -60,9 +76,18 @@ void TerminalUi::Finish() {
   }
 }
 
+// Only the files tell the desktop program's two questions apart.
 bool TerminalUi::AskYesNo(std::string_view text, std::string_view, const ExistingFiles& files) {
+  return text == job_text::kAskOverwriteAlbum ? AskOverwrite({{}, files.example})
+                                              : AskOverwrite({files, {}});
+}
+
+bool TerminalUi::AskOverwrite(const ExistingOutputs& outputs) {
+  return Ask(OverwriteQuestion(outputs));
+}
+
+bool TerminalUi::Ask(const std::string& question) {
   EndLine();
-  const std::string question = OverwriteQuestion(text, files);
   if (answer_) {
     std::cerr << question << ' ' << (*answer_ ? Tr("yes") : Tr("no")) << '\n';
     return *answer_;

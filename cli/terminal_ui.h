@@ -1,7 +1,7 @@
 // The batch job shown on a terminal: on a terminal, one line on stderr with the status, a bar and
 // the percent of the job, redrawn in place and fitted to the terminal's width; otherwise one line
-// per picture on stdout; nothing with --quiet. The overwrite questions, naming the files, are
-// asked on the terminal or answered by --yes/--no. Ctrl-C, SIGTERM and SIGHUP are the stop
+// per picture on stdout; nothing with --quiet. One overwrite question, naming the files, is asked
+// on the terminal or answered by --yes/--no. Ctrl-C, SIGTERM and SIGHUP are the stop
 // button, and so is an output that nobody reads any more (a closed pipe). The job's texts are shown
 // in the language of the run. A refusal to start is left to the command, which words it from the
 // job's summary.
@@ -14,7 +14,20 @@
 
 #include "job/job_ui.h"
 
+namespace CLI {
+class App;
+}
+
 namespace zel::cli {
+
+// The --yes and --no options of a command that may overwrite files.
+struct OverwriteAnswers {
+  bool yes = false;
+  bool no = false;
+  // The answer they give to every overwrite question, if one was given.
+  std::optional<bool> Given() const;
+};
+void AddOverwriteAnswers(CLI::App& command, OverwriteAnswers& answers);
 
 class TerminalUi : public JobUi {
  public:
@@ -31,6 +44,7 @@ class TerminalUi : public JobUi {
 
   bool AskYesNo(std::string_view text, std::string_view caption,
                 const ExistingFiles& files) override;
+  bool AskOverwrite(const ExistingOutputs& outputs) override;
   void OpenProgress(std::string_view text) override;
   void CloseProgress() override;
   void ShowStatus(const JobStatus& status) override;
@@ -49,6 +63,7 @@ class TerminalUi : public JobUi {
   bool OutputGone() const { return outputGone_; }
 
  private:
+  bool Ask(const std::string& question);
   void Show(std::string text);
   int Percent() const;
   void Redraw();

@@ -29,24 +29,16 @@ std::string AlbumPathOf(const JobSettings& settings) {
 // Every name the job could write is tested before anything is written; No leaves all as it was.
 bool MayOverwrite(const JobSettings& settings, std::uint32_t count, std::string_view albumPath,
                   JobUi& ui) {
-  ExistingFiles outputs{0, count, {}};
+  ExistingOutputs outputs{{0, count, {}}, {}};
   std::string firstExisting;
   for (std::uint32_t i = 0; i < count; ++i) {
     std::string path = MakeOutputPath(settings, i);
     if (!platform::PathExists(path)) continue;
-    if (outputs.existing++ == 0) firstExisting = std::move(path);
+    if (outputs.pictures.existing++ == 0) firstExisting = std::move(path);
   }
-  outputs.example = firstExisting;
-  if (outputs.existing > 0 &&
-      !ui.AskYesNo(job_text::kAskOverwriteOutput, job_text::kCaptionExistSameFile, outputs)) {
-    return false;
-  }
-  if (platform::PathExists(albumPath) &&
-      !ui.AskYesNo(job_text::kAskOverwriteAlbum, job_text::kCaptionExistSameZelFile,
-                   ExistingFiles{1, 1, albumPath})) {
-    return false;
-  }
-  return true;
+  outputs.pictures.example = firstExisting;
+  if (platform::PathExists(albumPath)) outputs.album = albumPath;
+  return (outputs.pictures.existing == 0 && outputs.album.empty()) || ui.AskOverwrite(outputs);
 }
 
 // Closes the progress display however the job ends.
@@ -127,6 +119,9 @@ int RunBatchJob(const JobSettings& settings, const ZelPictureDocument& album, Jo
   }
   // Whatever the answer to the overwrite question, a picture is never replaced before it is read.
   report.picturesInTheWay = OutputsThatAreItems(settings, album);
+  if (AlbumPathIsItem(AlbumPathOf(settings), album)) {
+    report.picturesInTheWay.push_back(AlbumPathOf(settings));
+  }
   if (!report.picturesInTheWay.empty()) {
     std::string text(job_text::kOutputIsSource);
     for (const std::string& name : report.picturesInTheWay) text += "\n" + name;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "album/notifier.h"
+#include "job/job_texts.h"
 
 namespace zel {
 
@@ -15,6 +16,12 @@ struct ExistingFiles {
   std::uint32_t existing = 0;
   std::uint32_t names = 0;   // the names the job could write (1 for the album)
   std::string_view example;  // the first name that exists, CP932
+};
+
+// What of a job's outputs exists before it writes anything.
+struct ExistingOutputs {
+  ExistingFiles pictures;  // existing is 0 when no output picture's name is taken
+  std::string_view album;  // the new album's path, CP932, when something has its name; else empty
 };
 
 // What the status line of the progress display says.
@@ -32,6 +39,20 @@ class JobUi : public AlbumNotifier {
   // question as a message box shows it.
   virtual bool AskYesNo(std::string_view text, std::string_view caption,
                         const ExistingFiles& files) = 0;
+
+  // Whether the outputs that exist may be overwritten; asked once, before anything is written,
+  // when something exists. The desktop program asks its two questions, the pictures' first, and
+  // stops at the first No; a front end that can name every file at once asks one question.
+  virtual bool AskOverwrite(const ExistingOutputs& outputs) {
+    if (outputs.pictures.existing > 0 &&
+        !AskYesNo(job_text::kAskOverwriteOutput, job_text::kCaptionExistSameFile,
+                  outputs.pictures)) {
+      return false;
+    }
+    return outputs.album.empty() ||
+           AskYesNo(job_text::kAskOverwriteAlbum, job_text::kCaptionExistSameZelFile,
+                    ExistingFiles{1, 1, outputs.album});
+  }
 
   // The progress display opens showing `text` ("処理を開始します。") and closes after the job.
   virtual void OpenProgress(std::string_view text) = 0;

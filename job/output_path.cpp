@@ -50,6 +50,16 @@ std::vector<std::string> OutputsThatAreItems(const JobSettings& settings,
   return names;
 }
 
+bool AlbumPathIsItem(std::string_view albumPath, const ZelDocument& album) {
+  const auto identity = platform::IdentityOf(albumPath);
+  if (!identity) return false;
+  for (std::uint32_t item = 0; item < album.Count(); ++item) {
+    const auto path = album.GetItemPath(item);
+    if (path && platform::IdentityOf(*path) == identity) return true;
+  }
+  return false;
+}
+
 std::string DefaultOutputAlbumName(std::string_view albumFileName) {
   std::string name = "RS_" + std::string(albumFileName);
   const std::string_view extension = platform::PathExtension(albumFileName);

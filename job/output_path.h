@@ -30,6 +30,10 @@ std::string MakeOutputPath(const JobSettings& settings, std::uint32_t savedCount
 // spelled), in output order: writing them would replace pictures the job has still to read.
 std::vector<std::string> OutputsThatAreItems(const JobSettings& settings, const ZelDocument& album);
 
+// True when the new album's file `albumPath` is the file of one of the album's pictures (however
+// spelled or linked): saving the album would replace a picture.
+[[nodiscard]] bool AlbumPathIsItem(std::string_view albumPath, const ZelDocument& album);
+
 // The default file name of the album a job makes from the album `albumFileName`: "RS_" + that
 // name, ending in ".zel" also when the source is a GFI index or has another extension, so that the
 // open dialog lists it.

@@ -38,11 +38,13 @@ class CliTest : public ::testing::Test {
 
 TEST_F(CliTest, ConvertRewritesTheWorkedExampleUnchanged) {
   ASSERT_TRUE(drive_.WriteFile("A\\album.zel", test::WorkedExample()));
-  const CliRun run = Cli({"convert", "C:\\A\\album.zel", "C:\\A\\album.zel"});
+  const CliRun run = Cli({"convert", "C:\\A\\album.zel", "C:\\A\\copy.zel"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(Read("A\\album.zel"), test::WorkedExample());
+  // Only the album's own path, which it records, is new.
+  EXPECT_EQ(Read("A\\copy.zel"),
+            ZelFile(HeaderParams(0, "Trip", "C:\\A\\copy.zel"), {ItemParams(0, "p.jpg")}));
 }
 
 TEST_F(CliTest, ConvertTurnsAGfiIndexIntoAZelFile) {
@@ -82,23 +84,27 @@ TEST_F(CliTest, ConvertWritesNothingForAnAlbumNotReadWhole) {
   } cases[] = {
       {"C:\\no\\such\\album.zel", "its folder does not exist"},
       {"C:\\A\\locked.zel", "the album file is read-only"},
-      {"C:\\A\\folder.zel", "a folder has that name"},
   };
   for (const auto& c : cases) {
-    const CliRun unwritable = Cli({"convert", "C:\\A\\album.zel", c.target});
+    const CliRun unwritable = Cli({"convert", "C:\\A\\album.zel", c.target, "--replace"});
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_EQ(unwritable.err, "zelresize-cli: " + std::string(c.target) +
                                   ": the album could not be written: " + c.reason + "\n");
   }
 
-  // A full disk is said in the system's words.
+  const CliRun folder = Cli({"convert", "C:\\A\\album.zel", "C:\\A\\folder.zel", "--replace"});
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_EQ(folder.err,
+            "zelresize-cli: C:\\A\\folder.zel: a folder has that name; nothing written\n");
+
+  // A device is no album, which alone is replaced.
   if (!std::filesystem::exists("/dev/full")) return;
   std::filesystem::create_symlink("/dev/full", drive_.HostPath("A/full.zel"));
-  const CliRun full = Cli({"convert", "C:\\A\\album.zel", "C:\\A\\full.zel"});
+  const CliRun full = Cli({"convert", "C:\\A\\album.zel", "C:\\A\\full.zel", "--replace"});
   EXPECT_EQ(full.status, 1);
   EXPECT_EQ(full.err,
-            "zelresize-cli: C:\\A\\full.zel: the album could not be written: writing the file "
-            "failed; an album that was there is left whole (No space left on device)\n");
+            "zelresize-cli: C:\\A\\full.zel: the file is not a Zel album, which --replace alone "
+            "may replace; nothing written\n");
 }
 
 TEST_F(CliTest, InfoPrintsTheAlbum) {

@@ -81,10 +81,11 @@ TEST_F(HelpAndUsageTest, HelpSaysTheValuesDefaultsAndRangesInWords) {
         "Exit status",
         "2 a usage error",
         "130 stopped by Ctrl-C"}},
-      {{"picture", "--help"}, {"--transform 0-7", "(default 0)", "5  mirrored left to right"}},
+      {{"picture", "--help"},
+       {"--transform 0-7", "(default 0)", "5  mirrored left to right", "--yes", "--no"}},
       {{"info", "--help"}, {"ALBUM", "--json"}},
       {{"title", "--help"}, {"ALBUM"}},
-      {{"convert", "--help"}, {"IN", "OUT"}},
+      {{"convert", "--help"}, {"IN", "OUT", "--replace"}},
   };
   for (const auto& c : cases) {
     const test::CliRun run = Cli(c.command);

@@ -74,16 +74,20 @@ TEST_F(JapaneseRun, StatusLinesAreTheProgressWindowsLines) {
   EXPECT_EQ(ui.lines.back().second, "（12/345）  処理が終了しました。");
 }
 
-// A question holds the desktop program's question whole, then names the files.
+// The question holds the desktop program's questions whole, then names the files; where pictures
+// and the album both exist, one question names both.
 TEST_F(JapaneseRun, QuestionsAreTheDesktopProgramsQuestionsWithTheFiles) {
   const std::string example = platform::Utf8ToCp932("C:\\出力\\OutGrp00003.jpg").value();
-  const std::string outputs =
-      cli::OverwriteQuestion(job_text::kAskOverwriteOutput, ExistingFiles{3, 20, example});
-  EXPECT_EQ(outputs, Utf8(job_text::kAskOverwriteOutput) +
-                         "（20 個中 3 個。例: C:\\出力\\OutGrp00003.jpg）");
-  const std::string album =
-      cli::OverwriteQuestion(job_text::kAskOverwriteAlbum, ExistingFiles{1, 1, "C:\\a.zel"});
-  EXPECT_EQ(album, Utf8(job_text::kAskOverwriteAlbum) + "（C:\\a.zel）");
+  const ExistingFiles pictures{3, 20, example};
+  EXPECT_EQ(
+      cli::OverwriteQuestion({pictures, {}}),
+      Utf8(job_text::kAskOverwriteOutput) + "（20 個中 3 個。例: C:\\出力\\OutGrp00003.jpg）");
+  EXPECT_EQ(cli::OverwriteQuestion({{}, "C:\\a.zel"}),
+            Utf8(job_text::kAskOverwriteAlbum) + "（C:\\a.zel）");
+  EXPECT_EQ(
+      cli::OverwriteQuestion({pictures, "C:\\a.zel"}),
+      "出力ファイルと同名のファイルと、同名の\".zel\"ファイルが存在します。上書きしてよいですか？"
+      "（20 個中 3 個。例: C:\\出力\\OutGrp00003.jpg。アルバム: C:\\a.zel）");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,7 @@ TEST_F(MetadataOptionsTest, KeepMetadataCopiesTheExifWithoutThumbnailAndTheIccPr
       {{"--auto-orient"}, 0, false},
   };
   for (const auto& c : cases) {
+    std::filesystem::remove(drive.HostPath("out.jpg"));  // written afresh, without a question
     std::vector<std::string> args = {"picture", "C:\\in.jpg", "C:\\out.jpg"};
     args.insert(args.end(), c.options.begin(), c.options.end());
     const test::CliRun run = test::RunCliOn(drive, args);

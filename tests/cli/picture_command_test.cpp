@@ -83,7 +83,7 @@ TEST_F(PictureCommandTest, ResizesWithTheChosenMethodExactlyAsTheEngine) {
                               std::pair{"cubic", 2}, std::pair{"lanczos3", 3}}) {
     const test::CliRun run =
         Cli({"picture", "C:\\in.bmp", "C:\\out.bmp", "--unit", "dots", "--width", "4", "--height",
-             "13", "--no-keep-aspect", "--method", method});
+             "13", "--no-keep-aspect", "--method", method, "--yes"});
     ASSERT_EQ(run.status, 0) << run.err;
     DibImage expected = MakeDib(4, 13, 24, 0);
     ASSERT_EQ(ResampleDib(source_.Info(), source_.pixels.data(), expected.Info(),
@@ -110,7 +110,7 @@ TEST_F(PictureCommandTest, SameSizeCopiesAndTransformTurnsFirst) {
 TEST_F(PictureCommandTest, QualityAndSmoothingReachTheJpegFile) {
   for (auto [quality, smoothing] : {std::pair{"30", 20}, std::pair{"95", 0}}) {
     ASSERT_EQ(Cli({"picture", "C:\\in.bmp", "C:\\out.JPG", "--width", "100", "--quality", quality,
-                   "--smoothing", std::to_string(smoothing)})
+                   "--smoothing", std::to_string(smoothing), "--yes"})
                   .status,
               0);
     ASSERT_EQ(WritePictureFile(OutputFormat::kJpeg, drive_.ProgramPath("direct.jpg"), nullptr, 0,
@@ -245,7 +245,7 @@ TEST_F(PictureCommandTest, AFailedWriteGivesTheSystemsReason) {
   const std::string full = drive_.HostPath("full.bmp");
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   std::filesystem::create_symlink("/dev/full", full);
-  const test::CliRun run = Cli({"picture", "C:\\in.bmp", "C:\\full.bmp"});
+  const test::CliRun run = Cli({"picture", "C:\\in.bmp", "C:\\full.bmp", "--yes"});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("could not be written: writing the file failed: No space left on device"),
             std::string::npos)

@@ -64,7 +64,7 @@ TEST_F(UnicodeNamesTest, APictureIsFoundWhicheverWayItIsSpelled) {
     EXPECT_NE(resize.out.find("Wrote 1 of 1 picture "), std::string::npos) << resize.out;
     // Typed in the other spelling than the disk's.
     for (const char* typed : {"C:\\A\\冬〜春.bmp", "C:\\A\\冬～春.bmp"}) {
-      const test::CliRun picture = Run({"picture", typed, "C:\\A\\small.bmp"});
+      const test::CliRun picture = Run({"picture", typed, "C:\\A\\small.bmp", "--yes"});
       EXPECT_EQ(picture.status, 0) << typed << ": " << picture.err;
     }
     fs::rename(Host(std::string("A/") + onDisk), Host("A/冬～春.bmp"));

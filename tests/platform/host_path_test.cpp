@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/typed_spelling.h"
 #include "tests/testkit/temp_drive.h"
 
 namespace zel::platform {
@@ -192,6 +193,33 @@ TEST_F(HostPathTest, TypedNamesAreMadeAndFoundAsTyped) {
             1);
   EXPECT_TRUE(std::filesystem::is_directory(c_.Root() + "/改名〜"));
   EXPECT_FALSE(std::filesystem::exists(c_.Root() + "/改名～"));
+}
+
+// A name typed for something to write is found only as spelled: the first name of the path that
+// is on disk in other letter case alone is told, as the disk spells it. Characters CP932 folds
+// together are no other spelling.
+TEST_F(HostPathTest, OtherCaseOnDiskFindsTheFirstNameThereOnlyInOtherCase) {
+  ASSERT_TRUE(c_.WriteFile("Photos\\Trip.zel", "x"));
+  ASSERT_TRUE(c_.WriteFile("both\\a.txt", "lower"));
+  ASSERT_TRUE(c_.WriteFile("both\\A.TXT", "upper"));
+  ASSERT_TRUE(std::filesystem::create_directory(c_.Root() + "/波〜線"));
+  const struct {
+    std::string typed;
+    std::optional<std::string> onDisk;
+  } cases[] = {
+      {"C:\\Photos\\Trip.zel", std::nullopt},
+      {"C:\\Photos\\new\\x.jpg", std::nullopt},
+      {"C:\\Photos\\TRIP.zel", "C:\\Photos\\Trip.zel"},
+      {"C:\\photos\\Trip.zel", "C:\\Photos"},
+      {"C:/PHOTOS/", "C:\\Photos"},
+      {"C:\\both\\A.TXT", std::nullopt},
+      {"C:\\both\\a.TXT", "C:\\both\\A.TXT"},
+      {Utf8ToCp932("C:\\波～線\\new.jpg").value(), std::nullopt},
+      {"E:\\unmapped.jpg", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(OtherCaseOnDisk(c.typed), c.onDisk) << c.typed;
+  }
 }
 
 }  // namespace
