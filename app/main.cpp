@@ -10,6 +10,7 @@
 #include "app/app_look.h"
 #include "app/main_dialog.h"
 #include "app/message_box_notifier.h"
+#include "app/qt_translations.h"
 #include "app/quit_signals.h"
 #include "cli/program_options.h"
 #include "imagein/plugin_host.h"
@@ -60,6 +61,8 @@ int main(int argc, char** argv) {
 
   QApplication application(argc, argv);
   zel::app::SetUpLook(application);
+  // Not having them is no error: the standard buttons then stay English.
+  zel::app::LoadQtJapaneseTranslations(application);
 
   Application app;
   zel::InitJobSettings(app.settings, app.state);

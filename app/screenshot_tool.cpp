@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "app/app_look.h"
+#include "app/qt_translations.h"
 #include "app/screenshot_scenes.h"
 
 namespace {
@@ -36,6 +37,7 @@ QImage WithCaption(QWidget& window) {
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   zel::app::SetUpLook(application);
+  zel::app::LoadQtJapaneseTranslations(application);
   const QStringList args = application.arguments().mid(1);
   if (args.isEmpty()) {
     std::fprintf(stderr, "usage: zelresize-screenshots OUTDIR [DIALOG-ID|NAME...]\n");
