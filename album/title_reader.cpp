@@ -67,9 +67,10 @@ bool ReadRecordedPath(ByteSource& source, const std::string& albumFolder, std::s
 }  // namespace
 
 AlbumResult ReadZelTitle(std::string_view fileName, std::string* coverPath, std::string* title,
-                         std::size_t titleCapacity) {
+                         std::size_t titleCapacity, std::int32_t* coverTransform) {
   const bool wantsTitle = title != nullptr && titleCapacity > 0;
   if (wantsTitle) title->clear();
+  if (coverTransform != nullptr) *coverTransform = 0;
 
   const std::optional<std::string> albumFolder = AlbumFolderOf(fileName);
   if (!albumFolder) return AlbumResult::kBadName;
@@ -137,10 +138,13 @@ AlbumResult ReadZelTitle(std::string_view fileName, std::string* coverPath, std:
   // Item section: item n is the current one; items before the cover are skipped whole by their
   // size word, which counts the item's parameters and so the keyword just read.
   std::int64_t item = 0;
+  bool coverRead = false;
   for (;;) {
     const std::optional<std::uint32_t> word = ReadWord(source);
     if (!word) return AlbumResult::kCut;
-    if (*word == kNextItemMarker) {
+    if (*word == kNextItemMarker || *word == kEndMarker) {
+      if (coverRead) return AlbumResult::kDone;
+      if (*word == kEndMarker) return AlbumResult::kNoCover;
       const std::optional<std::uint32_t> size = ReadWord(source);
       if (!size) return AlbumResult::kCut;
       itemSize = *size;
@@ -148,7 +152,6 @@ AlbumResult ReadZelTitle(std::string_view fileName, std::string* coverPath, std:
       if (item > cover) return AlbumResult::kNoCover;
       continue;
     }
-    if (*word == kEndMarker) return AlbumResult::kNoCover;
     if (item == cover) {
       if (*word == kPicturePathParam) {
         const std::optional<std::uint32_t> length = ReadWord(source);
@@ -157,9 +160,23 @@ AlbumResult ReadZelTitle(std::string_view fileName, std::string* coverPath, std:
         if (read == AlbumResult::kDone && !recordedPath.empty()) {
           *coverPath = LocatePicture(*coverPath, recordedPath, *albumFolder);
         }
-        return read;
+        // The transform code is stored after the path: only a caller that wants it reads on.
+        if (read != AlbumResult::kDone || coverTransform == nullptr) return read;
+        coverRead = true;
+      } else if ((*word & kParamNumberMask) == kTransformCodeParam && coverTransform != nullptr) {
+        const std::optional<std::uint32_t> length = ReadWord(source);
+        if (!length) return AlbumResult::kCut;
+        // A code of another size than a word is no code: the picture stays unturned.
+        if (*length != 4) {
+          if (!SkipBytes(source, *length)) return AlbumResult::kCut;
+          continue;
+        }
+        const std::optional<std::uint32_t> value = ReadWord(source);
+        if (!value) return AlbumResult::kCut;
+        *coverTransform = static_cast<std::int32_t>(*value);
+      } else if (!SkipParameterData(source)) {
+        return AlbumResult::kCut;
       }
-      if (!SkipParameterData(source)) return AlbumResult::kCut;
     } else if (itemSize == 0) {
       if (!SkipParameterData(source)) return AlbumResult::kCut;
     } else {

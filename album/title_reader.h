@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,9 @@ namespace zel {
 // - title, titleCapacity: receive the title cut to titleCapacity - 1 bytes (the capacity counts
 //   the terminating zero of the stored form, so capacity 3 gives two bytes). The title is made
 //   empty first; null or capacity 0 when the title is not wanted.
+// - coverTransform: receives the cover item's TransformCode (0 when it stores none) along with
+//   the cover path; null when it is not wanted. Asked for, the cover's whole item is read, so a
+//   file cut inside it gives kCut.
 //
 // kDone when what was asked for was found: without a cover request, as soon as the header of a
 // Zel file has been read (or for any readable file of 16 bytes or more that is not a Zel file: its
@@ -29,6 +33,7 @@ namespace zel {
 // Items before the cover are skipped by their size words, so the cost does not grow with the
 // number of items after the cover.
 [[nodiscard]] AlbumResult ReadZelTitle(std::string_view fileName, std::string* coverPath,
-                                       std::string* title, std::size_t titleCapacity);
+                                       std::string* title, std::size_t titleCapacity,
+                                       std::int32_t* coverTransform = nullptr);
 
 }  // namespace zel

@@ -63,6 +63,15 @@ FileList::FileList(QWidget& control, FileListKind kind)
   report_->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   QObject::connect(report_->header(), &QHeaderView::sectionClicked, &connections_,
                    [this](int column) { Sort(column, kNextSortMode); });
+  // Typing looks for a row in the current cell's column: the current cell stays on the names,
+  // wherever the row was clicked.
+  QObject::connect(report_->selectionModel(), &QItemSelectionModel::currentChanged, &connections_,
+                   [this](const QModelIndex& current) {
+                     if (current.isValid() && current.column() != 0) {
+                       report_->selectionModel()->setCurrentIndex(current.siblingAtColumn(0),
+                                                                  QItemSelectionModel::NoUpdate);
+                     }
+                   });
   QObject::connect(report_, &QTreeWidget::currentItemChanged, &connections_,
                    [this](QTreeWidgetItem* current) {
                      if (current && focusChanged_) focusChanged_();

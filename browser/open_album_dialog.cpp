@@ -54,20 +54,23 @@ void Initialise(QDialog& dialog, FileBrowserConfig& config, QWidget* mainDialog,
   dialog.move(*state.position);
 }
 
-// The cover of the album that has the focus, when the preview is on.
+// The cover of the album that has the focus, when the preview is on. The list keeps the keyboard
+// meanwhile: the next arrow key moves on from the album just shown.
 void ShowFocusedCover(QDialog& dialog, FileBrowserConfig& config, OpenAlbumState& state) {
   if (!config.fileList || !config.tree) return;
-  const std::string album = config.tree->SelectedPath() + config.fileList->FocusedText();
-  std::string cover;
-  const bool found = ReadZelTitle(album, &cover, nullptr, 0) == AlbumResult::kDone;
-  dialog.setEnabled(false);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
   DeletePreviewBitmap(state.preview);
-  if (state.showPreview && found) state.preview = LoadPreviewBitmap(cover, nullptr, 0, 300);
+  if (state.showPreview) {
+    const std::string album = config.tree->SelectedPath() + config.fileList->FocusedText();
+    std::string cover;
+    std::int32_t transformCode = 0;
+    if (ReadZelTitle(album, &cover, nullptr, 0, &transformCode) == AlbumResult::kDone) {
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+      state.preview = LoadPreviewBitmap(cover, nullptr, 0, 300, transformCode);
+      QApplication::restoreOverrideCursor();
+    }
+  }
   const QPoint corner = PreviewCorner(dialog);
   dialog.update(QRect(corner - QPoint(2, 2), corner + QPoint(94, 94)));
-  QApplication::restoreOverrideCursor();
-  dialog.setEnabled(true);
 }
 
 void PaintCover(QDialog& dialog, QPainter& painter, const DisplayBitmap& bitmap) {

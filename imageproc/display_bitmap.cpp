@@ -5,6 +5,7 @@
 
 #include "imagein/loader_dispatch.h"
 #include "imageproc/dib_convert.h"
+#include "imageproc/transform.h"
 
 namespace zel {
 
@@ -29,12 +30,14 @@ DisplayBitmap DibToBitmap(DibImage&& image) {
 }
 
 DisplayBitmap LoadPreviewBitmap(std::string_view path, ProgressCallback progress,
-                                std::intptr_t userData, int sizeLimit) {
+                                std::intptr_t userData, int sizeLimit, int transformCode) {
   DibImage image;
   if (!IsLoaded(
           LoadDibPreview(path, progress, userData, image, sizeLimit, PreviewFallback::kNever))) {
     return {};
   }
+  // Turned in 24 bits, which every turn takes.
+  if (!ConvertDibTo24(image) || !ApplyTransformCode(image, transformCode)) return {};
   return DibToBitmap(std::move(image));
 }
 

@@ -41,10 +41,12 @@ class DisplayBitmap {
 DisplayBitmap DibToBitmap(DibImage&& image);
 
 // The open-album dialog's preview: LoadDibPreview of `path`, except that a JPEG or PMP file the
-// built-in reader failed on is not offered to the plug-ins, then DibToBitmap. A null bitmap on
-// failure.
+// built-in reader failed on is not offered to the plug-ins, turned by `transformCode` (see
+// transform.h), then DibToBitmap. A null bitmap on failure, also when the picture cannot be
+// turned: shown unturned, it would pass for the picture as the album wants it.
 [[nodiscard]] DisplayBitmap LoadPreviewBitmap(std::string_view path, ProgressCallback progress,
-                                              std::intptr_t userData, int sizeLimit);
+                                              std::intptr_t userData, int sizeLimit,
+                                              int transformCode = 0);
 
 // Lets a preview go before its owner does (the bitmap also frees itself). Always 1.
 int DeletePreviewBitmap(DisplayBitmap& bitmap);

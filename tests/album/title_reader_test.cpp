@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/host.h"
 #include "tests/album/zel_bytes.h"
@@ -100,6 +101,39 @@ TEST_F(TitleReaderTest, CoverIndexSelectsTheItem) {
   cover.clear();
   EXPECT_EQ(ReadZelTitle(secondCover, &cover, nullptr, 0), AlbumResult::kDone);
   EXPECT_EQ(cover, "D:\\pics\\two.jpg");
+}
+
+TEST_F(TitleReaderTest, CoverTransformCodeComesWithTheCover) {
+  const Bytes header = HeaderParams(1, "", "C:\\A\\album.zel");
+  const Bytes before = ItemParams(0, "a.jpg", 5);
+  const Bytes path = PathParam(0x80, 0, "b.jpg");
+  const struct {
+    const char* name;
+    std::vector<Bytes> items;
+    std::int32_t transform;
+  } cases[] = {
+      {"stored after the path", {before, ItemParams(0, "b.jpg", 3), ItemParams(0, "c.jpg", 7)}, 3},
+      {"cover is the last item", {before, ItemParams(0, "b.jpg", 6)}, 6},
+      {"none stored", {before, path, ItemParams(0, "c.jpg", 7)}, 0},
+      {"stored before the path", {before, Concat({IntParam(0x85, 1), path})}, 1},
+      {"not a word long", {before, Concat({path, Param(0x85, Bytes(2, 1))})}, 0},
+  };
+  for (const auto& c : cases) {
+    const std::string file = Write(ZelFile(header, c.items));
+    std::string cover;
+    std::int32_t transform = -1;
+    EXPECT_EQ(ReadZelTitle(file, &cover, nullptr, 0, &transform), AlbumResult::kDone) << c.name;
+    EXPECT_EQ(cover, "C:\\A\\b.jpg") << c.name;
+    EXPECT_EQ(transform, c.transform) << c.name;
+  }
+
+  // Asked for, the code needs the whole cover item: a file cut inside it is told.
+  const Bytes whole = ZelFile(header, {before, ItemParams(0, "b.jpg", 3)});
+  const std::string cut = Write(Bytes(whole.begin(), whole.end() - 12), "cut.zel");
+  std::string cover;
+  std::int32_t transform = -1;
+  EXPECT_EQ(ReadZelTitle(cut, &cover, nullptr, 0, &transform), AlbumResult::kCut);
+  EXPECT_EQ(ReadZelTitle(cut, &cover, nullptr, 0), AlbumResult::kDone);
 }
 
 TEST_F(TitleReaderTest, MissingCoverItemFails) {

@@ -187,6 +187,106 @@ class OpenAlbumDialogTest : public QObject {
         [&] { return ShowOpenAlbumDialog(nullptr, state); });
   }
 
+  void listKeepsTheKeyboardAndThePreviewFollows() {
+    TempDrive drive('C');
+    WriteBmp(drive, "red.bmp", 40, 30, Qt::red);
+    WriteBmp(drive, "blue.bmp", 40, 30, Qt::blue);
+    const std::pair<const char*, const char*> albums[] = {{"a1.zel", "C:\\red.bmp"},
+                                                          {"a2.zel", "C:\\blue.bmp"},
+                                                          {"b1.zel", "C:\\red.bmp"},
+                                                          {"c1.zel", "C:\\blue.bmp"}};
+    for (const auto& [name, cover] : albums) WriteAlbum(std::string("C:\\") + name, "", cover);
+    // The key pressed in the list, the album then focused and the colour of its cover.
+    const struct {
+      int key;  // 0: type "b"
+      const char* album;
+      Qt::GlobalColor cover;
+    } steps[] = {
+        {Qt::Key_Down, "a2.zel", Qt::blue},  {Qt::Key_Down, "b1.zel", Qt::red},
+        {Qt::Key_Up, "a2.zel", Qt::blue},    {Qt::Key_End, "c1.zel", Qt::blue},
+        {Qt::Key_Home, "a1.zel", Qt::red},   {Qt::Key_PageDown, "c1.zel", Qt::blue},
+        {Qt::Key_PageUp, "a1.zel", Qt::red}, {0, "b1.zel", Qt::red},
+    };
+    for (const bool preview : {true, false}) {
+      OpenAlbumState state;
+      state.path = "C:\\";
+      state.showPreview = preview;
+      WithModal(
+          [&](QDialog& dialog) {
+            dialog.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            QTreeWidget* list = AlbumList(dialog);
+            list->header()->sectionClicked(0);
+            const QPoint corner = PreviewCorner(dialog);
+            const QColor background = dialog.grab().toImage().pixelColor(corner + QPoint(45, 15));
+            const QTreeWidgetItem* first = list->topLevelItem(0);
+            QCOMPARE(first->text(0), QString("a1.zel"));
+            // On the title: typing still looks for names.
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(first).center() + QPoint(60, 0));
+            for (const auto& step : steps) {
+              QCOMPARE(QApplication::focusWidget(), list);
+              if (step.key == 0) {
+                QTest::keyClicks(list, "b");
+              } else {
+                QTest::keyClick(list, static_cast<Qt::Key>(step.key));
+              }
+              QCOMPARE(list->currentItem()->text(0), QString(step.album));
+              QVERIFY(list->currentItem()->isSelected());
+              const QColor shown = dialog.grab().toImage().pixelColor(corner + QPoint(45, 15));
+              QCOMPARE(shown, preview ? QColor(step.cover) : background);
+            }
+            QCOMPARE(QApplication::focusWidget(), list);
+            zel::app::Control<QPushButton>(dialog, kOpen)->click();
+          },
+          [&] { return ShowOpenAlbumDialog(nullptr, state); });
+      QCOMPARE(state.path, std::string("C:\\b1.zel"));
+    }
+  }
+
+  void coverIsTurnedAsTheAlbumWantsIt() {
+    TempDrive drive('C');
+    // Red on the left, blue on the right: each turn puts the red half elsewhere.
+    QImage halves(400, 300, QImage::Format_RGB888);
+    halves.fill(Qt::blue);
+    for (int y = 0; y < 300; ++y) {
+      for (int x = 0; x < 200; ++x) halves.setPixelColor(x, y, Qt::red);
+    }
+    QVERIFY(halves.save(QString::fromStdString(drive.HostPath("halves.bmp")), "BMP"));
+    const struct {
+      const char* album;
+      std::int32_t code;
+      QPoint red;  // in the preview box
+      QPoint blue;
+    } cases[] = {
+        {"plain.zel", 0, {20, 30}, {70, 30}},   // wide, at the top
+        {"mirror.zel", 5, {70, 30}, {20, 30}},  // wide, halves swapped
+        {"right.zel", 1, {45, 20}, {45, 70}},   // tall: the left half on top
+        {"left.zel", 3, {45, 70}, {45, 20}},    // tall: the left half below
+    };
+    for (const auto& c : cases) {
+      zel::ZelPictureDocument album;
+      QVERIFY(album.AddItem("C:\\halves.bmp") != zel::ZelDocument::kNoItem);
+      QVERIFY(album.SetTransformCode(0, c.code));
+      album.SetCoverIndex(0);
+      QCOMPARE(album.Save(std::string("C:\\") + c.album), zel::AlbumResult::kDone);
+    }
+    OpenAlbumState state;
+    state.path = "C:\\";
+    WithModal(
+        [&](QDialog& dialog) {
+          const QPoint corner = PreviewCorner(dialog);
+          for (const auto& c : cases) {
+            Focus(dialog, c.album);
+            const QImage shown = dialog.grab().toImage();
+            QVERIFY2(shown.pixelColor(corner + c.red) == QColor(Qt::red), c.album);
+            QVERIFY2(shown.pixelColor(corner + c.blue) == QColor(Qt::blue), c.album);
+          }
+          QTest::keyClick(&dialog, Qt::Key_Escape);
+        },
+        [&] { return ShowOpenAlbumDialog(nullptr, state); });
+  }
+
   void droppedAlbumMakesItsFolderCurrent() {
     TempDrive drive('C');
     WriteAlbum("C:\\x\\dropped.zel", "", "");
