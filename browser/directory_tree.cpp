@@ -34,7 +34,9 @@ DirectoryTree::DirectoryTree(QTreeWidget& control)
   control_.setSelectionMode(QAbstractItemView::SingleSelection);
   control_.setDragEnabled(false);
   control_.setExpandsOnDoubleClick(true);
-  control_.setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+  // A name opens for editing by F2 or the browser's context menu, never by a click: a second
+  // click on the selected folder is too easily made to rename a folder on disk.
+  control_.setEditTriggers(QAbstractItemView::EditKeyPressed);
   QObject::connect(&control_, &QTreeWidget::itemExpanded, &connections_,
                    [this](QTreeWidgetItem* item) { ShowExpanded(item, true); });
   QObject::connect(&control_, &QTreeWidget::itemCollapsed, &connections_,

@@ -8,6 +8,7 @@
 #include <QDropEvent>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QPointer>
@@ -36,6 +37,7 @@ const char* const kNewDirectoryTip = "新規ﾃﾞｨﾚｸﾄﾘを作成しま
 const char* const kParentTip = "親ディレクトリを選択します";
 const char* const kRereadTip = "最新の内容に更新します";
 const char* const kDriveListTip = "ドライブを選択します";
+const char* const kRenameMenuText = "名前の変更(&M)";
 
 // A folder path as the current directory takes it: without its final '\', except for a root.
 std::string WithoutFinalSeparator(std::string path) {
@@ -246,6 +248,22 @@ class BrowserDialog : public QDialog {
       config_.labelEditing = false;
     });
     tree.setItemDelegate(delegate);
+    tree.setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(&tree, &QWidget::customContextMenuRequested, this,
+                     [this, &tree](const QPoint& where) { ShowTreeMenu(tree, where); });
+  }
+
+  // The folder under the pointer is selected and offers its rename; a drive's root has no name
+  // to change.
+  void ShowTreeMenu(QTreeWidget& tree, const QPoint& where) {
+    QTreeWidgetItem* item = tree.itemAt(where);
+    if (!item || busyDepth_ > 0 || config_.labelEditing) return;
+    tree.setCurrentItem(item);
+    if (config_.tree->SelectedItem() != item) return;
+    QMenu menu(this);
+    QAction* rename = menu.addAction(QString::fromUtf8(kRenameMenuText));
+    rename->setEnabled(item->parent() != nullptr);
+    if (menu.exec(tree.viewport()->mapToGlobal(where)) == rename) EditSelectedLabel();
   }
 
   // Hands an event to the hook, then closes the dialog when the hook asked for it.

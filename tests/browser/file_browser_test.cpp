@@ -6,8 +6,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHelpEvent>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 
 #include "app/dialog_builder.h"
@@ -335,6 +337,76 @@ class FileBrowserTest : public QObject {
         [&] { return ShowFileBrowser(config); });
     QCOMPARE(result, 1);
     QCOMPARE(config.path, std::string("C:\\"));
+  }
+
+  void onlyF2OrTheMenuStartARenameNeverAClick() {
+    TempDrive drive('C');
+    MakeExampleDrive(drive);
+    FileBrowserConfig config = FolderConfig("C:\\a\\");
+    const int result = WithModal(
+        [&](QDialog& dialog) {
+          QTreeWidget& tree = config.tree->Control();
+          QTreeWidgetItem* folder = config.tree->SelectedItem();
+          QCOMPARE(folder->text(0), QString("a"));
+          // Clicks on the selected folder, far enough apart not to be a double click, then typing.
+          const QPoint centre = tree.visualItemRect(folder).center();
+          for (int i = 0; i < 2; ++i) {
+            QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, centre);
+            QTest::qWait(QApplication::doubleClickInterval() + 100);
+          }
+          QTest::keyClicks(&tree, "xy");
+          QVERIFY(!config.labelEditing);
+          for (const QLineEdit* editor : tree.findChildren<QLineEdit*>()) {
+            QVERIFY(!editor->isVisible());
+          }
+
+          // F2 opens the name.
+          tree.setCurrentItem(folder);
+          QTest::keyClick(&tree, Qt::Key_F2);
+          QVERIFY(config.labelEditing);
+          FinishLabelEdit(tree, "b1");
+          QVERIFY(drive.Exists("b1\\in-a.txt"));
+
+          // So does the context menu, on the folder under the pointer; a drive's root offers it
+          // disabled.
+          const auto useMenu = [&](QTreeWidgetItem* item, bool enabled) {
+            bool seen = false;
+            QTimer::singleShot(0, [&] {
+              auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+              QVERIFY(menu);
+              seen = true;
+              QAction* rename = menu->actions().value(0);
+              QCOMPARE(rename->text(), QString::fromUtf8("名前の変更(&M)"));
+              QCOMPARE(rename->isEnabled(), enabled);
+              if (enabled) {
+                menu->setActiveAction(rename);
+                QTest::keyClick(menu, Qt::Key_Return);
+              } else {
+                QTest::keyClick(menu, Qt::Key_Escape);
+              }
+            });
+            emit tree.customContextMenuRequested(tree.visualItemRect(item).center());
+            QVERIFY(seen);
+          };
+          QTreeWidgetItem* root = config.tree->SelectedItem()->parent();
+          useMenu(root, false);
+          QVERIFY(!config.labelEditing);
+          QTreeWidgetItem* c = nullptr;
+          for (int i = 0; i < root->childCount(); ++i) {
+            if (root->child(i)->text(0) == "c") c = root->child(i);
+          }
+          QVERIFY(c);
+          useMenu(c, true);
+          QVERIFY(config.labelEditing);
+          FinishLabelEdit(tree, "c2");
+          QVERIFY(drive.Exists("c2"));
+          QCOMPARE(PathShown(dialog), QString("C:\\c2\\"));
+          Click(dialog, 1);
+        },
+        [&] { return ShowFileBrowser(config); });
+    QCOMPARE(result, 1);
+    QVERIFY(!drive.Exists("a"));
+    QVERIFY(!drive.Exists("axy"));
   }
 
   void newDirectoryIsNamedAtOnceAndNeverMadeTwice() {
