@@ -37,7 +37,7 @@ std::vector<Section> PictureSections(const JobSummary& summary) {
         Section{Text("壊れたファイルから書き込んだ画像（足りない部分は補いました）:"), {}});
     for (const DamagedPicture& picture : summary.damaged) {
       damaged.pictures << PictureLine(picture.item, picture.path,
-                                      DescribeLoadResult(LoadResult::kLoadedCutShort));
+                                      DescribeLoadResult(picture.loadResult));
     }
   }
   if (!summary.withoutMetadata.empty()) {

@@ -54,6 +54,8 @@ QString DescribeLoadResult(LoadResult result) {
       return Text("読み込めました");
     case LoadResult::kLoadedCutShort:
       return Text("ファイルが壊れています（画像の途中で終わっています）");
+    case LoadResult::kLoadedDamaged:
+      return Text("ファイルが壊れています（画像の一部が欠けているか壊れていて、補われています）");
     case LoadResult::kCancelled:
       return Text("読み込みを中止しました");
     case LoadResult::kNotThisFormat:

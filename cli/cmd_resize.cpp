@@ -45,6 +45,9 @@ struct ResizeArguments {
 // More pictures at once gain nothing on the machines the program meets, and cost memory.
 constexpr std::uint32_t kMostJobs = 64;
 
+// Less than one small picture needs: a number meant as megabytes and typed without its unit.
+constexpr std::uint64_t kLeastMemoryBudget = std::uint64_t{64} << 20;
+
 std::uint32_t DefaultJobs() { return std::clamp(platform::UsableProcessors(), 1u, kMostJobs); }
 
 std::string LimitPath(std::string text) {
@@ -172,7 +175,7 @@ int Report(const JobSummary& summary, const JobSettings& settings, const Termina
   for (const DamagedPicture& damaged : summary.damaged) {
     PrintError(Fill(Tr("picture %1$s (%2$s) was written, but %3$s"),
                     {std::to_string(damaged.item + 1), ForDisplay(damaged.path),
-                     DescribeLoadResult(LoadResult::kLoadedCutShort)}));
+                     DescribeLoadResult(damaged.loadResult)}));
   }
   for (const PictureWithoutMetadata& picture : summary.withoutMetadata) {
     PrintError(Fill(Tr("picture %1$s (%2$s) was written, but %3$s"),
@@ -232,6 +235,11 @@ RunCommand AddResizeCommand(CLI::App& app) {
                       "processor it may use)")
       ->option_text("N")
       ->check(WholeNumber(1, kMostJobs));
+  sub->add_option("--max-memory", options->settings.memoryBudget,
+                  "Memory the pictures made at once may hold together, such as 512M or 2G; a "
+                  "picture that needs more is made alone (default: half of the machine's memory)")
+      ->option_text("SIZE")
+      ->transform(ByteSize(kLeastMemoryBudget));
   AddOverwriteAnswers(*sub, args->answers);
   sub->add_flag("--quiet", args->quiet, "Print only errors and the summary, no progress");
 

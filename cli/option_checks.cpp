@@ -1,6 +1,7 @@
 #include "cli/option_checks.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "cli/i18n.h"
 #include "platform/program_path.h"
@@ -24,6 +25,35 @@ CLI::Validator WholeNumber(std::uint64_t min, std::uint64_t max) {
         if (value.size() - first > 19) return refusal;
         const std::uint64_t number = std::stoull(value.substr(first));
         return number < min || number > max ? refusal : std::string();
+      },
+      "");
+}
+
+CLI::Validator ByteSize(std::uint64_t min) {
+  return CLI::Validator(
+      [=](std::string& value) -> std::string {
+        const std::string refusal =
+            Fill(Tr("expected a size such as 512M or 2G, of at least %1$sM, not '%2$s'"),
+                 {std::to_string(min >> 20), value});
+        const std::size_t digits = value.find_first_not_of("0123456789");
+        if (digits == 0 || value.empty()) return refusal;
+        int shift = 0;
+        if (digits != std::string::npos) {
+          if (digits + 1 != value.size()) return refusal;
+          const std::string units = "KMGT";
+          const std::size_t unit = units.find(static_cast<char>(std::toupper(
+              static_cast<unsigned char>(value[digits]))));
+          if (unit == std::string::npos) return refusal;
+          shift = 10 * static_cast<int>(unit + 1);
+        }
+        const std::string number = value.substr(0, digits);
+        const std::size_t first = std::min(number.find_first_not_of('0'), number.size() - 1);
+        // Beyond 2^63 bytes there is no machine; refused before the shift could wrap.
+        if (number.size() - first > 18) return refusal;
+        const std::uint64_t count = std::stoull(number.substr(first));
+        if (count > (UINT64_MAX >> 1) >> shift || (count << shift) < min) return refusal;
+        value = std::to_string(count << shift);
+        return {};
       },
       "");
 }

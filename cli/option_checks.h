@@ -13,6 +13,10 @@ namespace zel::cli {
 // A whole number written in digits from `min` to `max`.
 CLI::Validator WholeNumber(std::uint64_t min, std::uint64_t max);
 
+// A number of bytes written as digits with an optional K, M, G or T (1024-based, either case),
+// such as 512M or 2G, of at least `min` bytes; turned into the plain number of bytes.
+CLI::Validator ByteSize(std::uint64_t min);
+
 // One of the words (exact spelling), turned into the number that stands for it.
 CLI::Validator OneOfWords(std::vector<std::pair<std::string, int>> words);
 

@@ -126,6 +126,9 @@ std::string DescribeLoadResult(LoadResult result) {
       return Tr("read");
     case LoadResult::kLoadedCutShort:
       return Tr("the file is damaged: it ends before the picture does");
+    case LoadResult::kLoadedDamaged:
+      return Tr("the file is damaged: parts of the picture were missing or corrupt and were "
+                "filled in");
     case LoadResult::kCancelled:
       return Tr("reading was stopped");
     case LoadResult::kNotThisFormat:

@@ -22,9 +22,12 @@ namespace zel::jpeg {
 struct ErrorManager {
   jpeg_error_mgr pub;  // first, so the codec's pointer to it is a pointer to the whole
   std::jmp_buf recovery;
+  // Warnings that the picture's data is damaged (a data segment that ends early, corrupt or
+  // extraneous bytes, a bad code): the codec goes on and fills in what it could not read.
+  int damageWarnings = 0;
 };
 
-// Sets up `manager` with the library's standard treatment of warnings, no message output and an
+// Sets up `manager` with no message output, warnings counted in `manager.damageWarnings`, and an
 // error exit that returns to `manager.recovery`. The caller arms the recovery point with setjmp.
 jpeg_error_mgr* InstallErrorManager(ErrorManager& manager);
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "codec/jpeg_codec.h"
 #include "codec/jpeg_metadata.h"
@@ -19,9 +20,11 @@ namespace {
 // instead of exhausting the machine.
 constexpr std::uint64_t kMaxCoefficientBytes = 3 * kMaxDibBytes;
 
-// Encoders write a few dozen scans at most. Every scan of a progressive stream costs a pass over
-// the whole picture, so a small hostile file of many thousand scans would take hours.
-constexpr int kMaxScans = 500;
+// Encoders write few scans: the usual progression has 10 for a colour picture and 6 for a grey
+// one, and the scan optimisers that try many divisions keep a few dozen at most. Every scan of a
+// progressive stream costs a pass over the whole picture, however few bytes it holds, so a small
+// hostile file of hundreds of scans would keep a processor busy for minutes.
+constexpr int kMaxScans = 100;
 
 constexpr std::size_t kPmpHeadBytes = 21;
 constexpr std::uint8_t kPmpSignature = 16;
@@ -69,23 +72,43 @@ std::uint64_t CoefficientBytes(const jpeg_decompress_struct& cinfo) {
   return bytes;
 }
 
+// The fewest bytes the first scan can be stored in, valid after jpeg_read_header: a Huffman code
+// is at least one bit long, and the first scan codes every block of its components at least once
+// (a sequential scan codes all their coefficients, a progressive stream's first scan of a
+// component is its DC scan, one code per block). Real pictures take several bits per block, so a
+// stream shorter than this declares far more pixels than it holds. 0 for arithmetic coding, whose
+// codes may take less than a bit: no length proves such a stream short.
+std::uint64_t MinimumStreamBytes(const jpeg_decompress_struct& cinfo) {
+  if (cinfo.arith_code) return 0;
+  std::uint64_t blocks = 0;
+  for (int i = 0; i < cinfo.comps_in_scan; ++i) {
+    const jpeg_component_info* c = cinfo.cur_comp_info[i];
+    blocks += std::uint64_t{c->width_in_blocks} * c->height_in_blocks;
+  }
+  return blocks / 8;
+}
+
 void SetScale(jpeg_decompress_struct& cinfo, int denominator) {
   cinfo.scale_num = 1;
   cinfo.scale_denom = static_cast<unsigned int>(denominator);
   jpeg_calc_output_dimensions(&cinfo);
 }
 
-// The image for the decoded rows: kLoaded, or why it cannot be had.
-LoadResult MakeImage(const StreamGeometry& geometry, DibImage& image) {
-  const std::uint16_t depth = static_cast<std::uint16_t>(8 * geometry.components);
+// True when a pixel block can hold the decoded rows.
+bool FitsPixelBlock(const StreamGeometry& geometry) {
   BitmapInfoHeader header;
   header.biWidth = static_cast<std::int32_t>(geometry.width);
   header.biHeight = -static_cast<std::int32_t>(geometry.height);
-  header.biBitCount = depth;
-  if (geometry.width > INT32_MAX || geometry.height > INT32_MAX || !LayoutOf(header)) {
-    return LoadResult::kTooLarge;
-  }
-  image = MakeDib(header.biWidth, header.biHeight, depth, depth == 8 ? 256 : 0);
+  header.biBitCount = static_cast<std::uint16_t>(8 * geometry.components);
+  return geometry.width <= INT32_MAX && geometry.height <= INT32_MAX && LayoutOf(header);
+}
+
+// The image for the decoded rows: kLoaded, or why it cannot be had.
+LoadResult MakeImage(const StreamGeometry& geometry, DibImage& image) {
+  const std::uint16_t depth = static_cast<std::uint16_t>(8 * geometry.components);
+  if (!FitsPixelBlock(geometry)) return LoadResult::kTooLarge;
+  image = MakeDib(static_cast<std::int32_t>(geometry.width),
+                  -static_cast<std::int32_t>(geometry.height), depth, depth == 8 ? 256 : 0);
   if (image.IsEmpty()) return LoadResult::kOutOfMemory;
   if (depth == 8) {
     RgbQuad* table = image.ColorTable();
@@ -198,6 +221,7 @@ struct JpegRowReader::Decoder {
   jpeg_decompress_struct cinfo{};
   ScanLimit scanLimit{};
   StreamSource source{};
+  std::optional<std::uint64_t> streamBytes;  // from the stream's start to the end of the data
   JSAMPROW inks = nullptr;  // CMYK rows pass through this row of the codec's own memory
 
   Decoder() = default;
@@ -212,6 +236,7 @@ struct JpegRowReader::Decoder {
     cinfo.err = jpeg::InstallErrorManager(errors);
     if (setjmp(errors.recovery)) return LoadResult::kNotThisFormat;
     jpeg_create_decompress(&cinfo);
+    streamBytes = bytes.Remaining();
     scanLimit.pub.progress_monitor = StopRunawayScans;
     cinfo.progress = &scanLimit.pub;
     AttachSource(cinfo, source, bytes);
@@ -239,16 +264,27 @@ struct JpegRowReader::Decoder {
     return Readable(cinfo.out_color_space) ? LoadResult::kLoaded : LoadResult::kNotThisFormat;
   }
 
-  // After the header: kLoaded when the full-size picture is within the limits, else kTooLarge.
-  LoadResult CheckLimits(std::uint64_t maxPixels) {
+  // After the header: kLoaded when the full-size picture is within the limits and the rows at
+  // the chosen scale fit a pixel block, kTooLarge when not, kCutShort when the data is far too
+  // short to hold the picture.
+  LoadResult CheckLimits(std::uint64_t maxPixels, const StreamGeometry& geometry) {
     if (setjmp(errors.recovery)) return LoadResult::kDecoderFailure;
-    if (!WithinPixelLimit(cinfo.image_width, cinfo.image_height, maxPixels)) {
+    if (!WithinPixelLimit(cinfo.image_width, cinfo.image_height, maxPixels) ||
+        !FitsPixelBlock(geometry)) {
       return LoadResult::kTooLarge;
     }
     if (jpeg_has_multiple_scans(&cinfo) && CoefficientBytes(cinfo) > kMaxCoefficientBytes) {
       return LoadResult::kTooLarge;
     }
+    // Before the pixels or the coefficients are allocated: a few bytes must not cost gigabytes.
+    if (streamBytes && *streamBytes < MinimumStreamBytes(cinfo)) return LoadResult::kCutShort;
     return LoadResult::kLoaded;
+  }
+
+  // After the header: what the codec will hold besides the lines.
+  std::uint64_t CodecBytes() {
+    if (setjmp(errors.recovery)) return 0;
+    return jpeg_has_multiple_scans(&cinfo) ? CoefficientBytes(cinfo) : 0;
   }
 
   // Starts decoding (a stream of several scans is read whole here). False when the codec failed.
@@ -278,11 +314,13 @@ struct JpegRowReader::Decoder {
     return jpeg_read_scanlines(&cinfo, &row, 1) == 1;
   }
 
-  // After the last line: kLoaded, kLoadedCutShort when the data ended early, or kDecoderFailure.
+  // After the last line: kLoaded, kLoadedCutShort when the data ended early, kLoadedDamaged when
+  // the codec met damaged data on the way, or kDecoderFailure.
   LoadResult Finish() {
     if (setjmp(errors.recovery)) return LoadResult::kDecoderFailure;
     jpeg_finish_decompress(&cinfo);
-    return source.endedEarly ? LoadResult::kLoadedCutShort : LoadResult::kLoaded;
+    if (source.endedEarly) return LoadResult::kLoadedCutShort;
+    return errors.damageWarnings > 0 ? LoadResult::kLoadedDamaged : LoadResult::kLoaded;
   }
 };
 
@@ -307,13 +345,13 @@ LoadResult DecodeRows(JpegRowReader::Decoder& decoder, const StreamRequest& requ
 
 // One pass over the stream at the source's position: the header, and when asked the rows into
 // `image`. kNotThisFormat for a header the codec cannot read or a picture this reader does not
-// take; kLoadedCutShort when the rows were decoded from a stream that ends early.
+// take; kLoadedCutShort or kLoadedDamaged when the rows were decoded from a damaged stream.
 LoadResult PassOverStream(ByteSource& bytes, const StreamRequest& request, StreamGeometry& geometry,
                           DibImage& image) {
   JpegRowReader::Decoder decoder;
   LoadResult result = decoder.ReadHeader(bytes, request, geometry);
   if (result != LoadResult::kLoaded || !request.decode) return result;
-  result = decoder.CheckLimits(request.maxPixels);
+  result = decoder.CheckLimits(request.maxPixels, geometry);
   if (result == LoadResult::kLoaded) result = MakeImage(geometry, image);
   if (result != LoadResult::kLoaded) return result;
   result =
@@ -385,7 +423,7 @@ LoadResult JpegRowReader::Open(ByteSource& source, std::uint64_t maxPixels,
   StreamRequest request = Decoding(1, nullptr, 0, maxPixels, metadata);
   StreamGeometry geometry;
   LoadResult result = decoder_->ReadHeader(source, request, geometry);
-  if (result == LoadResult::kLoaded) result = decoder_->CheckLimits(maxPixels);
+  if (result == LoadResult::kLoaded) result = decoder_->CheckLimits(maxPixels, geometry);
   if (result != LoadResult::kLoaded) return result;
   if (!decoder_->Start(geometry)) return LoadResult::kDecoderFailure;
   width_ = geometry.width;
@@ -397,6 +435,15 @@ LoadResult JpegRowReader::Open(ByteSource& source, std::uint64_t maxPixels,
 bool JpegRowReader::ReadLine(std::uint8_t* line) { return decoder_->ReadLine(line); }
 
 LoadResult JpegRowReader::Finish() { return decoder_->Finish(); }
+
+std::optional<JpegFootprint> ReadJpegFootprint(ByteSource& source) {
+  if (!source.Seek(0)) return std::nullopt;
+  JpegRowReader::Decoder decoder;
+  StreamRequest request;
+  StreamGeometry geometry;
+  if (decoder.ReadHeader(source, request, geometry) != LoadResult::kLoaded) return std::nullopt;
+  return JpegFootprint{geometry.width, geometry.height, geometry.components, decoder.CodecBytes()};
+}
 
 int ReadJpegHeader(ByteSource& source, int scaleDenominator, PictureInfoRecord& record,
                    std::uint64_t streamOffset) {

@@ -19,15 +19,20 @@
 // is refused (kTooLarge) from its header, before anything is allocated for it. Beyond the pixel
 // block, decoding needs memory only for streams of several scans (progressive pictures), which
 // keep every coefficient of the full-size picture: a stream that would need more than three times
-// kMaxDibBytes for them is refused the same way, and one of more than 500 scans fails as a codec
-// error (kDecoderFailure), so that a hostile file cannot keep the machine busy for hours.
+// kMaxDibBytes for them is refused the same way, and one of more than 100 scans fails as a codec
+// error (kDecoderFailure), so that a hostile file cannot keep the machine busy for minutes. A
+// stream far too short for the picture its header declares (less than a bit per block of its
+// first scan) is refused as kCutShort before anything is allocated for it.
 //
 // A stream whose data ends before its end marker is decoded as far as it goes (the codec fills
-// the rest) and answers kLoadedCutShort: the picture is there, but damaged.
+// the rest) and answers kLoadedCutShort: the picture is there, but damaged. One whose data the
+// codec found damaged on the way (a data segment that ends early, corrupt or extraneous bytes)
+// answers kLoadedDamaged: the codec filled in what it could not read.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "codec/jpeg_metadata.h"
@@ -47,10 +52,10 @@ namespace zel {
 [[nodiscard]] int ReadJpegHeader(ByteSource& source, int scaleDenominator,
                                  PictureInfoRecord& record, std::uint64_t streamOffset);
 
-// kLoaded or kLoadedCutShort with `image` filled; otherwise `image` stays empty:
-// kNotThisFormat for a stream this reader does not take, kTooLarge (see above), kOutOfMemory,
-// kCancelled when the progress function stopped it, kDecoderFailure when the codec failed while
-// decoding; the path forms also kCannotOpen. `metadata`, when given, receives the EXIF block and
+// kLoaded, kLoadedCutShort or kLoadedDamaged with `image` filled; otherwise `image` stays empty:
+// kNotThisFormat for a stream this reader does not take, kTooLarge and kCutShort (see above),
+// kOutOfMemory, kCancelled when the progress function stopped it, kDecoderFailure when the codec
+// failed while decoding; the path forms also kCannotOpen. `metadata`, when given, receives the EXIF block and
 // the ICC profile's chunks of a stream whose header was read, unchecked.
 LoadResult ReadJpegFile(ByteSource& source, ProgressCallback progress, std::intptr_t userData,
                         int scaleDenominator, std::uint64_t streamOffset, DibImage& image,
@@ -59,6 +64,19 @@ LoadResult ReadJpegFile(ByteSource& source, ProgressCallback progress, std::intp
 LoadResult ReadJpegFile(std::string_view path, ProgressCallback progress, std::intptr_t userData,
                         int scaleDenominator, std::uint64_t streamOffset, DibImage& image,
                         std::uint64_t maxPixels = kDefaultMaxPixels);
+
+// What decoding a stream at full size holds: its lines, and the codec's own memory besides them
+// (the coefficients of a stream of several scans; 0 for one scan, whose buffers are small).
+struct JpegFootprint {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  int components = 0;  // of the lines handed out: 3 colour, 1 grey
+  std::uint64_t codecBytes = 0;
+};
+
+// From the header of the stream at the start of `source`; nullopt when it cannot be read or the
+// reader does not take the picture.
+std::optional<JpegFootprint> ReadJpegFootprint(ByteSource& source);
 
 // A JPEG stream read a line at a time, top line first, exactly as ReadJpegFile reads it at full
 // size, for a caller that passes the lines on instead of holding the picture.
@@ -73,7 +91,7 @@ class JpegRowReader {
 
   // Reads the header of the stream at the start of `source` and starts decoding (a stream of
   // several scans is read whole here). kLoaded when lines can be read; otherwise as ReadJpegFile
-  // would answer: kNotThisFormat, kTooLarge, kDecoderFailure. `metadata` as for ReadJpegFile.
+  // would answer: kNotThisFormat, kTooLarge, kCutShort, kDecoderFailure. `metadata` as for ReadJpegFile.
   LoadResult Open(ByteSource& source, std::uint64_t maxPixels,
                   jpeg::SourceMetadata* metadata = nullptr);
 
@@ -85,7 +103,8 @@ class JpegRowReader {
   // The next line into `line`, Width() x Components() bytes. False when the codec failed.
   [[nodiscard]] bool ReadLine(std::uint8_t* line);
   // After the last line: kLoaded, kLoadedCutShort when the stream ended before its end marker
-  // (the codec filled in the rest), or kDecoderFailure.
+  // (the codec filled in the rest), kLoadedDamaged when the codec met damaged data on the way, or
+  // kDecoderFailure.
   LoadResult Finish();
 
  private:

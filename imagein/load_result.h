@@ -17,12 +17,19 @@ enum class [[nodiscard]] LoadResult : int{
     kLoadedCutShort,        // loaded, but the file ends before the picture does: damaged
     kCutShort,              // refused: the file ends before its pixels do
     kTooLarge,              // refused before decoding: more pixels than the limit allows
+    kLoadedDamaged,         // loaded, but parts of the data were damaged and filled in
     kDecoderFailure = 255,  // a reader took the file but could not decode it
 };
 
+// True for the results that hand over a picture whose file is damaged: the decoder filled in
+// what the file lacks.
+constexpr bool IsDamaged(LoadResult result) {
+  return result == LoadResult::kLoadedCutShort || result == LoadResult::kLoadedDamaged;
+}
+
 // True for the results that hand over a picture.
 constexpr bool IsLoaded(LoadResult result) {
-  return result == LoadResult::kLoaded || result == LoadResult::kLoadedCutShort;
+  return result == LoadResult::kLoaded || IsDamaged(result);
 }
 
 // The outcome of trying one more reader after `earlier` failed: a reader that took the file up

@@ -68,7 +68,7 @@ void RecordPicture(const ZelPictureDocument& album, std::uint32_t i, const std::
   if (outcome.failure) {
     report.failures.push_back({i, path, *outcome.failure, outcome.loadResult, outcome.write});
   }
-  if (outcome.written && outcome.damaged) report.damaged.push_back({i, path});
+  if (outcome.written && outcome.damaged) report.damaged.push_back({i, path, outcome.loadResult});
   if (outcome.written && (outcome.ignoredMetadata.exif || outcome.ignoredMetadata.icc)) {
     report.withoutMetadata.push_back({i, path, outcome.ignoredMetadata});
   }

@@ -32,11 +32,11 @@ struct FailedPicture {
   WriteOutcome write;                           // the writer's answer, for kNotWritten
 };
 
-// A picture written from a damaged file: the file ends before the picture does, and the part it
-// lacks was filled in by the decoder.
+// A picture written from a damaged file: the part it lacks was filled in by the decoder.
 struct DamagedPicture {
   std::uint32_t item = 0;  // index in the source album
   std::string path;        // the picture's path, CP932
+  LoadResult loadResult = LoadResult::kLoadedCutShort;  // how it is damaged
 };
 
 // A picture written without metadata the options asked for, because that metadata was damaged.

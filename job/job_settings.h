@@ -38,6 +38,9 @@ struct JobSettings {
   bool captionComment = false;  // write the item's caption as the JPEG output's comment
   // Pictures made at once (the command line's --jobs); the desktop program makes one at a time.
   std::uint32_t jobs = 1;
+  // Bytes the pictures made at once may hold together (--max-memory); 0: the default, half of the
+  // machine's memory (job/memory_budget.h).
+  std::uint64_t memoryBudget = 0;
 };
 
 inline constexpr int kSizeUnitPercent = 0;

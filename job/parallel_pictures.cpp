@@ -12,6 +12,7 @@
 
 #include "album/picture_lookup.h"
 #include "imageproc/resample.h"
+#include "job/memory_budget.h"
 #include "job/output_path.h"
 #include "platform/path_routines.h"
 
@@ -95,6 +96,7 @@ class Workshop {
         album_(album),
         count_(album.Count()),
         stopRequest_(stopRequest),
+        budget_(MemoryBudgetOf(settings)),
         stagingFolder_(platform::DirectoryOfPath(MakeOutputPath(settings, 0))) {
     const std::uint32_t workers = std::clamp(jobs, 1u, std::max(count_, 1u));
     // Each picture's resampler gets its share of the processors.
@@ -185,6 +187,14 @@ class Workshop {
     MadePicture made;
     int reserveError = 0;
     try {
+      // Admitted in item order by what its header says it will hold, before anything is decoded.
+      const std::uint64_t cost = EstimatePictureMemory(settings_, order.path, order.transformCode);
+      if (!budget_.Admit(order.item, cost, [this] { return Ending(); })) return;
+      const struct Admitted {
+        MemoryBudget& budget;
+        std::uint64_t cost;
+        ~Admitted() { budget.Release(cost); }
+      } admitted{budget_, cost};
       made.outcome =
           ProducePicture(progress, settings_, order.path, order.transformCode, order.caption, [&] {
             made.file = platform::StagedFile::Reserve(stagingFolder_);
@@ -268,6 +278,7 @@ class Workshop {
   const ZelPictureDocument& album_;
   const std::uint32_t count_;
   const std::atomic<bool>& stopRequest_;
+  MemoryBudget budget_;
   const std::string stagingFolder_;
   int resampleThreads_ = 1;
   Board board_;

@@ -33,7 +33,8 @@ enum class ParallelRun {
 };
 
 // Makes the pictures of `album` through ProducePicture on `jobs` threads, at most `jobs` pictures
-// at once and at most 2 x `jobs` made ahead of the one handed over next. `progress` shows the
+// at once, no more together than the settings' memory budget allows (job/memory_budget.h), and at
+// most 2 x `jobs` made ahead of the one handed over next. `progress` shows the
 // steps of the picture next in turn, as a job of one picture at a time shows them, and is asked
 // for the stop request, also while waiting. Once it answers stop, no picture starts and the one
 // in turn and all after it are given up; after a picture handed over, its StopRequested ends the

@@ -77,7 +77,7 @@ class WholePictureRoad final : public PictureRoad {
     outcome.loadResult =
         LoadDibFile(sourcePath_, &JobProgress::GuiProgress, progress_.UserData(), picture_,
                     settings_.maxPixels, ReadsMetadata(settings_) ? &metadata_ : nullptr);
-    outcome.damaged = outcome.loadResult == LoadResult::kLoadedCutShort;
+    outcome.damaged = IsDamaged(outcome.loadResult);
     if (!IsLoaded(outcome.loadResult)) {
       if (outcome.loadResult != LoadResult::kCancelled) outcome.failure = PictureFailure::kNotRead;
       return false;

@@ -33,8 +33,8 @@ enum class PictureFailure {
 
 struct PictureOutcome {
   bool written = false;
-  // Read from a damaged file that ends before the picture does: the part it lacks is filled in
-  // by the decoder, and the picture is written all the same.
+  // Read from a damaged file (loadResult says how): the part it lacks is filled in by the
+  // decoder, and the picture is written all the same.
   bool damaged = false;
   // Why the picture was not written; none when it was, or when a stop request ended it.
   std::optional<PictureFailure> failure;

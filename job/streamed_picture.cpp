@@ -220,7 +220,7 @@ class StreamedRoad final : public PictureRoad {
       if (outcome.loadResult != LoadResult::kCancelled) outcome.failure = PictureFailure::kNotRead;
       return false;
     }
-    outcome.damaged = outcome.loadResult == LoadResult::kLoadedCutShort;
+    outcome.damaged = IsDamaged(outcome.loadResult);
     Merge(outcome.ignoredMetadata, loadIgnored_);
     return true;
   }

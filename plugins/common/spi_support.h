@@ -80,6 +80,21 @@ inline std::size_t ReadSource(Source* s, void* buffer, std::size_t n) {
   return take;
 }
 
+// The bytes between the source's position and its end; false when they cannot be known.
+inline bool RemainingInput(Source* s, std::uint64_t* bytes) {
+  if (s->file == nullptr) {
+    *bytes = s->size - s->position;
+    return true;
+  }
+  const long position = std::ftell(s->file);
+  if (position < 0 || std::fseek(s->file, 0, SEEK_END) != 0) return false;
+  const long end = std::ftell(s->file);
+  const bool back = std::fseek(s->file, position, SEEK_SET) == 0;
+  if (!back || end < position) return false;
+  *bytes = static_cast<std::uint64_t>(end - position);
+  return true;
+}
+
 inline void CloseSource(Source* s) {
   if (s->file != nullptr) std::fclose(s->file);
   s->file = nullptr;

@@ -6,6 +6,12 @@
 // one, else the screen's background index. The transparent index is shown as white, as the PNG
 // plug-in composites alpha on white. A frame that does not fit in the logical screen is delivered
 // on its own, at its own size. Interlaced frames are put back in line order.
+//
+// A picture is bounded by what the file holds: LZW data cannot stand for more than
+// kMostPixelsPerByte pixels per byte. A frame that would need more bytes than the file has left is
+// refused as damaged before anything is allocated for it, and a logical screen larger than the
+// rest of the file could paint is not believed: the frame is delivered on its own, so that a few
+// bytes declaring a huge screen cannot cost a picture of that size.
 
 #include <gif_lib.h>
 
@@ -47,6 +53,19 @@ struct PictureOwner {
   ~PictureOwner() { zelspi::FreePicture(&picture); }
 };
 
+// Every LZW code takes at least two bits (the smallest starting code size plus one) and stands for
+// at most 4096 pixels (the longest string a table of 4096 entries can hold).
+constexpr std::uint64_t kMostPixelsPerByte = 8 / 2 * 4096;
+
+// The pixels the rest of the source could stand for; unbounded when its length is unknown.
+std::uint64_t MostPixelsLeft(Source* source) {
+  std::uint64_t bytes = 0;
+  if (!zelspi::RemainingInput(source, &bytes) || bytes > UINT64_MAX / kMostPixelsPerByte) {
+    return UINT64_MAX;
+  }
+  return bytes * kMostPixelsPerByte;
+}
+
 // The first frame's descriptor, where it lies on the canvas, and its transparent index.
 struct Frame {
   std::uint32_t canvasWidth = 0;
@@ -87,7 +106,12 @@ int FindFirstFrame(GifFileType* gif, Frame* frame) {
   const auto height = static_cast<std::uint32_t>(d.Height);
   const auto left = static_cast<std::uint32_t>(d.Left);
   const auto top = static_cast<std::uint32_t>(d.Top);
+  const std::uint64_t mostPixels = MostPixelsLeft(static_cast<Source*>(gif->UserData));
+  if (std::uint64_t{width} * height > mostPixels) return ZEL_SPI_BAD_DATA;
   if (gif->SWidth > 0 && gif->SHeight > 0 &&
+      std::uint64_t{static_cast<std::uint32_t>(gif->SWidth)} *
+              static_cast<std::uint32_t>(gif->SHeight) <=
+          mostPixels &&
       std::uint64_t{left} + width <= static_cast<std::uint32_t>(gif->SWidth) &&
       std::uint64_t{top} + height <= static_cast<std::uint32_t>(gif->SHeight)) {
     frame->canvasWidth = static_cast<std::uint32_t>(gif->SWidth);

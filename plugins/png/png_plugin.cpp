@@ -13,6 +13,12 @@
 // Grey with alpha stays 8-bit grey, RGBA becomes 24 bits, and a palette with transparent entries
 // stays 8 bits: its entries are composited, which gives the same colours as compositing pixels.
 //
+// A picture costs memory only as its rows arrive: rows are decoded straight into the picture
+// block, whose pages the system provides when first written, and alpha is composited a row at a
+// time (an interlaced picture with alpha keeps its samples whole, which its passes need). A file
+// too short to hold the rows its header declares is refused before anything is allocated: deflate
+// stands for at most kMostBytesPerByte bytes per stored byte.
+//
 // libpng reports errors by longjmp. Every function that calls into libpng sets its own recovery
 // point, and everything a decode touches lives in a PngJob of plain data reached through a
 // pointer, so nothing is skipped by the jump and no local needs to be volatile.
@@ -52,12 +58,16 @@ int ChannelsOf(int layout) {
 
 bool HasAlpha(int layout) { return layout == kGreyAlpha || layout == kRgba; }
 
+// A deflate code of two bits at the least (a one-bit length and a one-bit distance) repeats at most
+// 258 bytes.
+constexpr std::uint64_t kMostBytesPerByte = 258 * 8 / 2;
+
 struct PngJob {
   Source source;
   png_structp png;
   png_infop info;
   Picture picture;
-  std::uint8_t* work;  // alpha pictures: the samples before composition
+  std::uint8_t* work;  // alpha pictures: the samples before composition, a row or all of them
   std::uint32_t width;
   std::uint32_t height;
   int layout;
@@ -119,6 +129,13 @@ int ReadHeader(PngJob* job) {
   png_uint_32 width = 0, height = 0;
   int depth = 0, colorType = 0;
   png_get_IHDR(png, info, &width, &height, &depth, &colorType, nullptr, nullptr, nullptr);
+  // Every row is stored with its filter byte and its packed samples.
+  const std::uint64_t storedRow = (std::uint64_t{width} * png_get_channels(png, info) * depth + 7) / 8 + 1;
+  std::uint64_t left = 0;
+  if (zelspi::RemainingInput(&job->source, &left) &&
+      left < storedRow * height / kMostBytesPerByte) {
+    return ZEL_SPI_BAD_DATA;
+  }
   const bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
   if (depth == 16) png_set_scale_16(png);
   switch (colorType) {
@@ -191,20 +208,16 @@ void FillColorTable(PngJob* job) {
   }
 }
 
-void Composite(PngJob* job) {
-  const std::size_t channels = ChannelsOf(job->layout);
-  for (std::uint32_t y = 0; y < job->height; ++y) {
-    const std::uint8_t* in = job->work + std::size_t{y} * job->width * channels;
-    std::uint8_t* out = job->picture.pixels + std::size_t{y} * job->picture.stride;
-    if (job->layout == kGreyAlpha) {
-      for (std::uint32_t x = 0; x < job->width; ++x, in += 2)
-        out[x] = zelspi::OnWhite(in[0], in[1]);
-    } else {
-      for (std::uint32_t x = 0; x < job->width; ++x, in += 4, out += 3) {
-        out[0] = zelspi::OnWhite(in[0], in[3]);
-        out[1] = zelspi::OnWhite(in[1], in[3]);
-        out[2] = zelspi::OnWhite(in[2], in[3]);
-      }
+// One row of samples with alpha onto white, into the picture's row `y`.
+void CompositeRow(PngJob* job, const std::uint8_t* in, std::uint32_t y) {
+  std::uint8_t* out = job->picture.pixels + std::size_t{y} * job->picture.stride;
+  if (job->layout == kGreyAlpha) {
+    for (std::uint32_t x = 0; x < job->width; ++x, in += 2) out[x] = zelspi::OnWhite(in[0], in[1]);
+  } else {
+    for (std::uint32_t x = 0; x < job->width; ++x, in += 4, out += 3) {
+      out[0] = zelspi::OnWhite(in[0], in[3]);
+      out[1] = zelspi::OnWhite(in[1], in[3]);
+      out[2] = zelspi::OnWhite(in[2], in[3]);
     }
   }
 }
@@ -216,11 +229,15 @@ int Decode(PngJob* job, ZelSpiProgress progress, intptr_t userData) {
   zelspi::SetDensity(&job->picture, job->xDensity, job->yDensity);
   if (job->outBits == 8) FillColorTable(job);
 
+  // Each pass of an interlaced picture adds to the rows the earlier ones left, so its samples are
+  // kept whole until the last; a plain picture's row is composited as soon as it is read.
+  const bool alpha = HasAlpha(job->layout);
+  const bool wholeWork = alpha && job->passes > 1;
   const std::uint64_t workRow = std::uint64_t{job->width} * ChannelsOf(job->layout);
-  if (HasAlpha(job->layout)) {
-    if (workRow * job->height > zelspi::kMaxBlockBytes) return ZEL_SPI_BAD_DATA;
-    job->work =
-        static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(workRow * job->height), 1));
+  if (alpha) {
+    const std::uint64_t workBytes = wholeWork ? workRow * job->height : workRow;
+    if (workBytes > zelspi::kMaxBlockBytes) return ZEL_SPI_BAD_DATA;
+    job->work = static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(workBytes), 1));
     if (job->work == nullptr) return ZEL_SPI_OUT_OF_MEMORY;
   }
 
@@ -229,13 +246,17 @@ int Decode(PngJob* job, ZelSpiProgress progress, intptr_t userData) {
   std::uint64_t done = 0;
   for (int pass = 0; pass < job->passes; ++pass) {
     for (std::uint32_t y = 0; y < job->height; ++y) {
-      png_bytep row = job->work != nullptr ? job->work + y * workRow
-                                           : job->picture.pixels + y * job->picture.stride;
+      png_bytep row = !alpha      ? job->picture.pixels + y * job->picture.stride
+                      : wholeWork ? job->work + y * workRow
+                                  : job->work;
       png_read_row(job->png, row, nullptr);
+      if (alpha && !wholeWork) CompositeRow(job, row, y);
       if (zelspi::ReportProgress(progress, userData, ++done, total)) return ZEL_SPI_CANCELLED;
     }
   }
-  if (job->work != nullptr) Composite(job);
+  if (wholeWork) {
+    for (std::uint32_t y = 0; y < job->height; ++y) CompositeRow(job, job->work + y * workRow, y);
+  }
   return ZEL_SPI_OK;
 }
 

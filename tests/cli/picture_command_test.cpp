@@ -176,11 +176,11 @@ std::string BombJpeg() {
   return jpeg;
 }
 
-// A GIF whose screen is 18000 x 18000, holding one pixel.
+// A GIF whose one frame declares 18000 x 18000, holding one pixel.
 std::string BombGif() {
   return std::string(
-      "GIF89a\x50\x46\x50\x46\0\0\0"
-      "\x2C\0\0\0\0\x01\0\x01\0\0"
+      "GIF89a\x01\0\x01\0\0\0\0"
+      "\x2C\0\0\0\0\x50\x46\x50\x46\0"
       "\x02\x02\x44\x01\0\x3B\0\0\0\0\0\0",
       35);
 }
@@ -198,7 +198,7 @@ TEST_F(PictureCommandTest, TinyFilesDeclaringHugePicturesAreRefusedWithLittleMem
       {"bomb.bmp", BombBmp(), {}, "more pixels than allowed"},
       {"bomb.bmp", BombBmp(), {"--max-megapixels", "300"}, "ends before its pixels do"},
       {"bomb.jpg", BombJpeg(), {}, "more pixels than allowed"},
-      {"bomb.gif", BombGif(), {}, "more pixels than allowed"},
+      {"bomb.gif", BombGif(), {}, "damaged"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name + (c.options.empty() ? std::string() : " " + c.options[1]));

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <span>
 #include <sstream>
 #include <string>
@@ -216,11 +217,129 @@ TEST_F(JpegReaderTest, HostileProgressiveStreamsFailInsteadOfExhaustingTheMachin
   runaway += "\xFF\xD9";
   EXPECT_EQ(ReadJpegFile(Put("scans.jpg", runaway), nullptr, 0, 1, 0, image),
             LoadResult::kDecoderFailure);
-  // The same stream with a plausible number of repetitions still decodes.
+  // Far more than an encoder writes, though fewer than the hundreds that took minutes.
+  std::string hundreds = progressive.substr(0, end);
+  for (int i = 0; i < 120; ++i) hundreds += progressive.substr(lastScan, end - lastScan);
+  EXPECT_EQ(ReadJpegFile(Put("scans.jpg", hundreds + "\xFF\xD9"), nullptr, 0, 1, 0, image),
+            LoadResult::kDecoderFailure);
+  // The same stream with a plausible number of repetitions still decodes; a scan repeated is
+  // not what an encoder writes, so the picture is named damaged.
   std::string some = progressive.substr(0, end);
   for (int i = 0; i < 5; ++i) some += progressive.substr(lastScan, end - lastScan);
   EXPECT_EQ(ReadJpegFile(Put("some.jpg", some + "\xFF\xD9"), nullptr, 0, 1, 0, image),
-            LoadResult::kLoaded);
+            LoadResult::kLoadedDamaged);
+}
+
+// The stream with its frame header declaring `width` x `height` instead.
+std::string Declaring(std::string jpeg, int width, int height) {
+  std::size_t sof = jpeg.find("\xFF\xC0");
+  if (sof == std::string::npos) sof = jpeg.find("\xFF\xC2");
+  EXPECT_NE(sof, std::string::npos);
+  const char size[] = {static_cast<char>(height >> 8), static_cast<char>(height & 0xFF),
+                       static_cast<char>(width >> 8), static_cast<char>(width & 0xFF)};
+  jpeg.replace(sof + 5, 4, size, 4);
+  return jpeg;
+}
+
+// A stream of a few hundred bytes declaring 16000 x 16000 (within the pixel limit) once cost
+// 1.5 GB of coefficients, or the whole picture's block, before its first line. It holds less than
+// a bit per block, so it is refused from its header; the pictures that compress best still read.
+TEST_F(JpegReaderTest, AStreamFarTooShortForItsPictureIsRefusedBeforeAllocating) {
+  const struct {
+    const char* what;
+    JpegKind kind;
+    bool progressive;
+  } kinds[] = {
+      {"baseline colour", JpegKind::Colour, false},
+      {"progressive colour", JpegKind::Colour, true},
+      {"progressive grey", JpegKind::Grey, true},
+  };
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.what);
+    const std::string small =
+        EncodeJpeg(16, 16, k.kind, Pattern, {.quality = 90, .progressive = k.progressive});
+    const std::string path = Put("short.jpg", Declaring(small, 16000, 16000));
+    DibImage image;
+    EXPECT_EQ(ReadJpegFile(path, nullptr, 0, 1, 0, image), LoadResult::kCutShort);
+    EXPECT_EQ(ReadJpegPreview(path, nullptr, 0, 0, 300, image), LoadResult::kCutShort);
+    EXPECT_TRUE(image.IsEmpty());
+    const std::string declaring = Declaring(small, 16000, 16000);
+    MemoryByteSource source(AsBytes(declaring));
+    JpegRowReader rows;
+    EXPECT_EQ(rows.Open(source, kDefaultMaxPixels), LoadResult::kCutShort);
+
+    // Flat pictures cost the fewest bits per block there are; a whole one is never too short.
+    const std::string flat = EncodeJpeg(2048, 2048, k.kind, [](int, int, int) { return 90; },
+                                        {.quality = 50, .progressive = k.progressive});
+    EXPECT_EQ(ReadJpegFile(Put("flat.jpg", flat), nullptr, 0, 1, 0, image), LoadResult::kLoaded);
+    // A real picture cut to a tenth still holds far more than a bit per block.
+    const std::string photo =
+        EncodeJpeg(512, 512, k.kind, Pattern, {.quality = 90, .progressive = k.progressive});
+    EXPECT_EQ(ReadJpegFile(Put("cut.jpg", photo.substr(0, photo.size() / 10)), nullptr, 0, 1, 0,
+                           image),
+              LoadResult::kLoadedCutShort);
+  }
+}
+
+// Data the codec finds damaged on the way is filled in, and the picture is named damaged: a hole
+// (the first half of a stream, then its end marker), bytes that belong to no segment, bytes lost
+// in the middle. The row reader answers the same when it finishes.
+TEST_F(JpegReaderTest, DamagedDataIsFilledInAndTheStreamNamedDamaged) {
+  const std::string jpeg = EncodeJpeg(64, 64, JpegKind::Colour, Pattern);
+  const std::size_t end = jpeg.size() - 2;
+  ASSERT_EQ(jpeg.substr(end), "\xFF\xD9");
+  const std::size_t scan = jpeg.find("\xFF\xDA");
+  const std::size_t data = scan + 20;
+  const struct {
+    const char* what;
+    std::string bytes;
+    LoadResult result;
+  } cases[] = {
+      {"whole", jpeg, LoadResult::kLoaded},
+      {"a hole, then the end marker", jpeg.substr(0, jpeg.size() / 2) + "\xFF\xD9",
+       LoadResult::kLoadedDamaged},
+      {"extraneous bytes before a marker", jpeg.substr(0, scan) + "\x12\x34" + jpeg.substr(scan),
+       LoadResult::kLoadedDamaged},
+      {"bytes lost in the middle", jpeg.substr(0, data) + jpeg.substr(data + 100),
+       LoadResult::kLoadedDamaged},
+      {"cut without the end marker", jpeg.substr(0, jpeg.size() / 2),
+       LoadResult::kLoadedCutShort},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DibImage image;
+    EXPECT_EQ(ReadJpegFile(Put("d.jpg", c.bytes), nullptr, 0, 1, 0, image), c.result);
+    EXPECT_EQ(image.Width(), 64);
+
+    MemoryByteSource source(AsBytes(c.bytes));
+    JpegRowReader rows;
+    ASSERT_EQ(rows.Open(source, kDefaultMaxPixels), LoadResult::kLoaded);
+    std::vector<std::uint8_t> line(3 * 64);
+    for (int y = 0; y < 64; ++y) ASSERT_TRUE(rows.ReadLine(line.data()));
+    EXPECT_EQ(rows.Finish(), c.result);
+  }
+}
+
+// What the job's memory budget reads from a header: the coefficients a stream of several scans
+// keeps, none for one scan.
+TEST_F(JpegReaderTest, TheFootprintCountsTheCoefficientsOfProgressiveStreams) {
+  const std::string baseline = EncodeJpeg(640, 480, JpegKind::Colour, Pattern);
+  const std::string progressive =
+      EncodeJpeg(640, 480, JpegKind::Grey, Pattern, {.quality = 90, .progressive = true});
+  MemoryByteSource first(AsBytes(baseline));
+  const std::optional<JpegFootprint> one = ReadJpegFootprint(first);
+  ASSERT_TRUE(one);
+  EXPECT_EQ(one->width, 640u);
+  EXPECT_EQ(one->height, 480u);
+  EXPECT_EQ(one->components, 3);
+  EXPECT_EQ(one->codecBytes, 0u);
+  MemoryByteSource second(AsBytes(progressive));
+  const std::optional<JpegFootprint> several = ReadJpegFootprint(second);
+  ASSERT_TRUE(several);
+  EXPECT_EQ(several->components, 1);
+  EXPECT_EQ(several->codecBytes, 640u * 480u * 2u);  // two bytes per sample
+  MemoryByteSource junk(AsBytes("not a picture"));
+  EXPECT_FALSE(ReadJpegFootprint(junk));
 }
 
 TEST_F(JpegReaderTest, AStreamThatFailsWhileDecodingGivesDecoderFailure) {

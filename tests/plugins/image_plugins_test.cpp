@@ -549,24 +549,45 @@ TEST_F(ImagePluginsTest, DamagedGifsAreRefusedCleanly) {
   }
 }
 
-// A 35-byte GIF whose screen is 18000 x 18000 once cost 1.2 GB: the plug-in's own size is asked
-// first, and the picture refused before it is decoded.
-TEST_F(ImagePluginsTest, AGifWithAHugeScreenIsRefusedBeforeItIsDecoded) {
-  const Bytes bomb = {'G',  'I',  'F',  '8',  '9',  'a', 0x50, 0x46, 0x50, 0x46, 0x00, 0x00,
-                      0x00, 0x2C, 0,    0,    0,    0,   1,    0,    1,    0,    0x00, 0x02,
-                      0x02, 0x44, 0x01, 0x00, 0x3B, 0,   0,    0,    0,    0,    0};
-  ASSERT_EQ(bomb.size(), 35u);
-  const std::string path = Write("bomb.gif", bomb);
-  PictureInfoRecord record;
-  ASSERT_EQ(ReadPictureInfo(path, record), 1);
-  EXPECT_EQ(record.width, 18000);
-  DibImage image;
-  EXPECT_EQ(LoadDibFile(path, nullptr, 0, image), LoadResult::kTooLarge);
-  EXPECT_EQ(LoadDibPreview(path, nullptr, 0, image, 100), LoadResult::kTooLarge);
-  EXPECT_TRUE(image.IsEmpty());
-  // Within a raised limit it is read: one pixel on an 18000 x 18000 background.
-  EXPECT_EQ(LoadDibFile(path, nullptr, 0, image, 400'000'000), LoadResult::kLoaded);
-  EXPECT_EQ(image.Width(), 18000);
+// A picture is bounded by what the file holds. A 35-byte GIF whose screen is 16000 x 16000 (within
+// the pixel limit) or 18000 x 18000 once cost 1 GB or more: the screen is not believed, and the one
+// pixel the file holds is the picture. A frame declaring more pixels than its data could stand for
+// is refused before it is allocated. A small frame on a screen the file could paint stays on it.
+TEST_F(ImagePluginsTest, AGifPictureIsBoundedByWhatTheFileHolds) {
+  const auto gif = [](std::uint16_t screen, std::uint16_t frame) {
+    const auto lo = [](std::uint16_t v) { return static_cast<std::uint8_t>(v & 0xFF); };
+    const auto hi = [](std::uint16_t v) { return static_cast<std::uint8_t>(v >> 8); };
+    return Bytes{'G',       'I',       'F',      '8',       '9',       'a',  lo(screen),
+                 hi(screen), lo(screen), hi(screen), 0x00,     0x00,      0x00, 0x2C,
+                 0,         0,         0,        0,         lo(frame), hi(frame), lo(frame),
+                 hi(frame), 0x00,      0x02,     0x02,      0x44,      0x01, 0x00,
+                 0x3B,      0,         0,        0,         0,         0,    0};
+  };
+  const struct {
+    const char* what;
+    Bytes bytes;
+    LoadResult result;
+    std::int32_t width;  // of the picture delivered
+  } cases[] = {
+      {"one pixel on 16000 x 16000", gif(16000, 1), LoadResult::kLoaded, 1},
+      {"one pixel on 18000 x 18000", gif(18000, 1), LoadResult::kLoaded, 1},
+      {"a frame of 16000 x 16000", gif(16000, 16000), LoadResult::kDecoderFailure, 0},
+      {"one pixel on 20 x 20", gif(20, 1), LoadResult::kLoaded, 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(c.bytes.size(), 35u);
+    const std::string path = Write("bomb.gif", c.bytes);
+    DibImage image;
+    EXPECT_EQ(LoadDibFile(path, nullptr, 0, image), c.result);
+    EXPECT_EQ(image.IsEmpty() ? 0 : image.Width(), c.width);
+    EXPECT_EQ(LoadDibPreview(path, nullptr, 0, image, 100), c.result);
+    PictureInfoRecord record;
+    EXPECT_EQ(ReadPictureInfo(path, record), c.width > 0 ? 1 : 0);
+    if (c.width > 0) {
+      EXPECT_EQ(record.width, c.width);
+    }
+  }
 }
 
 }  // namespace
