@@ -21,6 +21,14 @@ namespace fs = std::filesystem;
 
 constexpr std::uint64_t kMiB = 1024;  // in KiB, as peakKiB counts
 
+// Under AddressSanitizer a process also holds shadow memory and freed blocks in quarantine, so its
+// peak says nothing of what the program itself needs; the outcomes are still checked there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPeaksTellMemory = false;
+#else
+constexpr bool kPeaksTellMemory = true;
+#endif
+
 std::uint8_t Pattern(int x, int y, int c) {
   return static_cast<std::uint8_t>((x * 7 + y * 13 + c * 61 + (x * y) % 17) & 0xFF);
 }
@@ -61,10 +69,10 @@ std::string TransparentPng(std::uint32_t side, std::uint32_t rowsStored) {
   std::string raw(std::size_t{rowsStored} * (1 + 4 * std::size_t{side}), '\0');
   uLongf packed = compressBound(static_cast<uLong>(raw.size()));
   std::string idat(packed, '\0');
-  EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(idat.data()), &packed,
-                      reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()),
-                      9),
-            Z_OK);
+  EXPECT_EQ(
+      compress2(reinterpret_cast<Bytef*>(idat.data()), &packed,
+                reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()), 9),
+      Z_OK);
   idat.resize(packed);
   std::string ihdr;
   for (int i = 0; i < 2; ++i) {
@@ -93,15 +101,17 @@ class MemoryLimitsTest : public ::testing::Test {
  protected:
   testkit::TempDrive drive_{'C'};
 
-  test::CliRun Cli(std::vector<std::string> args) { return test::RunCliOn(drive_, std::move(args)); }
+  test::CliRun Cli(std::vector<std::string> args) {
+    return test::RunCliOn(drive_, std::move(args));
+  }
 };
 
 // Small files declaring 16000 x 16000, within the pixel limit, once cost 1 to 2.3 GB each. Each is
 // now refused from its header, or read as the little it holds, for a few dozen megabytes.
 TEST_F(MemoryLimitsTest, SmallFilesDeclaringHugePicturesCostLittle) {
   constexpr std::uint64_t kSmall = 100 * kMiB;
-  const std::string progressive = testing::EncodeJpeg(
-      16, 16, testing::JpegKind::Colour, Pattern, {.quality = 90, .progressive = true});
+  const std::string progressive = testing::EncodeJpeg(16, 16, testing::JpegKind::Colour, Pattern,
+                                                      {.quality = 90, .progressive = true});
   const std::string baseline =
       testing::EncodeJpeg(16, 16, testing::JpegKind::Colour, Pattern, {.quality = 90});
   const struct {
@@ -112,14 +122,30 @@ TEST_F(MemoryLimitsTest, SmallFilesDeclaringHugePicturesCostLittle) {
     int status;
     const char* said;  // on stderr
   } cases[] = {
-      {"progressive 4:4:4", "p.jpg", Declaring(progressive, 16000), {}, 1,
+      {"progressive 4:4:4",
+       "p.jpg",
+       Declaring(progressive, 16000),
+       {},
+       1,
        "ends before its pixels do"},
-      {"progressive 4:4:4, turned", "p.jpg", Declaring(progressive, 16000),
-       {"--transform", "1"}, 1, "ends before its pixels do"},
-      {"baseline, turned", "b.jpg", Declaring(baseline, 16000), {"--transform", "3"}, 1,
+      {"progressive 4:4:4, turned",
+       "p.jpg",
+       Declaring(progressive, 16000),
+       {"--transform", "1"},
+       1,
        "ends before its pixels do"},
-      {"hundreds of scans", "s.jpg", Declaring(WithScansRepeated(progressive, 500), 16000), {},
-       1, "ends before its pixels do"},
+      {"baseline, turned",
+       "b.jpg",
+       Declaring(baseline, 16000),
+       {"--transform", "3"},
+       1,
+       "ends before its pixels do"},
+      {"hundreds of scans",
+       "s.jpg",
+       Declaring(WithScansRepeated(progressive, 500), 16000),
+       {},
+       1,
+       "ends before its pixels do"},
       {"GIF screen", "g.gif", OnePixelOnAHugeScreen(16000), {"--width", "100"}, 0, ""},
       {"GIF frame", "f.gif", AHugeFrameOfOnePixel(16000), {}, 1, "damaged"},
       {"PNG of a few rows", "r.png", TransparentPng(16000, 40), {}, 1, "damaged"},
@@ -132,7 +158,9 @@ TEST_F(MemoryLimitsTest, SmallFilesDeclaringHugePicturesCostLittle) {
     const test::CliRun run = Cli(args);
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
-    EXPECT_LT(run.peakKiB, kSmall);
+    if (kPeaksTellMemory) {
+      EXPECT_LT(run.peakKiB, kSmall);
+    }
     EXPECT_EQ(drive_.Exists("o.bmp"), c.status == 0);
     fs::remove(drive_.HostPath("o.bmp"));
   }
@@ -140,8 +168,8 @@ TEST_F(MemoryLimitsTest, SmallFilesDeclaringHugePicturesCostLittle) {
 
 // Far more scans than an encoder writes are refused, even in a small picture.
 TEST_F(MemoryLimitsTest, AJpegOfHundredsOfScansIsRefused) {
-  const std::string progressive = testing::EncodeJpeg(
-      256, 256, testing::JpegKind::Colour, Pattern, {.quality = 90, .progressive = true});
+  const std::string progressive = testing::EncodeJpeg(256, 256, testing::JpegKind::Colour, Pattern,
+                                                      {.quality = 90, .progressive = true});
   ASSERT_TRUE(drive_.WriteFile("s.jpg", WithScansRepeated(progressive, 150)));
   const test::CliRun run = Cli({"picture", "C:\\s.jpg", "C:\\o.bmp"});
   EXPECT_EQ(run.status, 1) << run.err;
@@ -158,7 +186,9 @@ TEST_F(MemoryLimitsTest, APngWithAlphaCostsNoMoreThanItsPicture) {
       Cli({"picture", "C:\\t.png", "C:\\o.bmp", "--width", "10", "--height", "10"});
   EXPECT_EQ(run.status, 0) << run.err;
   constexpr std::uint64_t kPicture = 4000 * 4000 * 3 / 1024;
-  EXPECT_LT(run.peakKiB, kPicture + 40 * kMiB);
+  if (kPeaksTellMemory) {
+    EXPECT_LT(run.peakKiB, kPicture + 40 * kMiB);
+  }
 }
 
 // A JPEG with a hole (the first half of a photo, then its end marker) is written with what it
@@ -192,13 +222,14 @@ TEST_F(MemoryLimitsTest, AJpegWithAHoleIsWrittenAndNamedDamaged) {
 // Eight progressive pictures, each holding about 30 MB of coefficients while it is decoded,
 // made with --jobs 8: the budget lets in only what fits, and the files are those of --jobs 1.
 TEST_F(MemoryLimitsTest, PicturesMadeAtOnceStayWithinTheMemoryBudget) {
-  const std::string picture = testing::EncodeJpeg(
-      3000, 3000, testing::JpegKind::Colour, Pattern, {.quality = 50, .progressive = true});
+  const std::string picture = testing::EncodeJpeg(3000, 3000, testing::JpegKind::Colour, Pattern,
+                                                  {.quality = 50, .progressive = true});
   ASSERT_TRUE(drive_.WriteFile("p.jpg", picture));
   ZelPictureDocument album;
   for (int i = 0; i < 8; ++i) ASSERT_NE(album.AddItem("C:\\p.jpg"), ZelDocument::kNoItem);
   ASSERT_EQ(album.Save(std::string_view("C:\\a.zel")), AlbumResult::kDone);
-  const auto resize = [&](std::vector<std::string> more, std::map<std::string, std::string>& files) {
+  const auto resize = [&](std::vector<std::string> more,
+                          std::map<std::string, std::string>& files) {
     fs::remove_all(drive_.HostPath("out"));
     std::vector<std::string> args = {"resize", "C:\\a.zel", "--out", "C:\\out", "--yes"};
     args.insert(args.end(), more.begin(), more.end());
@@ -216,13 +247,17 @@ TEST_F(MemoryLimitsTest, PicturesMadeAtOnceStayWithinTheMemoryBudget) {
   EXPECT_EQ(many.status, 0) << many.err;
   EXPECT_TRUE(budgeted == one);
   // Eight at once would hold four times that; the program's own memory is a few megabytes.
-  EXPECT_LT(many.peakKiB, 110 * kMiB);
+  if (kPeaksTellMemory) {
+    EXPECT_LT(many.peakKiB, 110 * kMiB);
+  }
   // Below the cost of one picture, each is made alone.
   std::map<std::string, std::string> small;
   const test::CliRun tight = resize({"--jobs", "8", "--max-memory", "64M"}, small);
   EXPECT_EQ(tight.status, 0) << tight.err;
   EXPECT_TRUE(small == one);
-  EXPECT_LT(tight.peakKiB, alone.peakKiB + 10 * kMiB);
+  if (kPeaksTellMemory) {
+    EXPECT_LT(tight.peakKiB, alone.peakKiB + 10 * kMiB);
+  }
 }
 
 TEST_F(MemoryLimitsTest, TheBudgetIsASizeWithAUnit) {

@@ -275,9 +275,9 @@ TEST_F(JpegReaderTest, AStreamFarTooShortForItsPictureIsRefusedBeforeAllocating)
     // A real picture cut to a tenth still holds far more than a bit per block.
     const std::string photo =
         EncodeJpeg(512, 512, k.kind, Pattern, {.quality = 90, .progressive = k.progressive});
-    EXPECT_EQ(ReadJpegFile(Put("cut.jpg", photo.substr(0, photo.size() / 10)), nullptr, 0, 1, 0,
-                           image),
-              LoadResult::kLoadedCutShort);
+    EXPECT_EQ(
+        ReadJpegFile(Put("cut.jpg", photo.substr(0, photo.size() / 10)), nullptr, 0, 1, 0, image),
+        LoadResult::kLoadedCutShort);
   }
 }
 
@@ -302,8 +302,7 @@ TEST_F(JpegReaderTest, DamagedDataIsFilledInAndTheStreamNamedDamaged) {
        LoadResult::kLoadedDamaged},
       {"bytes lost in the middle", jpeg.substr(0, data) + jpeg.substr(data + 100),
        LoadResult::kLoadedDamaged},
-      {"cut without the end marker", jpeg.substr(0, jpeg.size() / 2),
-       LoadResult::kLoadedCutShort},
+      {"cut without the end marker", jpeg.substr(0, jpeg.size() / 2), LoadResult::kLoadedCutShort},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -338,7 +337,8 @@ TEST_F(JpegReaderTest, TheFootprintCountsTheCoefficientsOfProgressiveStreams) {
   ASSERT_TRUE(several);
   EXPECT_EQ(several->components, 1);
   EXPECT_EQ(several->codecBytes, 640u * 480u * 2u);  // two bytes per sample
-  MemoryByteSource junk(AsBytes("not a picture"));
+  const std::string notAPicture = "not a picture";
+  MemoryByteSource junk(AsBytes(notAPicture));
   EXPECT_FALSE(ReadJpegFootprint(junk));
 }
 
