@@ -11,6 +11,7 @@ enum class AlbumResult {
   kNoSuchFile,   // nothing exists by that name
   kIsFolder,     // the name is a folder
   kReadOnly,     // a save found the album file read-only and left it as it was
+  kNotAFile,     // a save found a pipe, a socket or a device under the name and left it alone
   kCannotOpen,   // it exists but cannot be opened, or the new file cannot be created
   kNotAnAlbum,   // neither a GFI index file nor a Zel file (magic or header marker)
   kCut,          // the file ends before its end marker

@@ -76,11 +76,23 @@ AlbumResult ZelDocument::SaveFile(std::optional<std::string_view> fileName) {
   if (target.empty()) return AlbumResult::kBadName;
   const std::string folder(GetFolder());
 
+  // An album is a file in its folder: a link under its name is replaced, never followed, and
+  // what is neither a file nor a link is left alone, not written into.
+  switch (platform::EntryKindOf(target)) {
+    case platform::EntryKind::kFolder:
+      return AlbumResult::kIsFolder;
+    case platform::EntryKind::kPipe:
+    case platform::EntryKind::kSocket:
+    case platform::EntryKind::kDevice:
+      return AlbumResult::kNotAFile;
+    default:
+      break;
+  }
   // An album that may not be written stays as it is, as it would when opened for writing.
   const std::uint32_t attributes = platform::GetAttributes(target);
-  if (attributes != platform::kInvalidAttributes) {
-    if ((attributes & platform::kAttrDirectory) != 0) return AlbumResult::kIsFolder;
-    if ((attributes & platform::kAttrReadOnly) != 0) return AlbumResult::kReadOnly;
+  if (attributes != platform::kInvalidAttributes && (attributes & platform::kAttrDirectory) == 0 &&
+      (attributes & platform::kAttrReadOnly) != 0) {
+    return AlbumResult::kReadOnly;
   }
 
   // A save that fails halfway (a full disk, a field that cannot be written, a crash) leaves the

@@ -121,6 +121,20 @@ std::optional<std::string> WhyFolderUnusable(const std::string& folder) {
   return reason.empty() ? refusal : InParentheses(refusal, reason);
 }
 
+// What holds an output name, in words.
+std::string WhatHolds(platform::EntryKind kind) {
+  switch (kind) {
+    case platform::EntryKind::kFolder:
+      return Tr("a folder");
+    case platform::EntryKind::kPipe:
+      return Tr("a pipe");
+    case platform::EntryKind::kSocket:
+      return Tr("a socket");
+    default:
+      return Tr("a device");
+  }
+}
+
 // The job's own reason, then what the user needs to act on it.
 std::string WhyNotStarted(const JobSummary& summary, const JobSettings& settings) {
   switch (summary.refusal) {
@@ -137,6 +151,14 @@ std::string WhyNotStarted(const JobSummary& summary, const JobSettings& settings
                                  "the album:"),
                               {JobText(job_text::kOutputIsSource)});
       for (const std::string& name : summary.picturesInTheWay) text += "\n  " + ForDisplay(name);
+      return text;
+    }
+    case JobRefusal::kOutputHeld: {
+      std::string text = Fill(Tr("%1$s Nothing was written. These output names are taken:"),
+                              {JobText(job_text::kOutputHeld)});
+      for (const HeldOutput& held : summary.outputsHeld) {
+        text += "\n  " + ForDisplay(held.path) + " (" + WhatHolds(held.kind) + ")";
+      }
       return text;
     }
     case JobRefusal::kNone:

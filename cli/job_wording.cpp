@@ -26,6 +26,9 @@ constexpr std::pair<std::string_view, const char*> kEnglishJobTexts[] = {
     {job_text::kOutputIsSource,
      TrLater("The output files would overwrite the album's own pictures. Choose another output "
              "folder or file name.")},
+    {job_text::kOutputHeld,
+     TrLater("Folders, pipes, sockets or devices hold output file names. Move them, or choose "
+             "another output folder or file name.")},
 };
 
 // The same for the album's messages, which begin with what failed.

@@ -107,6 +107,8 @@ std::string DescribeSaveFailure(AlbumResult result, int systemError) {
       return Tr("a folder has that name");
     case AlbumResult::kReadOnly:
       return Tr("the album file is read-only");
+    case AlbumResult::kNotAFile:
+      return Tr("a pipe, a socket or a device has that name");
     case AlbumResult::kOutOfMemory:
       return Tr("not enough memory");
     case AlbumResult::kCannotOpen:

@@ -127,6 +127,12 @@ int RunBatchJob(const JobSettings& settings, const ZelPictureDocument& album, Jo
     for (const std::string& name : report.picturesInTheWay) text += "\n" + name;
     return Refuse(report, ui, JobRefusal::kOutputIsPicture, text);
   }
+  report.outputsHeld = OutputsHeldByOthers(settings, count, AlbumPathOf(settings));
+  if (!report.outputsHeld.empty()) {
+    std::string text(job_text::kOutputHeld);
+    for (const HeldOutput& held : report.outputsHeld) text += "\n" + held.path;
+    return Refuse(report, ui, JobRefusal::kOutputHeld, text);
+  }
 
   auto newAlbum = std::make_unique<ZelPictureDocument>();
   newAlbum->SetNotifier(&ui);

@@ -10,6 +10,7 @@
 #include "album/zel_document.h"
 #include "job/job_settings.h"
 #include "job/job_ui.h"
+#include "job/output_path.h"
 #include "job/picture_pipeline.h"
 
 namespace zel {
@@ -22,6 +23,7 @@ enum class JobRefusal {
   kNumbersPastLimit,  // the output numbers would pass kLastOutputNumber
   kFolderBusy,        // another job is writing into the output folder
   kOutputIsPicture,   // output names are pictures of the album (picturesInTheWay)
+  kOutputHeld,        // output names are folders, pipes, sockets or devices (outputsHeld)
 };
 
 struct FailedPicture {
@@ -60,6 +62,7 @@ struct JobSummary {
   std::vector<PictureWithoutMetadata> withoutMetadata;
   JobRefusal refusal = JobRefusal::kNone;     // when the job did not start
   std::vector<std::string> picturesInTheWay;  // for kOutputIsPicture, CP932
+  std::vector<HeldOutput> outputsHeld;        // for kOutputHeld
 };
 
 // Runs the job on `album` with `settings`. 1 when the job ran (also when it was stopped), 0 when

@@ -60,6 +60,21 @@ bool AlbumPathIsItem(std::string_view albumPath, const ZelDocument& album) {
   return false;
 }
 
+std::vector<HeldOutput> OutputsHeldByOthers(const JobSettings& settings, std::uint32_t count,
+                                            std::string_view albumPath) {
+  std::vector<HeldOutput> held;
+  const auto check = [&](std::string path) {
+    const platform::EntryKind kind = platform::EntryKindOf(path);
+    if (kind != platform::EntryKind::kNothing && kind != platform::EntryKind::kFile &&
+        kind != platform::EntryKind::kLink) {
+      held.push_back({std::move(path), kind});
+    }
+  };
+  for (std::uint32_t i = 0; i < count; ++i) check(MakeOutputPath(settings, i));
+  check(std::string(albumPath));
+  return held;
+}
+
 std::string DefaultOutputAlbumName(std::string_view albumFileName) {
   std::string name = "RS_" + std::string(albumFileName);
   const std::string_view extension = platform::PathExtension(albumFileName);

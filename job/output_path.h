@@ -8,6 +8,7 @@
 
 #include "album/zel_document.h"
 #include "job/job_settings.h"
+#include "platform/host.h"
 #include "platform/program_path.h"
 
 namespace zel {
@@ -33,6 +34,19 @@ std::vector<std::string> OutputsThatAreItems(const JobSettings& settings, const 
 // True when the new album's file `albumPath` is the file of one of the album's pictures (however
 // spelled or linked): saving the album would replace a picture.
 [[nodiscard]] bool AlbumPathIsItem(std::string_view albumPath, const ZelDocument& album);
+
+// An output name held by something a job neither replaces with its file nor may write into.
+struct HeldOutput {
+  std::string path;  // CP932
+  platform::EntryKind kind = platform::EntryKind::kFolder;
+};
+
+// The output names of a job of `count` pictures, then its album's `albumPath`, that a folder, a
+// pipe, a socket or a device holds: a folder would fail every picture after it, which takes the
+// same number again, and the others would take what is written out of the output folder. A link
+// is no obstacle, since the file replaces it.
+std::vector<HeldOutput> OutputsHeldByOthers(const JobSettings& settings, std::uint32_t count,
+                                            std::string_view albumPath);
 
 // The default file name of the album a job makes from the album `albumFileName`: "RS_" + that
 // name, ending in ".zel" also when the source is a GFI index or has another extension, so that the

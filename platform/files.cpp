@@ -244,6 +244,18 @@ std::optional<FileIdentity> IdentityOf(std::string_view programPath) {
   return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
+EntryKind EntryKindOf(std::string_view programPath) {
+  const auto host = HostPathOf(programPath);
+  struct stat st;
+  if (!host || lstat(host->c_str(), &st) != 0) return EntryKind::kNothing;
+  if (S_ISREG(st.st_mode)) return EntryKind::kFile;
+  if (S_ISLNK(st.st_mode)) return EntryKind::kLink;
+  if (S_ISDIR(st.st_mode)) return EntryKind::kFolder;
+  if (S_ISFIFO(st.st_mode)) return EntryKind::kPipe;
+  if (S_ISSOCK(st.st_mode)) return EntryKind::kSocket;
+  return EntryKind::kDevice;
+}
+
 int CreateFolder(std::string_view programPath) {
   auto host = HostPathOf(programPath);
   if (!host) return 0;

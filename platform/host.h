@@ -130,6 +130,10 @@ struct FileIdentity {
 // nullopt when nothing is there.
 [[nodiscard]] std::optional<FileIdentity> IdentityOf(std::string_view programPath);
 
+// What stands under a name itself; a link there is not followed.
+enum class EntryKind { kNothing, kFile, kLink, kFolder, kPipe, kSocket, kDevice };
+[[nodiscard]] EntryKind EntryKindOf(std::string_view programPath);
+
 // Search over a "dir\*.*"-style pattern: '*' and '?' in the last component, ASCII letter case
 // ignored, "*.*" matching every name and a trailing '.' asking for names without a dot. For a
 // pattern whose last component matches them, "." and ".." come first like on Windows (a drive's
@@ -208,7 +212,8 @@ class File {
 // whatever stood under the target's name untouched. The temporary name ("~zel" + random digits +
 // ".tmp") is made exclusively, never through a link; one left behind by a killed process is
 // never reused, nor taken for an album or a picture. A target that is a device or a pipe is
-// written directly; a pipe without a reader is refused rather than waited on.
+// written directly; a pipe without a reader is refused rather than waited on. A link under the
+// target's name is replaced by the file, never followed.
 class ReplacementFile {
  public:
   ReplacementFile() = default;
@@ -262,8 +267,8 @@ class StagedFile {
     kNotCreated,  // the target could not be opened (a device or a pipe), or has no host path
     kNotWritten,  // the target is a folder, or renaming or writing failed
   };
-  // Renames the file over `target` and makes the rename last; a target that is a device or a
-  // pipe is written to as ReplacementFile writes it. Unless done, the target is as it was (or as
+  // Renames the file over `target` (over a link there, never through it) and makes the rename
+  // last; a target that is a device or a pipe is written to as ReplacementFile writes it. Unless done, the target is as it was (or as
   // far as the device took it) and the file stays staged.
   [[nodiscard]] Placed PutInPlace(std::string_view target);
   // The system error number of the reservation or of the last PutInPlace that failed.

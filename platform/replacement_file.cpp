@@ -73,11 +73,13 @@ ReplacementFile ReplacementFile::Begin(std::string_view target) {
     result.error_ = ENOENT;
     return result;
   }
-  // A device or a pipe is written to as it is: renaming over it would replace the node itself.
-  // A pipe nobody reads fails at once instead of waiting for a reader that never comes.
+  // A device or a pipe named as the target is written to as it is: renaming over it would replace
+  // the node itself. A pipe nobody reads fails at once instead of waiting for a reader that never
+  // comes. A link is never followed: the file replaces it, and stays in the target's folder.
   struct stat st;
-  if (stat(host->c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-    const int fd = open(host->c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+  if (lstat(host->c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode) &&
+      !S_ISLNK(st.st_mode)) {
+    const int fd = open(host->c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     const int status = fd < 0 ? -1 : fcntl(fd, F_GETFL);
     if (status >= 0 && fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0) {
       result.file_ = File(fd);
@@ -129,7 +131,7 @@ int ReplacementFile::Commit() {
   if (temporaryHost_.empty()) return file_.Close();
   const bool complete = file_.Sync() == 1 && file_.Close() == 1;
   struct stat st;
-  if (complete && stat(targetHost_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (complete && lstat(targetHost_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     error_ = EISDIR;
   } else if (complete && rename(temporaryHost_.c_str(), targetHost_.c_str()) != 0) {
     error_ = errno;
@@ -192,13 +194,14 @@ StagedFile::Placed StagedFile::PutInPlace(std::string_view target) {
     error_ = ENOENT;
     return Placed::kNotCreated;
   }
+  // As ReplacementFile does: a link is replaced, never followed.
   struct stat st;
-  const bool exists = stat(targetHost->c_str(), &st) == 0;
+  const bool exists = lstat(targetHost->c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) {
     error_ = EISDIR;
     return Placed::kNotWritten;
   }
-  if (exists && !S_ISREG(st.st_mode)) return CopyInto(target);
+  if (exists && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return CopyInto(target);
   if (rename(hostPath_.c_str(), targetHost->c_str()) != 0) {
     error_ = errno;
     return Placed::kNotWritten;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "platform/host.h"
 #include "tests/album/capture_notifier.h"
 #include "tests/album/zel_bytes.h"
+#include "tests/testkit/special_entries.h"
 #include "tests/testkit/temp_drive.h"
 
 namespace zel {
@@ -411,6 +413,64 @@ TEST_F(ZelFileTest, FailedSaveKeepsTheOldAlbum) {
   EXPECT_EQ(document_.Save(), AlbumResult::kDone);
   EXPECT_EQ(Read("A\\album.zel"),
             ZelFile(HeaderParams(0, "Changed", "C:\\A\\album.zel"), {ItemParams(0, "p.jpg")}));
+}
+
+// An album is saved as a file in its folder: a link under its name is replaced, never followed;
+// a pipe, a socket or a device there is neither written into nor replaced.
+TEST_F(ZelFileTest, ASaveReplacesALinkAndLeavesWhatIsNotAFile) {
+  namespace fs = std::filesystem;
+  ASSERT_TRUE(drive_.MakeDir("A"));
+  ASSERT_TRUE(drive_.WriteFile("elsewhere\\kept.zel", "keep me"));
+  ASSERT_TRUE(testkit::MakePipe(drive_.HostPath("elsewhere/pipe")));
+  const struct {
+    const char* name;
+    std::function<bool(const std::string& host)> plant;
+    AlbumResult result;
+  } cases[] = {
+      {"link-to-device.zel",
+       [](const std::string& host) {
+         fs::create_symlink("/dev/full", host);  // where it exists, a write through it would fail
+         return true;
+       },
+       AlbumResult::kDone},
+      {"link-to-pipe.zel",
+       [&](const std::string& host) {
+         fs::create_symlink(drive_.HostPath("elsewhere/pipe"), host);
+         return true;
+       },
+       AlbumResult::kDone},
+      {"link-to-file.zel",
+       [&](const std::string& host) {
+         fs::create_symlink(drive_.HostPath("elsewhere/kept.zel"), host);
+         return true;
+       },
+       AlbumResult::kDone},
+      {"pipe.zel", testkit::MakePipe, AlbumResult::kNotAFile},
+      {"socket.zel", testkit::MakeSocket, AlbumResult::kNotAFile},
+      {"device.zel",
+       [](const std::string& host) { return testkit::MakeDevice(host, testkit::Device::kNull); },
+       AlbumResult::kNotAFile},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string host = drive_.HostPath(std::string("A/") + c.name);
+    if (!c.plant(host)) continue;  // a device, where this machine does not let the tests make one
+    const fs::file_type before = fs::symlink_status(host).type();
+    ZelPictureDocument album;
+    album.SetTitle("Saved");
+    EXPECT_EQ(album.Save(std::string("C:\\A\\") + c.name), c.result);
+    if (c.result == AlbumResult::kDone) {
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(host)));
+      ZelPictureDocument again;
+      EXPECT_EQ(again.Load(std::string("C:\\A\\") + c.name), AlbumResult::kDone);
+      EXPECT_EQ(again.GetTitle(), "Saved");
+    } else {
+      EXPECT_EQ(fs::symlink_status(host).type(), before);
+    }
+  }
+  EXPECT_EQ(drive_.ReadFile("elsewhere\\kept.zel"), "keep me");
+  EXPECT_TRUE(fs::is_fifo(drive_.HostPath("elsewhere/pipe")));
+  EXPECT_EQ(platform::FindEntries("C:\\A\\*.tmp").size(), 0u);
 }
 
 }  // namespace

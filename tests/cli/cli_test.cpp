@@ -10,6 +10,7 @@
 #include "platform/host.h"
 #include "tests/album/zel_bytes.h"
 #include "tests/cli/cli_runner.h"
+#include "tests/testkit/special_entries.h"
 #include "tests/testkit/temp_drive.h"
 
 namespace zel {
@@ -78,6 +79,7 @@ TEST_F(CliTest, ConvertWritesNothingForAnAlbumNotReadWhole) {
   ASSERT_TRUE(drive_.WriteFile("A\\locked.zel", good));
   std::filesystem::permissions(drive_.HostPath("A/locked.zel"), std::filesystem::perms::owner_read);
   ASSERT_TRUE(drive_.MakeDir("A\\folder.zel"));
+  ASSERT_TRUE(testkit::MakePipe(drive_.HostPath("A/pipe.zel")));
   const struct {
     const char* target;
     const char* reason;
@@ -96,6 +98,24 @@ TEST_F(CliTest, ConvertWritesNothingForAnAlbumNotReadWhole) {
   EXPECT_EQ(folder.status, 1);
   EXPECT_EQ(folder.err,
             "zelresize-cli: C:\\A\\folder.zel: a folder has that name; nothing written\n");
+
+  // Nor is a pipe: it is left as it is, never written into.
+  const CliRun pipe = Cli({"convert", "C:\\A\\album.zel", "C:\\A\\pipe.zel", "--replace"});
+  EXPECT_EQ(pipe.status, 1);
+  EXPECT_TRUE(std::filesystem::is_fifo(drive_.HostPath("A/pipe.zel")));
+
+  // A full disk is said in the system's words: a small one, filled, where this machine mounts it.
+  ASSERT_TRUE(drive_.MakeDir("A\\small"));
+  const testkit::SmallDisk small(drive_.HostPath("A/small"), 4096);
+  if (small.Mounted()) {
+    ASSERT_TRUE(drive_.WriteFile("A\\small\\filler", std::string(4096, 'x')));
+    const CliRun full = Cli({"convert", "C:\\A\\album.zel", "C:\\A\\small\\full.zel"});
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(
+        full.err,
+        "zelresize-cli: C:\\A\\small\\full.zel: the album could not be written: writing the file "
+        "failed; an album that was there is left whole (No space left on device)\n");
+  }
 
   // A device is no album, which alone is replaced.
   if (!std::filesystem::exists("/dev/full")) return;

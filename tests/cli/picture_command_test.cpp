@@ -14,6 +14,7 @@
 #include "imageproc/transform.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/imagein/jpeg_fixture.h"
+#include "tests/testkit/special_entries.h"
 #include "tests/testkit/temp_drive.h"
 
 namespace zel {
@@ -242,9 +243,10 @@ TEST_F(PictureCommandTest, ATruncatedJpegIsWrittenAndNamedDamaged) {
 
 // A write that fails says why in the system's words: here a full disk.
 TEST_F(PictureCommandTest, AFailedWriteGivesTheSystemsReason) {
-  const std::string full = drive_.HostPath("full.bmp");
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-  std::filesystem::create_symlink("/dev/full", full);
+  // A device the user names as the output is written to, as a file would be.
+  if (!testkit::MakeDevice(drive_.HostPath("full.bmp"), testkit::Device::kFull)) {
+    GTEST_SKIP() << "no device can be made here";
+  }
   const test::CliRun run = Cli({"picture", "C:\\in.bmp", "C:\\full.bmp", "--yes"});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("could not be written: writing the file failed: No space left on device"),

@@ -13,6 +13,7 @@
 #include "imageproc/resample.h"
 #include "platform/host.h"
 #include "tests/cli/cli_runner.h"
+#include "tests/testkit/special_entries.h"
 #include "tests/testkit/temp_drive.h"
 
 namespace zel {
@@ -71,7 +72,10 @@ TEST_F(ResizeCommandTest, ResizesNextToTheAlbumAndReportsTheMissingPicture) {
 // reason: a damaged file is not "not a picture", a full disk is said in the system's words, for
 // a picture and for the album.
 TEST_F(ResizeCommandTest, TheSummaryGivesEachPicturesTrueReason) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  // The output folder is a disk with room for one output picture only.
+  ASSERT_TRUE(drive.MakeDir("A\\out"));
+  const testkit::SmallDisk disk(drive.HostPath("A/out"), 4096);
+  if (!disk.Mounted()) GTEST_SKIP() << "no disk can be mounted here";
   DibImage image = MakeDib(64, 48, 24, 0);
   // Noise, so that most of the JPEG file is its picture data.
   for (std::size_t i = 0; i < image.pixels.size(); ++i) {
@@ -90,12 +94,10 @@ TEST_F(ResizeCommandTest, TheSummaryGivesEachPicturesTrueReason) {
     ASSERT_NE(album.AddItem(std::string("C:\\A\\") + name), ZelDocument::kNoItem);
   }
   ASSERT_EQ(album.Save(std::string_view("C:\\A\\mixed.zel")), AlbumResult::kDone);
-  // The second output name, and the new album's, stand for a full disk.
-  std::filesystem::create_symlink("/dev/full", drive.HostPath("A/OutGrp00001.bmp"));
-  std::filesystem::create_symlink("/dev/full", drive.HostPath("A/RS_mixed.zel"));
 
-  const test::CliRun run =
-      test::RunCliOn(drive, {"resize", "C:\\A\\mixed.zel", "--format", "bmp", "--yes"});
+  // One picture at a time, so that the first written is the one that fits.
+  const test::CliRun run = test::RunCliOn(drive, {"resize", "C:\\A\\mixed.zel", "--format", "bmp",
+                                                  "--out", "C:\\A\\out", "--jobs", "1"});
   EXPECT_EQ(run.status, 1);
   for (const char* line : {
            "picture 1 (C:\\A\\cut.bmp) could not be read: the file is damaged: it ends before "
@@ -105,12 +107,45 @@ TEST_F(ResizeCommandTest, TheSummaryGivesEachPicturesTrueReason) {
            "left on device",
            "picture 3 (C:\\A\\cut.jpg) was written, but the file is damaged: it ends before the "
            "picture does",
-           "the album C:\\A\\RS_mixed.zel could not be written: writing the file failed; an album "
-           "that was there is left whole (No space left on device)",
+           "the album C:\\A\\out\\RS_mixed.zel could not be written: writing the file failed; an "
+           "album that was there is left whole (No space left on device)",
        }) {
     EXPECT_NE(run.err.find(line), std::string::npos) << line << "\n" << run.err;
   }
-  EXPECT_EQ(WidthOf("C:\\A\\OutGrp00000.bmp"), 32);  // the damaged JPEG, as far as it goes
+  EXPECT_EQ(WidthOf("C:\\A\\out\\OutGrp00000.bmp"), 32);  // the damaged JPEG, as far as it goes
+}
+
+// What stands under an output name: a folder, a pipe, a socket or a device refuses the job before
+// anything is written, each named; a link, even to a device or a pipe out of the folder, is
+// replaced by the job's file.
+TEST_F(ResizeCommandTest, OutputNamesTakenByOtherThanFiles) {
+  namespace fs = std::filesystem;
+  ASSERT_TRUE(drive.MakeDir("A\\OutGrp00001.bmp"));
+  ASSERT_TRUE(testkit::MakePipe(drive.HostPath("A/RS_trip.zel")));
+  const test::CliRun refused = Resize({"--format", "bmp", "--yes"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("Nothing was written. These output names are taken:\n"
+                             "  C:\\A\\OutGrp00001.bmp (a folder)\n"
+                             "  C:\\A\\RS_trip.zel (a pipe)"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_FALSE(drive.Exists("A\\OutGrp00000.bmp"));
+
+  fs::remove(drive.HostPath("A/OutGrp00001.bmp"));
+  fs::remove(drive.HostPath("A/RS_trip.zel"));
+  ASSERT_TRUE(drive.MakeDir("outside"));
+  ASSERT_TRUE(testkit::MakePipe(drive.HostPath("outside/pipe")));
+  fs::create_symlink("/dev/null", drive.HostPath("A/OutGrp00000.bmp"));
+  fs::create_symlink("../outside/pipe", drive.HostPath("A/OutGrp00001.bmp"));
+  fs::create_symlink("/dev/null", drive.HostPath("A/RS_trip.zel"));
+  const test::CliRun replaced = Resize({"--format", "bmp", "--yes"});
+  EXPECT_EQ(replaced.status, 1) << replaced.err;  // one picture is missing
+  EXPECT_NE(replaced.out.find("Wrote 2 of 3 pictures"), std::string::npos) << replaced.out;
+  for (const char* name : {"A/OutGrp00000.bmp", "A/OutGrp00001.bmp", "A/RS_trip.zel"}) {
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(drive.HostPath(name)))) << name;
+  }
+  EXPECT_EQ(WidthOf("C:\\A\\OutGrp00001.bmp"), 32);
+  EXPECT_TRUE(fs::is_fifo(drive.HostPath("outside/pipe")));
 }
 
 TEST_F(ResizeCommandTest, OptionsChooseFolderNamesAndSize) {

@@ -141,15 +141,20 @@ class BatchJobTest : public ::testing::Test {
   }
 };
 
-// The names and contents of the files in the output folder.
+// The names and contents of the files in the output folder; what is not a file, by its kind.
 inline std::map<std::string, std::string> FilesIn(const testkit::TempDrive& drive,
                                                   const std::string& folder) {
   std::map<std::string, std::string> files;
   if (!std::filesystem::is_directory(drive.HostPath(folder))) return files;
   for (const auto& entry : std::filesystem::directory_iterator(drive.HostPath(folder))) {
     const std::string name = entry.path().filename().string();
-    files[name] =
-        entry.is_directory() ? "(a folder)" : drive.ReadFile(folder + "\\" + name).value_or("");
+    const auto type = entry.symlink_status().type();
+    files[name] = type == std::filesystem::file_type::regular
+                      ? drive.ReadFile(folder + "\\" + name).value_or("")
+                  : type == std::filesystem::file_type::directory ? "(a folder)"
+                  : type == std::filesystem::file_type::symlink
+                      ? "(a link to " + std::filesystem::read_symlink(entry.path()).string() + ")"
+                      : "(neither a file nor a folder)";
   }
   return files;
 }

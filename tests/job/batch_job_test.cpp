@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "job/job_texts.h"
 #include "platform/host.h"
 #include "tests/job/batch_job_fixture.h"
+#include "tests/testkit/special_entries.h"
 
 namespace zel {
 namespace {
@@ -144,8 +146,13 @@ TEST_F(BatchJobTest, PictureStoppedInsideTheWriterLeavesNoFileAndNoNumber) {
 
 TEST_F(BatchJobTest, WriterFailureIsReportedAndNotListed) {
   AddPicture("a.bmp");
-  // A folder where the output file should go: the writer cannot create it.
-  ASSERT_TRUE(drive.MakeDir("out\\OutGrp00000.jpg"));
+  // A folder where the output file should go, made once the job runs (the checks before it
+  // refuse one): the writer cannot create the file.
+  ui.onEvent = [&](const std::string&, int) {
+    if (!drive.Exists("out\\OutGrp00000.jpg")) {
+      EXPECT_TRUE(drive.MakeDir("out\\OutGrp00000.jpg"));
+    }
+  };
   ASSERT_EQ(Run(), 1);
   EXPECT_EQ(summary.saved, 0u);
   ASSERT_EQ(summary.failures.size(), 1u);
@@ -280,6 +287,48 @@ TEST_F(BatchJobTest, InterruptedWriteKeepsTheOlderPictureWhole) {
             (std::map<std::string, std::string>{{"OutGrp00000.jpg", "older picture"}}));
 }
 
+// Links planted under output names, the album's too, are replaced by the job's files, never
+// followed: nothing goes into a device, a pipe, a folder or a file out of the output folder. One
+// picture at a time and several at once.
+TEST_F(BatchJobTest, LinksUnderOutputNamesAreReplacedNeverFollowed) {
+  namespace fs = std::filesystem;
+  for (const char* name : {"a.bmp", "b.bmp", "c.bmp", "d.bmp"}) AddPicture(name);
+  ASSERT_TRUE(drive.MakeDir("outside\\folder"));
+  ASSERT_TRUE(drive.WriteFile("outside\\file.jpg", "keep me"));
+  ASSERT_TRUE(testkit::MakePipe(drive.HostPath("outside/pipe")));
+  ASSERT_TRUE(testkit::MakePipe(drive.HostPath("outside/album")));
+  const std::pair<const char*, const char*> links[] = {
+      {"OutGrp00000.jpg", "/dev/null"},         {"OutGrp00001.jpg", "../outside/pipe"},
+      {"OutGrp00002.jpg", "../outside/folder"}, {"OutGrp00003.jpg", "../outside/file.jpg"},
+      {"Resize.zel", "../outside/album"},
+  };
+  for (const std::uint32_t jobs : {1u, 3u}) {
+    SCOPED_TRACE("jobs " + std::to_string(jobs));
+    fs::remove_all(drive.HostPath("out"));
+    ASSERT_TRUE(drive.MakeDir("out"));
+    for (const auto& [name, to] : links) {
+      fs::create_symlink(to, drive.HostPath(std::string("out/") + name));
+    }
+    settings.jobs = jobs;
+    ui = FakeUi{};
+    ASSERT_EQ(Run(), 1);
+    EXPECT_EQ(ui.captions.size(), 2u);  // the names are taken: both questions are asked
+    EXPECT_EQ(summary.saved, 4u);
+    EXPECT_TRUE(summary.failures.empty());
+    EXPECT_TRUE(summary.albumWritten);
+    for (const auto& [name, to] : links) {
+      EXPECT_TRUE(
+          fs::is_regular_file(fs::symlink_status(drive.HostPath(std::string("out/") + name))))
+          << name;
+    }
+    EXPECT_EQ(WrittenAlbum()->Count(), 4u);
+  }
+  EXPECT_EQ(drive.ReadFile("outside\\file.jpg"), "keep me");
+  EXPECT_TRUE(fs::is_empty(drive.HostPath("outside/folder")));
+  EXPECT_TRUE(fs::is_fifo(drive.HostPath("outside/pipe")));
+  EXPECT_TRUE(fs::is_fifo(drive.HostPath("outside/album")));
+}
+
 // A job that refuses to start shows why, asks nothing and leaves the output folder as it was.
 class RefusedJobTest : public BatchJobTest {
  protected:
@@ -328,6 +377,65 @@ TEST_F(RefusedJobTest, OutputsThatArePicturesStillToBeRead) {
             (std::vector<std::string>{"C:\\src\\OutGrp00001.bmp", "C:\\src\\OutGrp00002.bmp",
                                       "C:\\src\\OutGrp00003.bmp"}));
   EXPECT_NE(ui.errors[0].find("C:\\src\\OutGrp00003.bmp"), std::string::npos);
+}
+
+// Folders, pipes, sockets and devices under output names, the album's too: a folder would fail
+// every picture after it, each taking its number again, and the others would take the pictures
+// out of the folder. Each is named, with what it is, in output order.
+TEST_F(RefusedJobTest, OutputNamesHeldByFoldersPipesSocketsOrDevices) {
+  using Kind = platform::EntryKind;
+  AddPicture("a.bmp");
+  AddPicture("b.bmp");
+  AddPicture("c.bmp");
+  struct Planted {
+    const char* name;
+    Kind kind;
+  };
+  const struct {
+    const char* what;
+    std::vector<Planted> planted;
+  } cases[] = {
+      {"a folder", {{"OutGrp00001.jpg", Kind::kFolder}}},
+      {"a pipe", {{"OutGrp00000.jpg", Kind::kPipe}}},
+      {"a socket", {{"OutGrp00002.jpg", Kind::kSocket}}},
+      {"a device", {{"OutGrp00001.jpg", Kind::kDevice}}},
+      {"the album's name", {{"Resize.zel", Kind::kPipe}}},
+      {"several",
+       {{"Resize.zel", Kind::kFolder},
+        {"OutGrp00002.jpg", Kind::kPipe},
+        {"OutGrp00000.jpg", Kind::kFolder}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(drive.HostPath("out"));
+    ASSERT_TRUE(drive.MakeDir("out"));
+    bool made = true;
+    for (const Planted& p : c.planted) {
+      const std::string host = drive.HostPath(std::string("out/") + p.name);
+      made =
+          made && (p.kind == Kind::kFolder   ? drive.MakeDir(std::string("out\\") + p.name)
+                   : p.kind == Kind::kPipe   ? testkit::MakePipe(host)
+                   : p.kind == Kind::kSocket ? testkit::MakeSocket(host)
+                                             : testkit::MakeDevice(host, testkit::Device::kNull));
+    }
+    if (!made) continue;  // a device, where this machine does not let the tests make one
+    ui = FakeUi{};
+    ExpectRefused(JobRefusal::kOutputHeld, job_text::kOutputHeld);
+    std::vector<std::pair<std::string, Kind>> expected;
+    for (const char* name :
+         {"OutGrp00000.jpg", "OutGrp00001.jpg", "OutGrp00002.jpg", "Resize.zel"}) {
+      for (const Planted& p : c.planted) {
+        if (std::string_view(p.name) == name)
+          expected.emplace_back("C:\\out\\" + std::string(name), p.kind);
+      }
+    }
+    std::vector<std::pair<std::string, Kind>> held;
+    for (const HeldOutput& h : summary.outputsHeld) held.emplace_back(h.path, h.kind);
+    EXPECT_EQ(held, expected);
+    for (const auto& [path, kind] : expected) {
+      EXPECT_NE(ui.errors.at(0).find(path), std::string::npos) << ui.errors.at(0);
+    }
+  }
 }
 
 }  // namespace

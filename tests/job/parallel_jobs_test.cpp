@@ -34,7 +34,7 @@ struct JobsCase {
   std::string name;
   std::vector<Item> items;
   int stopAt = 0;             // the stop button is pressed as picture stopAt (from 1) comes up
-  bool nameIsFolder = false;  // the second output name is taken by a folder
+  bool nameIsFolder = false;  // the second output name is taken by a folder once the job runs
   int rounds = 1;             // runs of each count of jobs: orders that break come by chance
 };
 
@@ -116,7 +116,7 @@ const JobsCase kCases[] = {
       {Kind::kPicture},
       {Kind::kPicture}},
      /*stopAt=*/5},
-    {"an output name taken by a folder",
+    {"an output name taken by a folder during the job",
      {{Kind::kPicture}, {Kind::kPicture, 64, 48}, {Kind::kPicture}},
      0,
      /*nameIsFolder=*/true},
@@ -167,14 +167,15 @@ class ParallelJobsTest : public BatchJobTest, public ::testing::WithParamInterfa
 
   Result RunWith(std::uint32_t jobs) {
     std::filesystem::remove_all(drive.HostPath("out"));
-    if (GetParam().nameIsFolder) {
-      EXPECT_TRUE(drive.MakeDir("out\\OutGrp00001.jpg"));
-    }
     FakeUi shown;
     const std::string stopAt =
         Counter(GetParam().stopAt, static_cast<int>(GetParam().items.size()));
     shown.onEvent = [&](const std::string& status, int) {
       if (GetParam().stopAt > 0 && status.starts_with(stopAt)) state.cancelRequested = true;
+      // After the checks before the job, which refuse a folder there.
+      if (GetParam().nameIsFolder && !drive.Exists("out\\OutGrp00001.jpg")) {
+        EXPECT_TRUE(drive.MakeDir("out\\OutGrp00001.jpg"));
+      }
     };
     settings.jobs = jobs;
     Result result;

@@ -9,6 +9,7 @@
 
 #include "platform/host.h"
 #include "platform/internal.h"
+#include "tests/testkit/special_entries.h"
 #include "tests/testkit/temp_drive.h"
 
 namespace zel::platform {
@@ -69,6 +70,49 @@ TEST_F(SafeWritesTest, AFolderIsNotReplaced) {
   EXPECT_FALSE(ReplacementFile::Begin("C:\\missing\\out.jpg").IsOpen());
 }
 
+// A link under the target's name is replaced by the file, never followed, whatever it leads to:
+// what is written stays in the target's folder, by either way of putting a file there.
+TEST_F(SafeWritesTest, ALinkUnderTheNameIsReplacedNeverFollowed) {
+  ASSERT_TRUE(c_.MakeDir("out"));
+  ASSERT_TRUE(c_.MakeDir("outside\\folder"));
+  ASSERT_TRUE(c_.WriteFile("outside\\file.txt", "keep me"));
+  ASSERT_TRUE(testkit::MakePipe(c_.HostPath("outside/pipe")));
+  const struct {
+    const char* what;
+    std::string to;
+  } links[] = {
+      {"device", "/dev/full"},  // where it exists: every write through the link would fail
+      {"pipe", c_.HostPath("outside/pipe")},
+      {"folder", c_.HostPath("outside/folder")},
+      {"file", c_.HostPath("outside/file.txt")},
+      {"nothing", c_.HostPath("outside/gone")},
+  };
+  for (const auto& link : links) {
+    for (const bool staged : {false, true}) {
+      const std::string name = std::string(link.what) + (staged ? ".staged" : ".replaced");
+      SCOPED_TRACE(name);
+      fs::create_symlink(link.to, c_.HostPath("out/" + name));
+      if (staged) {
+        StagedFile file = StagedFile::Reserve("C:\\out");
+        ReplacementFile out = ReplacementFile::Begin(file.Path());
+        ASSERT_TRUE(WriteText(out, "new"));
+        ASSERT_EQ(out.Commit(), 1);
+        EXPECT_EQ(file.PutInPlace("C:\\out\\" + name), StagedFile::Placed::kDone);
+      } else {
+        ReplacementFile out = ReplacementFile::Begin("C:\\out\\" + name);
+        ASSERT_TRUE(WriteText(out, "new"));
+        EXPECT_EQ(out.Commit(), 1);
+      }
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(c_.HostPath("out/" + name))));
+      EXPECT_EQ(c_.ReadFile("out\\" + name), "new");
+    }
+  }
+  EXPECT_EQ(c_.ReadFile("outside\\file.txt"), "keep me");
+  EXPECT_TRUE(fs::is_fifo(c_.HostPath("outside/pipe")));
+  EXPECT_TRUE(fs::is_empty(c_.HostPath("outside/folder")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(c_.HostPath("outside/gone"))));
+}
+
 // Entries already standing under the names a save tries: a link planted to redirect the save into
 // another file, and a temporary file a killed save left. Neither is written or removed.
 TEST_F(SafeWritesTest, EntriesUnderTemporaryNamesAreNeverUsed) {
@@ -111,12 +155,11 @@ TEST_F(SafeWritesTest, AStagedFileTakesItsNameLaterOrLeavesNothing) {
     // A folder is not replaced; a device is written to, not replaced.
     EXPECT_EQ(staged.PutInPlace("C:\\out\\dir.jpg"), StagedFile::Placed::kNotWritten);
     EXPECT_EQ(staged.LastError(), EISDIR);
-    if (fs::exists("/dev/full")) {
-      fs::create_symlink("/dev/full", c_.HostPath("out\\full.jpg"));
+    if (testkit::MakeDevice(c_.HostPath("out/full.jpg"), testkit::Device::kFull)) {
       EXPECT_EQ(staged.PutInPlace("C:\\out\\full.jpg"), StagedFile::Placed::kNotWritten);
       EXPECT_EQ(staged.LastError(), ENOSPC);
-      EXPECT_TRUE(fs::is_symlink(c_.HostPath("out\\full.jpg")));
-      fs::remove(c_.HostPath("out\\full.jpg"));
+      EXPECT_TRUE(fs::is_character_file(c_.HostPath("out/full.jpg")));
+      fs::remove(c_.HostPath("out/full.jpg"));
     }
     EXPECT_EQ(staged.PutInPlace("C:\\OUT\\PIC.JPG"), StagedFile::Placed::kDone);
     EXPECT_FALSE(staged.IsReserved());
