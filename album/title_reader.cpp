@@ -111,6 +111,8 @@ AlbumResult ReadZelTitle(std::string_view fileName, std::string* coverPath, std:
       break;
     }
     if (*word == kEndMarker) break;
+    // A parameter of number 0 is never stored: what holds one is damaged, or a run of zeros.
+    if ((*word & kParamNumberMask) == 0) return AlbumResult::kDamaged;
     if (*word == kCoverParam) {
       const std::optional<std::uint32_t> length = ReadWord(source);
       const std::optional<std::uint32_t> value = ReadWord(source);
@@ -152,6 +154,7 @@ AlbumResult ReadZelTitle(std::string_view fileName, std::string* coverPath, std:
       if (item > cover) return AlbumResult::kNoCover;
       continue;
     }
+    if ((*word & kParamNumberMask) == 0) return AlbumResult::kDamaged;
     if (item == cover) {
       if (*word == kPicturePathParam) {
         const std::optional<std::uint32_t> length = ReadWord(source);

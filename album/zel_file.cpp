@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "album/gfi_file.h"
+#include "album/param_field.h"
 #include "album/zel_document.h"
 #include "album/zel_format.h"
 #include "platform/byte_stream.h"
@@ -47,6 +48,11 @@ void WriteAlbum(const ZelDocument& document, std::string_view folder, ByteSink& 
   word(kEndMarker);
   word(kEndMarker);
 }
+
+// No writer stores a parameter of number 0, which means "never stored": a file that holds one is
+// damaged (or a run of zeros, which would otherwise be kept as foreign parameters, eight bytes
+// at a time, until memory runs out). It is refused where it is met.
+bool IsStoredParameter(std::uint32_t keyword) { return (keyword & kParamNumberMask) != 0; }
 
 }  // namespace
 
@@ -207,6 +213,7 @@ AlbumResult ZelDocument::LoadFile(std::string_view fileName) {
         break;
       }
       if (*word == kEndMarker) break;
+      if (!IsStoredParameter(*word)) return AlbumResult::kDamaged;
       headerSchema_.ReadParam(source, HeaderRecord(), *word, {}, operation);
     }
   }
@@ -225,7 +232,7 @@ AlbumResult ZelDocument::LoadFile(std::string_view fileName) {
       continue;
     }
     Record* record = ItemRecord(current);
-    if (record == nullptr) return AlbumResult::kDamaged;
+    if (record == nullptr || !IsStoredParameter(*word)) return AlbumResult::kDamaged;
     ItemSchema().ReadParam(source, *record, *word, folder, operation);
   }
   return operation.Failed() ? AlbumResult::kDamaged : AlbumResult::kDone;

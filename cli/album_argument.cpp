@@ -1,5 +1,7 @@
 #include "cli/album_argument.h"
 
+#include <utility>
+
 #include "imagein/loader_dispatch.h"
 #include "platform/host.h"
 #include "platform/path_routines.h"
@@ -20,7 +22,11 @@ ArgumentAlbum::ArgumentAlbum(std::string_view argument)
     : ArgumentAlbum(argument, FromArgument(argument)) {}
 
 ArgumentAlbum::ArgumentAlbum(std::string_view argument, std::string_view programPath)
-    : argument_(argument) {
+    : ArgumentAlbum(argument, programPath, platform::FileLock{}) {}
+
+ArgumentAlbum::ArgumentAlbum(std::string_view argument, std::string_view programPath,
+                             platform::FileLock editLock)
+    : editLock_(std::move(editLock)), argument_(argument) {
   document_.SetNotifier(&messages_);
   result_ = document_.Load(programPath);
 }

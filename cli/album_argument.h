@@ -11,6 +11,7 @@
 #include "album/zel_document.h"
 #include "cli/picture_list.h"
 #include "cli/text_output.h"
+#include "platform/file_lock.h"
 
 namespace zel::cli {
 
@@ -20,6 +21,9 @@ class ArgumentAlbum {
   explicit ArgumentAlbum(std::string_view argument);
   // Loads the album at `programPath`; messages name it as `argument`.
   ArgumentAlbum(std::string_view argument, std::string_view programPath);
+  // The same, for changing it: `editLock`, taken before the load, is held until the album is gone.
+  ArgumentAlbum(std::string_view argument, std::string_view programPath,
+                platform::FileLock editLock);
   // An album of `pictures` that exists in memory only, as if it were saved in the folder of the
   // first argument under that folder's name (a drive's root is named "pictures"), with that name
   // as its title. It is complete unless memory ran out.
@@ -40,6 +44,7 @@ class ArgumentAlbum {
   std::string Failure(bool nothingWritten = false) const;
 
  private:
+  platform::FileLock editLock_;
   std::string argument_;
   AlbumMessages messages_;  // outlives the document, which reports to it
   ZelPictureDocument document_;

@@ -1,6 +1,8 @@
 #include "cli/album_edit.h"
 
 #include <array>
+#include <string>
+#include <utility>
 
 #include "album/zel_format.h"
 #include "cli/command.h"
@@ -11,6 +13,10 @@
 
 namespace zel::cli {
 namespace {
+
+// Another command's change takes milliseconds; one that holds the album longer than this is stuck
+// or waiting for its user, and whoever waits on it is better told so.
+constexpr std::uint32_t kEditWaitMilliseconds = 5000;
 
 // Exchanges the items [first, last) end for end.
 bool ReverseItems(ZelDocument& album, std::uint32_t first, std::uint32_t last) {
@@ -30,9 +36,20 @@ bool IsZelFile(std::string_view path) {
          magic == zel_format::kMagic;
 }
 
+std::optional<platform::FileLock> LockForEditing(std::string_view argument, std::string_view path) {
+  platform::FileLock lock = platform::FileLock::Take(path, kEditWaitMilliseconds);
+  if (lock.state() != platform::FileLock::State::kBusy) return lock;
+  PrintError(Fill(Tr("%1$s: another command is changing this album and did not finish within %2$s "
+                     "seconds; nothing written"),
+                  {argument, std::to_string(kEditWaitMilliseconds / 1000)}));
+  return std::nullopt;
+}
+
 std::unique_ptr<ArgumentAlbum> OpenForEditing(std::string_view argument) {
   const std::string stored = StoredPath(argument).value_or(FromArgument(argument));
-  auto album = std::make_unique<ArgumentAlbum>(argument, stored);
+  std::optional<platform::FileLock> lock = LockForEditing(argument, stored);
+  if (!lock) return nullptr;
+  auto album = std::make_unique<ArgumentAlbum>(argument, stored, std::move(*lock));
   // Saving part of an album would lose the rest of it.
   if (!album->Loaded()) {
     PrintError(album->Failure(/*nothingWritten=*/true));

@@ -11,15 +11,22 @@
 
 #include "album/zel_document.h"
 #include "cli/album_argument.h"
+#include "platform/file_lock.h"
 
 namespace zel::cli {
 
 // 1 when the file at `path` begins as a Zel album: the only kind of file a command writes over.
 [[nodiscard]] bool IsZelFile(std::string_view path);
 
-// The album `argument` names, loaded by the spelling its file has on disk, to be changed and
-// saved back. Null after telling why when it may not be: it was not read whole, or it is a GFI
-// index file (which this program only reads).
+// Holds the album at `path` (its stored spelling) for one command's change, from before it is read
+// until after it is saved, so that two commands never change one album at once: waits a few
+// seconds for another command to finish its change. Nullopt after telling why when that one does
+// not; a lock that is not held when there is nothing to lock (no such file yet).
+std::optional<platform::FileLock> LockForEditing(std::string_view argument, std::string_view path);
+
+// The album `argument` names, held (LockForEditing) and loaded by the spelling its file has on
+// disk, to be changed and saved back. Null after telling why when it may not be: it was not read
+// whole, or it is a GFI index file (which this program only reads).
 std::unique_ptr<ArgumentAlbum> OpenForEditing(std::string_view argument);
 
 // Saves `album` to `path`, or to its own file; the exit status, after telling why when the save

@@ -2,6 +2,7 @@
 // file.
 #include <CLI/CLI.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "album/zel_document.h"
@@ -25,6 +26,9 @@ struct ConvertOptions {
 int Run(const ConvertOptions& options) {
   const AlbumTarget target = CheckAlbumTarget(options.out, options.replace);
   if (target.exit) return *target.exit;
+  // An album at OUT is not changed by another command meanwhile.
+  const std::optional<platform::FileLock> lock = LockForEditing(options.out, target.path);
+  if (!lock) return kExitFailure;
   const std::string in = FromArgument(options.in);
   // However it is spelled or linked, the album read is never the file written: a save that failed
   // halfway would leave neither.

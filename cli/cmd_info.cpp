@@ -63,25 +63,42 @@ void PrintText(const ZelPictureDocument& document, std::uint32_t items) {
   std::cout << std::flush;
 }
 
-void PrintJson(const ZelPictureDocument& document) {
-  nlohmann::ordered_json items = nlohmann::ordered_json::array();
-  for (std::uint32_t i = 0; i < document.Count(); ++i) {
-    nlohmann::ordered_json item = {{"no", i + 1},
-                                   {"path", ForDisplay(document.GetItemPath(i).value_or(""))}};
-    if (const auto found = FoundElsewhere(document, i)) item["found"] = ForDisplay(*found);
-    item["caption"] = ForDisplay(document.GetItemCaption(i).value_or(""));
-    item["transform"] = document.GetTransformCode(i);
-    items.push_back(std::move(item));
+// One value as JSON; bytes without a UTF-8 form have already become U+FFFD.
+std::string Json(const nlohmann::ordered_json& value, int indent) {
+  std::string text = value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+  const std::string margin = "\n" + std::string(static_cast<std::size_t>(indent), ' ');
+  for (std::size_t at = text.find('\n'); at != std::string::npos;
+       at = text.find('\n', at + margin.size())) {
+    text.replace(at, 1, margin);
   }
+  return text;
+}
+
+// Written an item at a time, as one object indented as a whole dump would be: an album of a
+// million items costs no more memory than its document.
+void PrintJson(const ZelPictureDocument& document) {
   const std::optional<std::uint32_t> cover = CoverNumber(document);
-  const nlohmann::ordered_json album = {
-      {"file", ForDisplay(document.GetFileName())},
-      {"title", ForDisplay(document.GetTitle())},
+  const nlohmann::ordered_json head = {
+      {"file", AsUtf8(document.GetFileName())},
+      {"title", AsUtf8(document.GetTitle())},
       {"cover", document.GetCoverIndex()},
-      {"cover_no", cover ? nlohmann::ordered_json(*cover) : nlohmann::ordered_json(nullptr)},
-      {"items", std::move(items)}};
-  std::cout << album.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n'
-            << std::flush;
+      {"cover_no", cover ? nlohmann::ordered_json(*cover) : nlohmann::ordered_json(nullptr)}};
+  std::cout << "{\n";
+  for (const auto& [key, value] : head.items()) {
+    std::cout << "  " << Json(key, 2) << ": " << Json(value, 2) << ",\n";
+  }
+  std::cout << "  \"items\": [";
+  const std::uint32_t count = document.Count();
+  // A reader that has gone (a closed pipe) needs no more.
+  for (std::uint32_t i = 0; i < count && std::cout.good(); ++i) {
+    nlohmann::ordered_json item = {{"no", i + 1},
+                                   {"path", AsUtf8(document.GetItemPath(i).value_or(""))}};
+    if (const auto found = FoundElsewhere(document, i)) item["found"] = AsUtf8(*found);
+    item["caption"] = AsUtf8(document.GetItemCaption(i).value_or(""));
+    item["transform"] = document.GetTransformCode(i);
+    std::cout << (i == 0 ? "\n    " : ",\n    ") << Json(item, 4);
+  }
+  std::cout << (count == 0 ? "]\n}\n" : "\n  ]\n}\n") << std::flush;
 }
 
 }  // namespace

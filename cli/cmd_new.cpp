@@ -31,6 +31,9 @@ struct NewOptions {
 int Run(const NewOptions& options) {
   const AlbumTarget target = CheckAlbumTarget(options.album, options.replace);
   if (target.exit) return *target.exit;
+  // An album being replaced is not changed by another command meanwhile.
+  std::optional<platform::FileLock> lock;
+  if (options.replace && !(lock = LockForEditing(options.album, target.path))) return kExitFailure;
   std::optional<std::string> title;
   if (options.title) title = FromArgument(*options.title);
 

@@ -93,7 +93,7 @@ int Run(const PictureOptions& options) {
   } else {
     const bool writing = *outcome.failure == PictureFailure::kNotWritten;
     const std::string failure =
-        DescribePictureFailure(*outcome.failure, outcome.loadResult, outcome.write);
+        DescribePictureFailure(*outcome.failure, outcome.loadResult, outcome.write, in);
     PrintError((writing ? options.out : options.in) + ": " +
                PathProblemOr(writing ? out : in, failure));
   }

@@ -185,12 +185,8 @@ int Report(const JobSummary& summary, const JobSettings& settings, const Termina
     std::cout << Tr("No album written: no picture was written") << '\n';
   }
   for (const FailedPicture& failure : summary.failures) {
-    // A picture on a drive that is not mapped is not merely missing.
     const std::string why =
-        failure.reason == PictureFailure::kNotRead
-            ? Fill(Tr("could not be read: %1$s"),
-                   {PathProblemOr(failure.path, DescribeLoadResult(failure.loadResult))})
-            : DescribePictureFailure(failure.reason, failure.loadResult, failure.write);
+        DescribePictureFailure(failure.reason, failure.loadResult, failure.write, failure.path);
     PrintError(Fill(Tr("picture %1$s (%2$s) %3$s"),
                     {std::to_string(failure.item + 1), ForDisplay(failure.path), why}));
   }
@@ -294,6 +290,14 @@ RunCommand AddResizeCommand(CLI::App& app) {
         SettingsFor(album, album.GetFileName(), *options, *args);
     if (!settings) return kExitFailure;
     if (const auto refused = RefuseOtherCases(*args, *settings)) return *refused;
+    // A job that would be refused for its numbers makes no output folder either.
+    if (!OutputNumbersFit(*settings, album.Count())) {
+      JobSummary refused;
+      refused.pictures = album.Count();
+      refused.refusal = JobRefusal::kNumbersPastLimit;
+      PrintError(WhyNotStarted(refused, *settings));
+      return kExitFailure;
+    }
     if (const auto unusable = WhyFolderUnusable(settings->outputDirectory)) {
       PrintError(Fill(Tr("the output folder %1$s: %2$s; nothing was written"),
                       {WithHostPath(settings->outputDirectory), *unusable}));

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
   // A reader that goes away (zelresize-cli info big.zel | head -1) ends the output, not the
   // program in the middle of its work.
   zel::platform::IgnoreBrokenPipes();
+  zel::cli::KeepStandardOutputErrors();
   zel::platform::KeepFreedBlocksForReuse();
   zel::cli::InitMessages();
   CLI::App app{"ZelResize: batch-resizes the pictures of an album", "zelresize-cli"};

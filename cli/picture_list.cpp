@@ -14,6 +14,15 @@
 namespace zel::cli {
 namespace {
 
+// Why a host name cannot be part of a program path.
+std::string WhyUnnamable(std::string_view hostName) {
+  const auto missing = platform::FirstCharacterWithoutCp932Form(hostName);
+  if (!missing) {
+    return Tr("the name holds a '\\' (or '¥'), which this program reads as a folder separator");
+  }
+  return missing->isUtf8 ? WithoutCp932Form(missing->character) : Tr("the name is not UTF-8");
+}
+
 // Adds the pictures of `folder` (ending with '\') in name order; false with `list.error` set when
 // there is none, or one that cannot be named in a program path. A file whose name the album's
 // character set cannot hold is left out with a warning, rather than silently.
@@ -23,10 +32,8 @@ bool AddFolder(const std::string& argument, const std::string& folder, PictureLi
   const std::vector<platform::EntryInfo> entries =
       platform::FindEntries(folder + "*.*", &unnamable);
   for (const std::string& name : unnamable) {
-    const auto missing = platform::FirstCharacterWithoutCp932Form(name);
-    const std::string why = missing && missing->isUtf8 ? WithoutCp932Form(missing->character)
-                                                       : Tr("the name is not UTF-8");
-    PrintError(Fill(Tr("warning: %1$s: left out: %2$s"), {ForDisplay(folder) + name, why}));
+    PrintError(Fill(Tr("warning: %1$s: left out: %2$s"),
+                    {ForDisplay(folder) + Visible(name), WhyUnnamable(name)}));
   }
   for (const platform::EntryInfo& entry : entries) {
     if ((entry.attributes & platform::kAttrDirectory) != 0) continue;

@@ -9,6 +9,7 @@
 #include "cli/help_format.h"
 #include "cli/i18n.h"
 #include "platform/drive_settings.h"
+#include "platform/entry_kind.h"
 #include "platform/host.h"
 #include "platform/path_routines.h"
 
@@ -163,6 +164,44 @@ void MapRememberedDrives(const std::string& program) {
   }
 }
 
+// Why an argument that names an entry of this machine as typed cannot be taken as that entry;
+// nullopt when it can, or names none. Such an argument means that entry, whole: a name that holds
+// a '\\' (x\\..\\b.jpg is a legal name here) is not read as folders, which would name another
+// file. Every other argument is a program path, where '\\' separates folders.
+std::optional<std::string> WhyHostEntryUnreachable(std::string_view argument) {
+  if (!platform::HostEntryExists(argument) || platform::ProgramPathOf(argument)) {
+    return std::nullopt;
+  }
+  const std::string program = platform::Utf8ToCp932Lossy(argument);
+  if (program.find('\\') != std::string::npos) {
+    return Tr(
+        "it names a file or folder of this machine whose name holds a '\\' (or '¥'), which "
+        "this program reads as a folder separator; rename it to use it here");
+  }
+  return Tr(
+      "it names a file or folder of this machine that has no path in this program (on no "
+      "mapped drive, a folder name without a CP932 form, or longer than 259 bytes)");
+}
+
+// The first argument, after the drives are mapped, that names an entry of this machine which
+// cannot be reached by a program path.
+std::optional<std::string> ArgumentNamingUnreachableEntry(
+    const CLI::App& app, const std::vector<const CLI::Option*>& exempt) {
+  for (const CLI::Option* option : app.get_options()) {
+    if (std::find(exempt.begin(), exempt.end(), option) != exempt.end()) continue;
+    for (const std::string& value : option->results()) {
+      const auto why = WhyHostEntryUnreachable(value);
+      if (!why) continue;
+      const std::string named = option->nonpositional() ? option->get_name() + " " : "";
+      return named + value + ": " + *why;
+    }
+  }
+  for (const CLI::App* sub : app.get_subcommands()) {
+    if (auto found = ArgumentNamingUnreachableEntry(*sub, exempt)) return found;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string WithoutCp932Form(std::string_view character) {
@@ -222,6 +261,10 @@ std::optional<int> ProgramOptions::Parse(int argc, char** argv) {
                         {mapping, std::string(1, letter)})
                 << '\n';
     }
+  }
+  if (const auto refused = ArgumentNamingUnreachableEntry(app_, anyText_)) {
+    std::cerr << app_.get_name() << ": " << *refused << '\n';
+    return kExitUsage;
   }
   return std::nullopt;
 }

@@ -1,18 +1,57 @@
 #include "cli/text_output.h"
 
+#include <cerrno>
 #include <iostream>
 
 #include "cli/command.h"
 #include "cli/i18n.h"
 #include "cli/job_wording.h"
+#include "platform/entry_kind.h"
 #include "platform/host.h"
 #include "platform/path_routines.h"
+#include "platform/standard_output.h"
 
 namespace zel::cli {
 
-std::string ForDisplay(std::string_view programText) {
-  return platform::Cp932ToUtf8Lossy(programText);
+namespace {
+
+std::string HexEscape(std::string_view prefix, unsigned value, int digits) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string escape(prefix);
+  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+    escape += kDigits[(value >> shift) & 0xF];
+  return escape;
 }
+
+}  // namespace
+
+std::string ForDisplay(std::string_view programText) { return Visible(AsUtf8(programText)); }
+
+std::string Visible(std::string_view utf8) {
+  std::string shown;
+  shown.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    if (byte == '\n') {
+      shown += "\\n";
+    } else if (byte == '\r') {
+      shown += "\\r";
+    } else if (byte == '\t') {
+      shown += "\\t";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      shown += HexEscape("\\x", byte, 2);
+    } else if (byte == 0xC2 && i + 1 < utf8.size() &&
+               static_cast<unsigned char>(utf8[i + 1]) < 0xA0) {
+      // U+0080 to U+009F: the C1 controls, which some terminals obey as ESC sequences.
+      shown += HexEscape("\\u", static_cast<unsigned char>(utf8[++i]), 4);
+    } else {
+      shown += static_cast<char>(byte);
+    }
+  }
+  return shown;
+}
+
+std::string AsUtf8(std::string_view programText) { return platform::Cp932ToUtf8Lossy(programText); }
 
 std::string WithHostPath(std::string_view programPath) {
   std::string shown = ForDisplay(programPath);
@@ -29,9 +68,17 @@ void PrintError(std::string_view message) {
   std::cerr << "zelresize-cli: " << message << '\n' << std::flush;
 }
 
+void KeepStandardOutputErrors() { std::cout.rdbuf(&platform::StandardOutputBuffer()); }
+
 int FinishOutput(int status) {
   std::cout.flush();
-  return std::cout.good() || status != kExitSuccess ? status : kExitFailure;
+  if (std::cout.good()) return status;
+  const int error = platform::StandardOutputError();
+  if (error != 0 && error != EPIPE) {
+    PrintError(Fill(Tr("standard output could not be written: %1$s; the command stopped there"),
+                    {platform::SystemErrorText(error)}));
+  }
+  return status != kExitSuccess ? status : kExitFailure;
 }
 
 void AlbumMessages::ShowError(std::string_view, std::string_view text) {
@@ -147,10 +194,39 @@ std::string DescribeLoadResult(LoadResult result) {
       return Tr("the file is damaged: it ends before its pixels do");
     case LoadResult::kTooLarge:
       return Tr("the picture has more pixels than allowed (--max-megapixels)");
+    case LoadResult::kOverMemoryLimit:
+      return Tr(
+          "the picture needs more memory than one picture may take, whatever "
+          "--max-megapixels allows");
     case LoadResult::kDecoderFailure:
       break;
   }
   return Tr("the picture is damaged or its reader failed");
+}
+
+std::string DescribeUnreadPicture(std::string_view path, LoadResult result) {
+  // The loaders say no more than that the file could not be opened.
+  if (result != LoadResult::kNoSize && result != LoadResult::kCannotOpen) {
+    return PathProblemOr(path, DescribeLoadResult(result));
+  }
+  switch (platform::KindOfEntry(path)) {
+    case platform::EntryKind::kMissing:
+      return PathProblemOr(path, Tr("the file is missing"));
+    case platform::EntryKind::kFolder:
+      return Tr("it is a folder, not a file");
+    case platform::EntryKind::kPipe:
+      return Tr("it is a pipe (FIFO), not a file");
+    case platform::EntryKind::kDevice:
+      return Tr("it is a device, not a file");
+    case platform::EntryKind::kSocket:
+      return Tr("it is a socket, not a file");
+    case platform::EntryKind::kFile:
+      break;
+  }
+  const platform::File file = platform::File::Open(path, platform::OpenMode::Read);
+  if (file.IsOpen()) return DescribeLoadResult(result);
+  return InParentheses(Tr("the file cannot be opened"),
+                       platform::SystemErrorText(file.LastError()));
 }
 
 std::string DescribeWriteOutcome(const WriteOutcome& outcome) {
@@ -176,10 +252,10 @@ std::string DescribeWriteOutcome(const WriteOutcome& outcome) {
 }
 
 std::string DescribePictureFailure(PictureFailure failure, LoadResult loadResult,
-                                   const WriteOutcome& write) {
+                                   const WriteOutcome& write, std::string_view path) {
   switch (failure) {
     case PictureFailure::kNotRead:
-      return Fill(Tr("could not be read: %1$s"), {DescribeLoadResult(loadResult)});
+      return Fill(Tr("could not be read: %1$s"), {DescribeUnreadPicture(path, loadResult)});
     case PictureFailure::kNotTransformed:
       return Tr("could not be turned: its pixel format is not supported");
     case PictureFailure::kUnusableSize:

@@ -13,8 +13,16 @@
 
 namespace zel::cli {
 
-// Program text shown on the terminal; bytes without a UTF-8 form become U+FFFD.
+// Program text shown on the terminal; bytes without a UTF-8 form become U+FFFD. Control
+// characters are shown as escapes ("\n", "\t", "\x1b", "\u0085"), as JSON would write them: text
+// from an album or a file name can neither drive the terminal nor begin a line of its own.
 std::string ForDisplay(std::string_view programText);
+
+// UTF-8 text with its control characters shown as ForDisplay shows them.
+std::string Visible(std::string_view utf8);
+
+// Program text as UTF-8, control characters and all, for output that escapes them itself (JSON).
+std::string AsUtf8(std::string_view programText);
 
 // A program path, and where it lies on this machine: "Z:\home\me\a.zel (/home/me/a.zel)".
 std::string WithHostPath(std::string_view programPath);
@@ -28,8 +36,12 @@ std::string FromArgument(std::string_view argument);
 // Writes "zelresize-cli: <message>" and a line feed on stderr; the message is UTF-8.
 void PrintError(std::string_view message);
 
+// Sends std::cout straight to standard output, keeping the reason of a write that fails.
+void KeepStandardOutputErrors();
+
 // A command's exit status once its output is flushed: a failure when standard output could not
-// take all of it (a closed pipe, a full disk), said by the status alone.
+// take all of it. A full disk or a device that refuses it is said on stderr with the system's
+// reason; a reader that has gone (a closed pipe) wants nothing more, and is told nothing.
 int FinishOutput(int status);
 
 // Keeps the first album error of a command (an album operation shows at most one), so that the
@@ -69,13 +81,18 @@ std::string DescribeSaveFailure(AlbumResult result, int systemError);
 // Why a picture could not be read, from the loader's result.
 std::string DescribeLoadResult(LoadResult result);
 
+// Why the picture at `path` could not be read: what the path itself says (PathProblemOr), what
+// stands there instead of a file (a folder, a pipe, a device) or the system's reason when it was
+// not opened, else the loader's result.
+std::string DescribeUnreadPicture(std::string_view path, LoadResult result);
+
 // Why a picture file was not written, with the system's own reason when it gave one.
 std::string DescribeWriteOutcome(const WriteOutcome& outcome);
 
-// What became of a picture the job's pipeline did not take to the end, e.g. "could not be
-// written: writing the file failed: No space left on device".
+// What became of the picture at `path` that the job's pipeline did not take to the end, e.g.
+// "could not be written: writing the file failed: No space left on device".
 std::string DescribePictureFailure(PictureFailure failure, LoadResult loadResult,
-                                   const WriteOutcome& write);
+                                   const WriteOutcome& write, std::string_view path);
 
 // Which damaged metadata of a written picture was left out, e.g. "its EXIF data is damaged and
 // was ignored".

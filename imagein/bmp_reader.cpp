@@ -61,9 +61,10 @@ LoadResult ReadBmpFile(ByteSource& source, DibImage& image, std::uint64_t maxPix
   }
   // A header of a sound size whose rows LayoutOf refuses describes more than a picture may hold.
   const bool soundSize = info.biWidth > 0 && info.biHeight != 0 && info.biHeight != INT32_MIN;
-  if (soundSize && (!layout || !WithinPixelLimit(info.biWidth, info.biHeight, maxPixels))) {
+  if (soundSize && !WithinPixelLimit(info.biWidth, info.biHeight, maxPixels)) {
     return LoadResult::kTooLarge;
   }
+  if (soundSize && !layout) return LoadResult::kOverMemoryLimit;
   if (!layout) return LoadResult::kNotThisFormat;
   if (info.biCompression == bmp::kBitFields && (info.biBitCount == 16 || info.biBitCount == 32) &&
       HasPlainMasks(source, info.biBitCount)) {

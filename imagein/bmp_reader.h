@@ -25,7 +25,8 @@
 namespace zel {
 
 // kLoaded with `image` filled; otherwise `image` stays empty: kNotThisFormat for a file this
-// reader cannot take (see above), kTooLarge for more than `maxPixels` pixels, kCutShort for a
+// reader cannot take (see above), kTooLarge for more than `maxPixels` pixels, kOverMemoryLimit for
+// pixels that do not fit in kMaxDibBytes, kCutShort for a
 // file that ends before its pixel rows do, kOutOfMemory; the path form also kCannotOpen. The size
 // and the length are checked before anything is allocated for the picture.
 LoadResult ReadBmpFile(ByteSource& source, DibImage& image,

@@ -106,7 +106,7 @@ bool FitsPixelBlock(const StreamGeometry& geometry) {
 // The image for the decoded rows: kLoaded, or why it cannot be had.
 LoadResult MakeImage(const StreamGeometry& geometry, DibImage& image) {
   const std::uint16_t depth = static_cast<std::uint16_t>(8 * geometry.components);
-  if (!FitsPixelBlock(geometry)) return LoadResult::kTooLarge;
+  if (!FitsPixelBlock(geometry)) return LoadResult::kOverMemoryLimit;
   image = MakeDib(static_cast<std::int32_t>(geometry.width),
                   -static_cast<std::int32_t>(geometry.height), depth, depth == 8 ? 256 : 0);
   if (image.IsEmpty()) return LoadResult::kOutOfMemory;
@@ -265,16 +265,16 @@ struct JpegRowReader::Decoder {
   }
 
   // After the header: kLoaded when the full-size picture is within the limits and the rows at
-  // the chosen scale fit a pixel block, kTooLarge when not, kCutShort when the data is far too
+  // the chosen scale fit a pixel block; kTooLarge or kOverMemoryLimit when not, kCutShort when the data is far too
   // short to hold the picture.
   LoadResult CheckLimits(std::uint64_t maxPixels, const StreamGeometry& geometry) {
     if (setjmp(errors.recovery)) return LoadResult::kDecoderFailure;
-    if (!WithinPixelLimit(cinfo.image_width, cinfo.image_height, maxPixels) ||
-        !FitsPixelBlock(geometry)) {
+    if (!WithinPixelLimit(cinfo.image_width, cinfo.image_height, maxPixels)) {
       return LoadResult::kTooLarge;
     }
+    if (!FitsPixelBlock(geometry)) return LoadResult::kOverMemoryLimit;
     if (jpeg_has_multiple_scans(&cinfo) && CoefficientBytes(cinfo) > kMaxCoefficientBytes) {
-      return LoadResult::kTooLarge;
+      return LoadResult::kOverMemoryLimit;
     }
     // Before the pixels or the coefficients are allocated: a few bytes must not cost gigabytes.
     if (streamBytes && *streamBytes < MinimumStreamBytes(cinfo)) return LoadResult::kCutShort;

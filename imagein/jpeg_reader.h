@@ -19,10 +19,11 @@
 // is refused (kTooLarge) from its header, before anything is allocated for it. Beyond the pixel
 // block, decoding needs memory only for streams of several scans (progressive pictures), which
 // keep every coefficient of the full-size picture: a stream that would need more than three times
-// kMaxDibBytes for them is refused the same way, and one of more than 100 scans fails as a codec
-// error (kDecoderFailure), so that a hostile file cannot keep the machine busy for minutes. A
-// stream far too short for the picture its header declares (less than a bit per block of its
-// first scan) is refused as kCutShort before anything is allocated for it.
+// kMaxDibBytes for them is refused from its header too (kOverMemoryLimit, as is a picture whose
+// pixels would not fit in kMaxDibBytes), and one of more than 100 scans fails as a codec error
+// (kDecoderFailure), so that a hostile file cannot keep the machine busy for minutes. A stream far
+// too short for the picture its header declares (less than a bit per block of its first scan) is
+// refused as kCutShort before anything is allocated for it.
 //
 // A stream whose data ends before its end marker is decoded as far as it goes (the codec fills
 // the rest) and answers kLoadedCutShort: the picture is there, but damaged. One whose data the
@@ -53,9 +54,10 @@ namespace zel {
                                  PictureInfoRecord& record, std::uint64_t streamOffset);
 
 // kLoaded, kLoadedCutShort or kLoadedDamaged with `image` filled; otherwise `image` stays empty:
-// kNotThisFormat for a stream this reader does not take, kTooLarge and kCutShort (see above),
-// kOutOfMemory, kCancelled when the progress function stopped it, kDecoderFailure when the codec
-// failed while decoding; the path forms also kCannotOpen. `metadata`, when given, receives the EXIF block and
+// kNotThisFormat for a stream this reader does not take, kTooLarge, kOverMemoryLimit and
+// kCutShort (see above), kOutOfMemory, kCancelled when the progress function stopped it,
+// kDecoderFailure when the codec failed while decoding; the path forms also kCannotOpen.
+// `metadata`, when given, receives the EXIF block and
 // the ICC profile's chunks of a stream whose header was read, unchecked.
 LoadResult ReadJpegFile(ByteSource& source, ProgressCallback progress, std::intptr_t userData,
                         int scaleDenominator, std::uint64_t streamOffset, DibImage& image,
@@ -91,7 +93,8 @@ class JpegRowReader {
 
   // Reads the header of the stream at the start of `source` and starts decoding (a stream of
   // several scans is read whole here). kLoaded when lines can be read; otherwise as ReadJpegFile
-  // would answer: kNotThisFormat, kTooLarge, kCutShort, kDecoderFailure. `metadata` as for ReadJpegFile.
+  // would answer: kNotThisFormat, kTooLarge, kOverMemoryLimit, kCutShort, kDecoderFailure.
+  // `metadata` as for ReadJpegFile.
   LoadResult Open(ByteSource& source, std::uint64_t maxPixels,
                   jpeg::SourceMetadata* metadata = nullptr);
 

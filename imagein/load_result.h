@@ -18,6 +18,7 @@ enum class [[nodiscard]] LoadResult : int{
     kCutShort,              // refused: the file ends before its pixels do
     kTooLarge,              // refused before decoding: more pixels than the limit allows
     kLoadedDamaged,         // loaded, but parts of the data were damaged and filled in
+    kOverMemoryLimit,       // refused before decoding: more memory than one picture may take
     kDecoderFailure = 255,  // a reader took the file but could not decode it
 };
 

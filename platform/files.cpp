@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/entry_kind.h"
 #include "platform/host.h"
 #include "platform/internal.h"
 
@@ -213,6 +214,16 @@ std::uint32_t GetAttributes(std::string_view programPath) {
   struct stat st;
   if (!ExistingHostPath(programPath, st)) return kInvalidAttributes;
   return AttributesOf(st);
+}
+
+EntryKind KindOfEntry(std::string_view programPath) {
+  struct stat st;
+  if (!ExistingHostPath(programPath, st)) return EntryKind::kMissing;
+  if (S_ISREG(st.st_mode)) return EntryKind::kFile;
+  if (S_ISDIR(st.st_mode)) return EntryKind::kFolder;
+  if (S_ISFIFO(st.st_mode)) return EntryKind::kPipe;
+  if (S_ISSOCK(st.st_mode)) return EntryKind::kSocket;
+  return EntryKind::kDevice;
 }
 
 std::optional<EntryInfo> GetEntryInfo(std::string_view programPath) {

@@ -1,12 +1,16 @@
-// Advisory folder locks: flock on the folder itself, so that no lock file is left behind.
+// Advisory locks: flock on the folder or file itself, so that no lock file is left behind.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <utility>
 
+#include "platform/file_lock.h"
 #include "platform/host.h"
+#include "platform/internal.h"
 
 namespace zel::platform {
 
@@ -47,6 +51,101 @@ FolderLock::~FolderLock() { Release(); }
 
 void FolderLock::Release() {
   // Closing the only descriptor of the lock lets go of it.
+  if (handle_ >= 0) close(static_cast<int>(handle_));
+  handle_ = -1;
+  state_ = State::kUnavailable;
+}
+
+namespace {
+
+// Waiting holders look again this often: the edits they wait for take a few milliseconds.
+constexpr std::uint32_t kRetryMilliseconds = 15;
+
+enum class Attempt { kHeld, kBusy, kReplaced, kNoFile, kUnavailable };
+
+// One try at the lock of the file `hostPath` holds now. Held only when, once locked, the name still
+// holds that file: a holder that replaced it has left the old one behind, locked or not.
+Attempt TryFileLock(const std::string& hostPath, int& fd) {
+  fd = detail::OpenRegularFile(hostPath, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? Attempt::kNoFile : Attempt::kUnavailable;
+  int result;
+  do {
+    result = flock(fd, LOCK_EX | LOCK_NB);
+  } while (result != 0 && errno == EINTR);
+  Attempt attempt = Attempt::kHeld;
+  if (result != 0) {
+    attempt = errno == EWOULDBLOCK ? Attempt::kBusy : Attempt::kUnavailable;
+  } else {
+    struct stat locked;
+    struct stat named;
+    if (fstat(fd, &locked) != 0) {
+      attempt = Attempt::kUnavailable;
+    } else if (stat(hostPath.c_str(), &named) != 0) {
+      attempt = errno == ENOENT ? Attempt::kNoFile : Attempt::kUnavailable;
+    } else if (locked.st_dev != named.st_dev || locked.st_ino != named.st_ino) {
+      attempt = Attempt::kReplaced;
+    }
+  }
+  if (attempt != Attempt::kHeld) {
+    close(fd);
+    fd = -1;
+  }
+  return attempt;
+}
+
+}  // namespace
+
+FileLock FileLock::Take(std::string_view programPath, std::uint32_t waitMilliseconds) {
+  FileLock lock;
+  const auto host = HostPathOf(programPath);
+  if (!host) {
+    lock.state_ = State::kNoFile;
+    return lock;
+  }
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
+  for (;;) {
+    int fd = -1;
+    switch (TryFileLock(*host, fd)) {
+      case Attempt::kHeld:
+        lock.handle_ = fd;
+        lock.state_ = State::kHeld;
+        return lock;
+      case Attempt::kReplaced:
+        continue;  // the new file is free or busy; look at once
+      case Attempt::kNoFile:
+        lock.state_ = State::kNoFile;
+        return lock;
+      case Attempt::kUnavailable:
+        lock.state_ = State::kUnavailable;
+        return lock;
+      case Attempt::kBusy:
+        break;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      lock.state_ = State::kBusy;
+      return lock;
+    }
+    SleepMilliseconds(kRetryMilliseconds);
+  }
+}
+
+FileLock::FileLock(FileLock&& other) noexcept
+    : handle_(std::exchange(other.handle_, -1)),
+      state_(std::exchange(other.state_, State::kUnavailable)) {}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+  if (this != &other) {
+    Release();
+    handle_ = std::exchange(other.handle_, -1);
+    state_ = std::exchange(other.state_, State::kUnavailable);
+  }
+  return *this;
+}
+
+FileLock::~FileLock() { Release(); }
+
+void FileLock::Release() {
   if (handle_ >= 0) close(static_cast<int>(handle_));
   handle_ = -1;
   state_ = State::kUnavailable;

@@ -6,6 +6,7 @@
 #include <climits>
 #include <memory>
 
+#include "platform/entry_kind.h"
 #include "platform/host.h"
 #include "platform/internal.h"
 
@@ -70,6 +71,12 @@ std::optional<std::string> ProgramPathOf(std::string_view hostPath) {
   char buffer[PATH_MAX];
   if (getcwd(buffer, sizeof buffer) == nullptr) return std::nullopt;
   return detail::ProgramPathOfHost(detail::JoinHost(buffer, hostPath));
+}
+
+bool HostEntryExists(std::string_view hostPath) {
+  if (hostPath.empty() || hostPath.find('\0') != std::string_view::npos) return false;
+  struct stat st;
+  return stat(std::string(hostPath).c_str(), &st) == 0;
 }
 
 namespace detail {

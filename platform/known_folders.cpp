@@ -13,6 +13,9 @@
 #ifndef ZEL_INSTALL_LIBDIR
 #define ZEL_INSTALL_LIBDIR "/usr/local/lib"
 #endif
+#ifndef ZEL_LIBDIR_FROM_BINDIR
+#define ZEL_LIBDIR_FROM_BINDIR "../lib"
+#endif
 
 namespace zel::platform {
 namespace {
@@ -74,8 +77,14 @@ std::optional<std::string> XdgDesktop(const std::string& home) {
 }  // namespace
 
 std::optional<std::string> CommonFilesFolder() {
+  // A relative folder is taken from the working directory.
   const char* common = std::getenv("ZELRESIZE_COMMON_FILES");
   if (common != nullptr && common[0] != '\0') return FolderOfHost(common);
+  // The library folder as installed beside the program's folder, wherever the tree now lies;
+  // the folder it was configured for only when the program cannot find itself.
+  if (const auto program = detail::ProgramHostFolder()) {
+    return FolderOfHost(detail::JoinHost(*program, ZEL_LIBDIR_FROM_BINDIR));
+  }
   return FolderOfHost(ZEL_INSTALL_LIBDIR);
 }
 

@@ -184,6 +184,48 @@ TEST_F(CliTest, InfoOnADamagedAlbumPrintsNoJsonAndOneMessage) {
             "the Zel file failed. ParamNo:0  Keyword:80)\n");
 }
 
+TEST_F(CliTest, InfoRefusesARunOfZerosAtItsFirstParameter) {
+  // A sound start and then 4 GiB of zeros (a sparse file, as a disk full of holes leaves): each
+  // zero keyword would otherwise be kept as a foreign parameter until memory ran out.
+  const std::pair<const char*, std::vector<Bytes>> starts[] = {
+      {"A\\header.zel", {}}, {"A\\items.zel", {ItemParams(0, "p.jpg")}}};
+  for (const auto& [name, items] : starts) {
+    Bytes bytes = ZelFile(HeaderParams(0, "Trip", "C:\\A\\album.zel"), items);
+    bytes.resize(bytes.size() - 8);  // the zeros come where the end markers were
+    ASSERT_TRUE(drive_.WriteFile(name, bytes));
+    std::filesystem::resize_file(drive_.HostPath(name), std::uint64_t{4} << 30);
+  }
+  // `title` reads no further than the cover picture, which the items' album has.
+  const std::vector<std::vector<std::string>> runs = {
+      {"info", "C:\\A\\header.zel"}, {"title", "C:\\A\\header.zel"}, {"info", "C:\\A\\items.zel"}};
+  for (const auto& args : runs) {
+    SCOPED_TRACE(args[0] + " " + args[1]);
+    const CliRun run = Cli(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("not a complete Zel album"), std::string::npos) << run.err;
+    EXPECT_LT(run.peakKiB, 64u * 1024);
+  }
+}
+
+TEST_F(CliTest, InfoAsJsonTakesNoMoreMemoryThanAsText) {
+  std::vector<Bytes> items;
+  for (int i = 0; i < 200'000; ++i) {
+    items.push_back(ItemParams(0, "picture" + std::to_string(i) + ".jpg", i % 8, "caption"));
+  }
+  ASSERT_TRUE(
+      drive_.WriteFile("A\\big.zel", ZelFile(HeaderParams(0, "Big", "C:\\A\\big.zel"), items)));
+  const CliRun text = Cli({"info", "C:\\A\\big.zel"});
+  const CliRun json = Cli({"info", "--json", "C:\\A\\big.zel"});
+  ASSERT_EQ(text.status, 0);
+  ASSERT_EQ(json.status, 0);
+  const nlohmann::json parsed = nlohmann::json::parse(json.out);
+  EXPECT_EQ(parsed["items"].size(), 200'000u);
+  EXPECT_EQ(parsed["items"][199'999]["path"], "C:\\A\\picture199999.jpg");
+  // The document is the same; only the output's own copy could differ.
+  EXPECT_LT(json.peakKiB, text.peakKiB + text.peakKiB / 4)
+      << "text " << text.peakKiB << " KiB, JSON " << json.peakKiB << " KiB";
+}
+
 TEST_F(CliTest, InfoSaysWhyAnAlbumCannotBeRead) {
   ASSERT_TRUE(drive_.MakeDir("A\\folder.zel"));
   ASSERT_TRUE(drive_.WriteFile("A\\text.zel", std::string("not an album")));
@@ -228,6 +270,37 @@ TEST_F(CliTest, TitlePrintsTitleAndCover) {
     EXPECT_EQ(failed.err, "zelresize-cli: " + std::string(c.file) + ": " + c.reason + "\n");
   }
   EXPECT_EQ(Cli({"title", "C:\\A\\empty.zel"}).out, "title: Empty\ncover: \n");
+}
+
+TEST_F(CliTest, AlbumTextReachesTheTerminalWithItsControlCharactersShown) {
+  // A title that would set the window's title, a picture name that would clear the screen, and a
+  // caption whose line feed would begin an item of its own; DEL and a C1 control besides.
+  const std::string title = "\x1b]0;owned\x07 trip";
+  const std::string picture = "C:\\A\\e\x1b[2J.jpg";
+  const std::string caption = "sea\nitem 9: C:\\A\\forged.jpg\r\t\x7f";
+  ASSERT_TRUE(drive_.WriteFile("A\\album.zel", ZelFile(HeaderParams(0, title, "C:\\A\\album.zel"),
+                                                       {ItemParams(1, picture, 0, caption)})));
+  const CliRun info = Cli({"info", "C:\\A\\album.zel"});
+  EXPECT_EQ(info.status, 0) << info.err;
+  EXPECT_EQ(info.out,
+            "file: C:\\A\\album.zel\n"
+            "title: \\x1b]0;owned\\x07 trip\n"
+            "cover: 1\n"
+            "items: 1\n"
+            "item 1: C:\\A\\e\\x1b[2J.jpg\n"
+            "  caption: sea\\nitem 9: C:\\A\\forged.jpg\\r\\t\\x7f\n"
+            "  transform: 0\n");
+
+  const CliRun titleRun = Cli({"title", "C:\\A\\album.zel"});
+  EXPECT_EQ(titleRun.status, 0) << titleRun.err;
+  EXPECT_EQ(titleRun.out, "title: \\x1b]0;owned\\x07 trip\ncover: C:\\A\\e\\x1b[2J.jpg\n");
+
+  // JSON escapes them itself: the values come back as stored.
+  const nlohmann::json json =
+      nlohmann::json::parse(Cli({"info", "--json", "C:\\A\\album.zel"}).out);
+  EXPECT_EQ(json["title"], title);
+  EXPECT_EQ(json["items"][0]["path"], picture);
+  EXPECT_EQ(json["items"][0]["caption"], caption);
 }
 
 TEST_F(CliTest, UsageErrorsAndGlobalOptions) {

@@ -75,6 +75,40 @@ TEST_F(NotAFileTest, APictureThatIsAPipeFailsAndTheOthersAreWritten) {
   EXPECT_FALSE(drive_.Exists("A\\one.bmp"));
 }
 
+TEST_F(NotAFileTest, APictureThatIsNotAFileIsNamedForWhatItIs) {
+  MakePipe("A\\pipe.bmp");
+  ASSERT_TRUE(drive_.MakeDir("A\\folder.bmp"));
+  const struct {
+    std::string picture;
+    std::string why;
+  } cases[] = {
+      {"C:\\A\\pipe.bmp", "it is a pipe (FIFO), not a file"},
+      {"C:\\A\\folder.bmp", "it is a folder, not a file"},
+      {"/dev/null", "it is a device, not a file"},
+      {"/dev/stdin", "it is a device, not a file"},  // the runs read from /dev/null
+      {"C:\\A\\missing.bmp", "the file is missing"},
+  };
+  ZelPictureDocument album;
+  for (const auto& c : cases) ASSERT_NE(album.AddItem(c.picture), ZelDocument::kNoItem);
+  ASSERT_EQ(album.Save(std::string_view("C:\\A\\trip.zel")), AlbumResult::kDone);
+
+  const test::CliRun job = Cli({"resize", "C:\\A\\trip.zel", "--quiet"});
+  EXPECT_EQ(job.status, 1);
+  std::string expected;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    expected += "zelresize-cli: picture " + std::to_string(i + 1) + " (" +
+                std::string(album.GetItemPath(static_cast<std::uint32_t>(i)).value_or("")) +
+                ") could not be read: " + cases[i].why + "\n";
+  }
+  EXPECT_EQ(job.err, expected);
+
+  for (const auto& c : cases) {
+    const test::CliRun one = Cli({"picture", c.picture, "C:\\A\\one.jpg"});
+    EXPECT_EQ(one.status, 1);
+    EXPECT_EQ(one.err, "zelresize-cli: " + c.picture + ": could not be read: " + c.why + "\n");
+  }
+}
+
 // A written picture or album whose name is a pipe nobody reads fails instead of waiting.
 TEST_F(NotAFileTest, AnOutputThatIsAPipeWithoutAReaderFails) {
   WriteBmp("C:\\A\\p.bmp");

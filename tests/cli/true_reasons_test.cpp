@@ -2,6 +2,7 @@
 // too long, a drive mapped to a folder that is not there; a damaged album prints no half item.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/host.h"
 #include "tests/album/zel_bytes.h"
 #include "tests/cli/cli_runner.h"
+#include "tests/testkit/measured_run.h"
 #include "tests/testkit/temp_drive.h"
 
 namespace zel {
@@ -128,6 +130,111 @@ TEST_F(TrueReasonsTest, ADamagedAlbumPrintsOnlyWholeItemsAndNoJson) {
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out, "");
   EXPECT_EQ(missing.err, "zelresize-cli: C:\\A\\none.zel: no such file\n");
+}
+
+TEST_F(TrueReasonsTest, OutputThatCannotBeWrittenIsSaidOnStandardError) {
+  ASSERT_TRUE(drive.WriteFile("A\\album.zel", test::WorkedExample()));
+  ASSERT_TRUE(drive.MakeDir("P"));
+  ASSERT_EQ(WritePictureFile(OutputFormat::kBmp, "C:\\P\\p.bmp", nullptr, 0, MakeDib(8, 6, 24, 0)),
+            WriteResult::kWritten);
+  const std::vector<std::vector<std::string>> commands = {
+      {"info", "C:\\A\\album.zel"},
+      {"info", "--json", "C:\\A\\album.zel"},
+      {"title", "C:\\A\\album.zel"},
+      {"resize", "C:\\P", "--out", "C:\\out", "--quiet"}};
+  for (const auto& args : commands) {
+    SCOPED_TRACE(args[0]);
+    std::string command = "env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LANG " +
+                          test::Quoted(ZEL_CLI_PATH) + " --drive " +
+                          test::Quoted("C=" + drive.Root());
+    for (const std::string& arg : args) command += " " + test::Quoted(arg);
+    const std::string err = drive.Root() + ".err";
+    command += " </dev/null >/dev/full 2>" + test::Quoted(err);
+    EXPECT_EQ(testkit::RunMeasured(command).status, 1);
+    EXPECT_EQ(test::Slurp(err),
+              "zelresize-cli: standard output could not be written: No space left on device; the "
+              "command stopped there\n");
+  }
+}
+
+TEST_F(TrueReasonsTest, APictureTooLargeForMemoryNamesThatLimit) {
+  // The header of a 20000 x 20000 BMP of 24 bits: 400 megapixels, 1.2 GB of pixels.
+  test::Bytes bmp = {'B', 'M'};
+  for (const std::uint32_t word : {54u + 1'200'000'000u, 0u, 54u, 40u, 20'000u, 20'000u}) {
+    test::AppendWord(bmp, word);
+  }
+  for (const std::uint8_t byte : {1, 0, 24, 0}) bmp.push_back(byte);  // planes, bits
+  bmp.resize(54, 0);
+  ASSERT_TRUE(drive.WriteFile("big.bmp", bmp));
+  const struct {
+    const char* limit;
+    const char* why;
+  } cases[] = {
+      {"256", "the picture has more pixels than allowed (--max-megapixels)"},
+      {"1000",
+       "the picture needs more memory than one picture may take, whatever --max-megapixels "
+       "allows"},
+  };
+  for (const auto& c : cases) {
+    const test::CliRun run =
+        Cli({"picture", "C:\\big.bmp", "C:\\big.jpg", "--max-megapixels", c.limit});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              std::string("zelresize-cli: C:\\big.bmp: could not be read: ") + c.why + "\n");
+  }
+}
+
+TEST_F(TrueReasonsTest, AJobRefusedForItsNumbersMakesNoFolder) {
+  ASSERT_TRUE(drive.MakeDir("P"));
+  for (const char* name : {"C:\\P\\a.bmp", "C:\\P\\b.bmp"}) {
+    ASSERT_EQ(WritePictureFile(OutputFormat::kBmp, name, nullptr, 0, MakeDib(8, 6, 24, 0)),
+              WriteResult::kWritten);
+  }
+  const test::CliRun run = Cli({"resize", "C:\\P", "--out", "C:\\new\\out", "--start", "99999"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("The start number is 99999 and the album has 2 pictures. Nothing was "
+                         "written."),
+            std::string::npos)
+      << run.err;
+  EXPECT_FALSE(drive.Exists("new"));
+}
+
+TEST_F(TrueReasonsTest, ANameThisProgramCannotHoldIsLeftOutWithItsReason) {
+  ASSERT_TRUE(drive.MakeDir("P"));
+  ASSERT_EQ(WritePictureFile(OutputFormat::kBmp, "C:\\P\\a.bmp", nullptr, 0, MakeDib(8, 6, 24, 0)),
+            WriteResult::kWritten);
+  // A line feed is a character like any other in an album's names: that picture is taken.
+  for (const char* name : {"b\\c.bmp", "d\ne.bmp", "f\xc2\xa5g.bmp"}) {
+    std::filesystem::copy_file(drive.HostPath("P\\a.bmp"), drive.Root() + "/P/" + name);
+  }
+  const test::CliRun run = Cli({"new", "C:\\P\\album.zel", "C:\\P"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string separator =
+      ": left out: the name holds a '\\' (or '\xc2\xa5'), which this program reads as a folder "
+      "separator\n";
+  EXPECT_EQ(run.err, "zelresize-cli: warning: C:\\P\\b\\c.bmp" + separator +
+                         "zelresize-cli: warning: C:\\P\\f\xc2\xa5g.bmp" + separator)
+      << run.err;
+}
+
+TEST_F(TrueReasonsTest, AnArgumentNamingAFileOfThisMachineIsThatFileWhole) {
+  // "x\..\b.bmp" is one name here; read as a program path it would be the other b.bmp.
+  ASSERT_TRUE(drive.MakeDir("A"));
+  ASSERT_EQ(WritePictureFile(OutputFormat::kBmp, "C:\\A\\b.bmp", nullptr, 0, MakeDib(8, 6, 24, 0)),
+            WriteResult::kWritten);
+  const std::string whole = drive.Root() + "/A/x\\..\\b.bmp";
+  std::filesystem::copy_file(drive.HostPath("A\\b.bmp"), whole);
+  const test::CliRun run = Cli({"picture", whole, "C:\\A\\out.jpg"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "zelresize-cli: " + whole +
+                         ": it names a file or folder of this machine whose name holds a '\\' (or "
+                         "'\xc2\xa5'), which this program reads as a folder separator; rename it "
+                         "to use it here\n");
+  EXPECT_FALSE(drive.Exists("A\\out.jpg"));
+
+  // A name that does not exist as typed is a program path, folders and all.
+  const test::CliRun program = Cli({"picture", "C:\\A\\x\\..\\b.bmp", "C:\\A\\out.jpg"});
+  EXPECT_EQ(program.status, 0) << program.err;
 }
 
 }  // namespace

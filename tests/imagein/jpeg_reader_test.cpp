@@ -174,7 +174,7 @@ TEST_F(JpegReaderTest, APictureBeyondThePixelLimitsIsRefusedBeforeDecoding) {
   DibImage image;
   EXPECT_EQ(ReadJpegFile(path, nullptr, 0, 1, 0, image), LoadResult::kTooLarge);
   // Past the pixel block's own limit even when the caller allows more pixels.
-  EXPECT_EQ(ReadJpegFile(path, nullptr, 0, 1, 0, image, UINT64_MAX), LoadResult::kTooLarge);
+  EXPECT_EQ(ReadJpegFile(path, nullptr, 0, 1, 0, image, UINT64_MAX), LoadResult::kOverMemoryLimit);
   EXPECT_TRUE(image.IsEmpty());
 
   // The limit counts the full-size picture, whatever scale a preview decodes at.

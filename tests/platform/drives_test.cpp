@@ -51,12 +51,24 @@ TEST(DrivesTest, MappingsFromText) {
   EXPECT_EQ(LogicalDriveMask(), 1u << ('Z' - 'A'));
 }
 
-TEST(KnownFoldersTest, CommonFilesFromTheEnvironmentElseTheLibraryFolder) {
+TEST(KnownFoldersTest, CommonFilesFromTheEnvironmentElseTheLibraryFolderBesideThePrograms) {
   testkit::TempDrive c('C');
   ::setenv("ZELRESIZE_COMMON_FILES", (c.Root() + "/Common Files").c_str(), 1);
   EXPECT_EQ(CommonFilesFolder(), "C:\\Common Files\\");
+
+  // A relative folder is the working directory's.
+  const fs::path before = fs::current_path();
+  fs::current_path(c.Root());
+  ::setenv("ZELRESIZE_COMMON_FILES", "Common Files", 1);
+  EXPECT_EQ(CommonFilesFolder(), "C:\\Common Files\\");
+  fs::current_path(before);
+
+  // Not where the tree was configured to go: where the library folder lies from the program.
   ::unsetenv("ZELRESIZE_COMMON_FILES");
-  EXPECT_EQ(CommonFilesFolder(), ProgramPathOf(ZEL_INSTALL_LIBDIR_FOR_TEST).value_or("") + "\\");
+  const fs::path exe = fs::read_symlink("/proc/self/exe");
+  const fs::path libraries =
+      (exe.parent_path() / ZEL_LIBDIR_FROM_BINDIR_FOR_TEST).lexically_normal();
+  EXPECT_EQ(CommonFilesFolder(), ProgramPathOf(libraries.string()).value_or("?") + "\\");
 }
 
 TEST(KnownFoldersTest, DesktopFromTheXdgUserDirs) {
