@@ -39,7 +39,9 @@ std::optional<OutputFormat> FormatOf(std::string_view path) {
       platform::EqualIgnoringAsciiCase(extension, "jpeg")) {
     return OutputFormat::kJpeg;
   }
-  if (platform::EqualIgnoringAsciiCase(extension, "bmp")) return OutputFormat::kBmp;
+  for (const OutputFormat format : {OutputFormat::kBmp, OutputFormat::kPng, OutputFormat::kWebp}) {
+    if (platform::EqualIgnoringAsciiCase(extension, ExtensionOf(format))) return format;
+  }
   return std::nullopt;
 }
 
@@ -50,7 +52,8 @@ int Run(const PictureOptions& options) {
   const std::string out = FromArgument(options.out);
   const std::optional<OutputFormat> format = FormatOf(out);
   if (!format) {
-    PrintError(Fill(Tr("%1$s: the output name must end in .jpg or .bmp"), {options.out}));
+    PrintError(
+        Fill(Tr("%1$s: the output name must end in .jpg, .bmp, .png or .webp"), {options.out}));
     return kExitUsage;
   }
   settings.outputFormat = *format;

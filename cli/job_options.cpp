@@ -1,6 +1,7 @@
 #include "cli/job_options.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdlib>
 #include <string>
 #include <tuple>
 
@@ -49,13 +50,16 @@ std::shared_ptr<JobOptions> AddJobOptions(CLI::App& command, bool withFormat) {
                               {"lanczos3", kResampleLanczos3}}));
   if (withFormat) {
     command.add_option("--format", s.outputFormat, "Output format; jpg is jpeg (default jpeg)")
-        ->option_text("jpeg|jpg|bmp")
+        ->option_text("jpeg|jpg|bmp|png|webp")
         ->transform(OneOfWords({{"jpeg", static_cast<int>(OutputFormat::kJpeg)},
                                 {"jpg", static_cast<int>(OutputFormat::kJpeg)},
-                                {"bmp", static_cast<int>(OutputFormat::kBmp)}}));
+                                {"bmp", static_cast<int>(OutputFormat::kBmp)},
+                                {"png", static_cast<int>(OutputFormat::kPng)},
+                                {"webp", static_cast<int>(OutputFormat::kWebp)}}));
   }
   command
-      .add_option("--quality", s.jpegQuality, "JPEG quality in percent" + byDefault(s.jpegQuality))
+      .add_option("--quality", s.jpegQuality,
+                  "JPEG and WebP quality in percent" + byDefault(s.jpegQuality))
       ->option_text("0-100")
       ->check(WholeNumber(0, 100));
   command
@@ -63,6 +67,18 @@ std::shared_ptr<JobOptions> AddJobOptions(CLI::App& command, bool withFormat) {
                   "JPEG smoothing in percent" + byDefault(s.jpegSmoothing))
       ->option_text("0-100")
       ->check(WholeNumber(0, 100));
+  command
+      .add_option("--png-compression", s.pngCompression,
+                  "PNG compression: 0 is fastest, 9 smallest" + byDefault(s.pngCompression))
+      ->option_text("0-9")
+      ->check(WholeNumber(0, 9));
+  command.add_flag("--lossless", s.webpLossless,
+                   "Write WebP without loss: every pixel kept exactly (default: off)");
+  // The raw plug-in has no other way to hear a setting than the environment it runs in.
+  command.add_flag_callback(
+      "--raw-preview", [] { setenv("ZELRESIZE_RAW", "preview", 1); },
+      "Read camera raw files by the JPEG preview the camera embedded, which is fast, instead of "
+      "developing the sensor data (default: developed)");
   // Bounded so that the pixel count cannot wrap; far beyond what a picture block may hold anyway.
   command
       .add_option("--max-megapixels", options->maxMegapixels,

@@ -1,7 +1,8 @@
 // The size and output options that `picture` and `resize` share:
 //   --width N --height N --unit percent|dots --keep-aspect|--no-keep-aspect
-//   --method nearest|bilinear|cubic|lanczos3 --format jpeg|jpg|bmp --quality 0-100
-//   --smoothing 0-100
+//   --method nearest|bilinear|cubic|lanczos3 --format jpeg|jpg|bmp|png|webp --quality 0-100
+//   --smoothing 0-100 --png-compression 0-9 --lossless
+//   --raw-preview (camera raw files by their embedded preview)
 //   --max-megapixels N (pictures with more pixels are refused before they are read)
 //   --auto-orient --keep-metadata (job/output_metadata.h)
 // They start at the job's start values. Unknown words, non-numbers and numbers out of range are

@@ -16,7 +16,9 @@ namespace zel::fuzz {
 
 inline int KeepGoing(int, int, intptr_t) { return 0; }
 
-inline void DecodeWithPlugin(const std::uint8_t* data, std::size_t size) {
+// `get` is the entry point that hands the picture over: GetPicture, or GetPreview.
+inline void DecodeWithPlugin(const std::uint8_t* data, std::size_t size,
+                             ZelSpiGetPictureFn get = GetPicture) {
   const char* source = reinterpret_cast<const char*>(data);
   const auto length = static_cast<intptr_t>(size);
 
@@ -31,7 +33,7 @@ inline void DecodeWithPlugin(const std::uint8_t* data, std::size_t size) {
 
   void* header = nullptr;
   void* pixels = nullptr;
-  if (GetPicture(source, length, ZEL_SPI_INPUT_MEMORY, &header, &pixels, KeepGoing, 0) == 0) {
+  if (get(source, length, ZEL_SPI_INPUT_MEMORY, &header, &pixels, KeepGoing, 0) == 0) {
     ZelSpiBitmapInfoHeader h;
     std::memcpy(&h, header, sizeof h);
     const std::uint64_t rows = h.biHeight < 0 ? -static_cast<std::int64_t>(h.biHeight) : h.biHeight;

@@ -21,8 +21,10 @@ struct JobSettings {
   int keepAspect = 1;               // 1 keeps the picture's aspect ratio
   int resizeMethod = 2;  // ResampleMethod: 0 nearest, 1 bilinear, 2 cubic, 3 Lanczos-3 (CLI only)
   OutputFormat outputFormat = OutputFormat::kJpeg;
-  int jpegQuality = 80;    // percent
-  int jpegSmoothing = 80;  // percent
+  int jpegQuality = 80;       // percent; also the quality of lossy WebP outputs
+  int jpegSmoothing = 80;     // percent
+  int pngCompression = 6;     // PNG outputs: zlib's level, 0 to 9 (command line only)
+  bool webpLossless = false;  // WebP outputs keep every pixel (command line only)
   // Folder of the output files and the new Zel file; ends with '\' once the dialog's values
   // have been collected.
   std::string outputDirectory;
@@ -42,6 +44,12 @@ struct JobSettings {
   // machine's memory (job/memory_budget.h).
   std::uint64_t memoryBudget = 0;
 };
+
+// How the output format the settings name compresses.
+inline PictureWriteOptions WriteOptionsOf(const JobSettings& settings) {
+  return {settings.jpegQuality, settings.jpegSmoothing, settings.pngCompression,
+          settings.webpLossless};
+}
 
 inline constexpr int kSizeUnitPercent = 0;
 inline constexpr int kSizeUnitDots = 1;

@@ -17,7 +17,8 @@ std::string MakeOutputPath(const JobSettings& settings, std::uint32_t savedCount
   char digits[8];
   std::snprintf(digits, sizeof digits, "%05u", static_cast<unsigned>(number % 100000u));
   path += digits;
-  path += settings.outputFormat == OutputFormat::kJpeg ? ".jpg" : ".bmp";
+  path += '.';
+  path += ExtensionOf(settings.outputFormat);
   platform::CutTo(path, bufferSize == 0 ? 0 : bufferSize - 1);
   return path;
 }

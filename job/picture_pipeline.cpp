@@ -122,9 +122,9 @@ class WholePictureRoad final : public PictureRoad {
 
   bool Save(PictureOutcome& outcome) override {
     outcome.outputPath = outputPath_();
-    outcome.write = WritePictureFile(settings_.outputFormat, outcome.outputPath,
-                                     &JobProgress::GuiProgress, progress_.UserData(), output_,
-                                     {settings_.jpegQuality, settings_.jpegSmoothing}, markers_);
+    outcome.write =
+        WritePictureFile(settings_.outputFormat, outcome.outputPath, &JobProgress::GuiProgress,
+                         progress_.UserData(), output_, WriteOptionsOf(settings_), markers_);
     if (outcome.write == WriteResult::kWritten) return true;
     // The writer left the name as it was: the next picture takes it.
     outcome.failure = PictureFailure::kNotWritten;

@@ -133,7 +133,7 @@ class RowSink {
   WriteOutcome Finish(const std::string& path, JobProgress& progress) {
     if (direct_) return writer_.Finish();
     return WritePictureFile(settings_.outputFormat, path, &JobProgress::GuiProgress,
-                            progress.UserData(), output_, Options(), markers_);
+                            progress.UserData(), output_, WriteOptionsOf(settings_), markers_);
   }
 
  private:

@@ -23,6 +23,14 @@ namespace zelspi {
 #endif
 inline constexpr std::uint64_t kMaxBlockBytes = ZELSPI_MAX_BLOCK_BYTES;
 
+// True when a buffer of width x height samples of `bytesPerPixel` bytes stays within the block
+// limit: what a plug-in checks from a header before a library allocates for the picture.
+inline bool FitsBlockLimit(std::uint64_t width, std::uint64_t height, std::uint64_t bytesPerPixel) {
+  if (width < 1 || height < 1 || width > 0x7FFFFFFF || height > 0x7FFFFFFF) return false;
+  return width * bytesPerPixel <= kMaxBlockBytes &&
+         width * bytesPerPixel * height <= kMaxBlockBytes;
+}
+
 // Answers GetPluginInfo from a table of texts: version, description, then pattern/name pairs.
 inline int CopyInfoText(const char* const* texts, int count, int infoNo, char* buffer,
                         int bufferLength) {
@@ -98,6 +106,64 @@ inline bool RemainingInput(Source* s, std::uint64_t* bytes) {
 inline void CloseSource(Source* s) {
   if (s->file != nullptr) std::fclose(s->file);
   s->file = nullptr;
+}
+
+// The whole input in memory, for the libraries that decode from a buffer. `owned` is the copy of
+// a file's bytes (from malloc), nullptr when the host gave the bytes in memory.
+struct WholeInput {
+  const std::uint8_t* data;
+  std::size_t size;
+  std::uint8_t* owned;
+};
+
+inline void FreeWholeInput(WholeInput* in) {
+  std::free(in->owned);
+  in->owned = nullptr;
+  in->data = nullptr;
+  in->size = 0;
+}
+
+// Reads what is left of an opened source. A file larger than the block limit is refused as damaged
+// (no picture we take is stored in that much), so that its length never sizes an allocation.
+// ZEL_SPI_OK, ZEL_SPI_READ_ERROR, ZEL_SPI_BAD_DATA or ZEL_SPI_OUT_OF_MEMORY.
+inline int ReadWholeSource(Source* s, WholeInput* in) {
+  in->data = nullptr;
+  in->size = 0;
+  in->owned = nullptr;
+  if (s->file == nullptr) {
+    in->data = s->data + s->position;
+    in->size = s->size - s->position;
+    return ZEL_SPI_OK;
+  }
+  const long start = std::ftell(s->file);
+  if (start < 0 || std::fseek(s->file, 0, SEEK_END) != 0) return ZEL_SPI_READ_ERROR;
+  const long end = std::ftell(s->file);
+  if (end < start || std::fseek(s->file, start, SEEK_SET) != 0) return ZEL_SPI_READ_ERROR;
+  const auto size = static_cast<std::uint64_t>(end - start);
+  if (size > kMaxBlockBytes) return ZEL_SPI_BAD_DATA;
+  in->owned =
+      static_cast<std::uint8_t*>(std::malloc(size > 0 ? static_cast<std::size_t>(size) : 1));
+  if (in->owned == nullptr) return ZEL_SPI_OUT_OF_MEMORY;
+  in->size = static_cast<std::size_t>(size);
+  in->data = in->owned;
+  if (std::fread(in->owned, 1, in->size, s->file) != in->size) {
+    FreeWholeInput(in);
+    return ZEL_SPI_READ_ERROR;
+  }
+  return ZEL_SPI_OK;
+}
+
+// Opens the source and reads all of it: the usual start of a plug-in call for the buffer decoders.
+inline int ReadWholeInput(const char* source, std::intptr_t offset, unsigned int flags,
+                          WholeInput* in) {
+  in->data = nullptr;
+  in->size = 0;
+  in->owned = nullptr;
+  Source s;
+  if (!OpenSource(&s, source, offset, flags)) return ZEL_SPI_READ_ERROR;
+  const int result = ReadWholeSource(&s, in);
+  CloseSource(&s);
+  return result;
 }
 
 // Reads the first bytes of a file by path: IsSupported's signature test. 1 when all `n` bytes
@@ -190,6 +256,22 @@ inline int ReportProgress(ZelSpiProgress progress, std::intptr_t userData, std::
 // Colour composited on white: the plug-ins drop alpha this way.
 inline std::uint8_t OnWhite(std::uint8_t value, std::uint8_t alpha) {
   return static_cast<std::uint8_t>((value * alpha + 255 * (255 - alpha) + 127) / 255);
+}
+
+// A row of blue, green, red, alpha samples made 24-bit on white, as OnWhite does each sample.
+// `premultiplied` rows already hold colour times alpha: white then only fills what alpha leaves.
+inline void BgraRowOnWhite(const std::uint8_t* in, std::uint8_t* out, std::size_t width,
+                           bool premultiplied = false) {
+  for (std::size_t x = 0; x < width; ++x, in += 4, out += 3) {
+    for (int c = 0; c < 3; ++c) {
+      if (premultiplied) {
+        const unsigned v = in[c] + 255u - in[3];
+        out[c] = static_cast<std::uint8_t>(v > 255 ? 255 : v);
+      } else {
+        out[c] = OnWhite(in[c], in[3]);
+      }
+    }
+  }
 }
 
 // The progress function a plug-in uses when the host passes none: never stops.

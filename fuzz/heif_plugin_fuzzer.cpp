@@ -1,0 +1,10 @@
+// The HEIF plug-in on any bytes.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz/plugin_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  zel::fuzz::DecodeWithPlugin(data, size);
+  return 0;
+}
