@@ -1,5 +1,6 @@
 #include "app/main_dialog.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +19,8 @@
 
 #include "app/app_look.h"
 #include "app/dialog_builder.h"
+#include "app/drive_question.h"
+#include "app/drive_table_dialog.h"
 #include "app/gui_job_ui.h"
 #include "app/job_report.h"
 #include "app/jpeg_settings_dialog.h"
@@ -179,6 +182,13 @@ MainDialog::MainDialog(JobSettings& settings, AppState& state, ZelPictureDocumen
   connect(Control<QPushButton>(*this, kJpegSettingsButton), &QPushButton::clicked, this,
           &MainDialog::ShowJpegSettings);
   connect(Control<QPushButton>(*this, kQuit), &QPushButton::clicked, this, &QWidget::close);
+  // The drive table has no room in the dialog's layout: the window's context menu shows it.
+  auto* drives = new QAction(QString::fromUtf8("ドライブの割り当て..."), this);
+  connect(drives, &QAction::triggered, this, [this] {
+    if (ShowDriveTable(this)) ReloadAlbum();
+  });
+  addAction(drives);
+  setContextMenuPolicy(Qt::ActionsContextMenu);
 
   // The browser's dialogs open over this window; their folder listings stop when a quit is
   // pending, so that the program can end.
@@ -275,6 +285,14 @@ void MainDialog::OpenAlbumFile(std::string_view path, bool resetOutputDirectory)
   ShowText(*albumTitle_, album_.GetTitle());
   FillItemList();
   ShowSettings();
+  if (AskForUnmappedDrives(this, album_, askedDrives_)) ReloadAlbum();
+}
+
+void MainDialog::ReloadAlbum() {
+  const std::string path(album_.GetFileName());
+  if (path.empty()) return;
+  static_cast<void>(album_.Load(path));
+  FillItemList();
 }
 
 void MainDialog::OpenDroppedFile(std::string_view path) {

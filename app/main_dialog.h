@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QItemSelection>
+#include <set>
 #include <string_view>
 
 #include "album/zel_document.h"
@@ -75,6 +76,8 @@ class MainDialog : public QDialog {
   void ShowJpegSettings();
   void FollowXWhenKeepingAspect();
   void SelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+  // Reads the open album again, as after a drive letter was given a folder.
+  void ReloadAlbum();
 
   JobSettings& settings_;
   AppState& state_;
@@ -82,6 +85,8 @@ class MainDialog : public QDialog {
   bool jobRunning_ = false;
   // The open-album dialog's folder, preview setting and place, kept from one opening to the next.
   browser::OpenAlbumState openAlbum_;
+  // The drive letters asked for once already (drive_question.h).
+  std::set<char> askedDrives_;
 
   QLineEdit* albumFileName_;
   QLineEdit* albumTitle_;

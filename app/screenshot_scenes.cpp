@@ -1,7 +1,10 @@
 #include "app/screenshot_scenes.h"
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 
+#include "app/drive_question.h"
+#include "app/drive_table_dialog.h"
 #include "app/gui_job_ui.h"
 #include "app/job_report.h"
 #include "app/jpeg_settings_dialog.h"
@@ -12,6 +15,7 @@
 #include "job/batch_job.h"
 #include "job/job_progress.h"
 #include "job/job_texts.h"
+#include "platform/drive_settings.h"
 #include "platform/host.h"
 
 namespace zel::app {
@@ -78,6 +82,30 @@ QWidget* JobReportScene(SceneContext& context) {
   return box.get();
 }
 
+// The question for a drive letter that an opened album's missing pictures lie on.
+QWidget* DriveQuestionScene(SceneContext& context) {
+  std::shared_ptr<QMessageBox> box = MakeDriveQuestion(nullptr, 'C', 12);
+  context.keep.push_back(box);
+  box->show();
+  return box.get();
+}
+
+// The drive table with C: remembered and D: mapped for this run only, from settings of its own.
+QWidget* DriveTableScene(SceneContext& context) {
+  auto settings = std::make_shared<QTemporaryDir>();
+  context.keep.push_back(settings);
+  qputenv("XDG_CONFIG_HOME", settings->path().toUtf8());
+  if (!platform::MapDrive('C', "/home/me") || !platform::MapDrive('D', "/media/me/USB")) {
+    return nullptr;
+  }
+  static_cast<void>(platform::RememberDrive('C', "/home/me"));
+  auto dialog = std::make_shared<DriveTableDialog>();
+  context.keep.push_back(dialog);
+  dialog->Refresh('C');
+  dialog->show();
+  return dialog.get();
+}
+
 // A file browser dialog kept with its configuration for as long as the picture needs.
 struct BrowserScene {
   browser::OpenAlbumState albums;
@@ -123,6 +151,8 @@ constexpr Scene kScenes[] = {
     {kOpenAlbumDialogId, OpenAlbumScene},
     {kDirectoryPickerDialogId, DirectoryPickerScene},
     {0, JobReportScene, "job-report"},
+    {0, DriveQuestionScene, "drive-question"},
+    {0, DriveTableScene, "drive-table"},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/program_text.h"
+#include "platform/host.h"
 #include "platform/program_path.h"
 
 namespace zel::app {
@@ -33,6 +34,16 @@ std::optional<Notice> SettingsRefusal(const JobSettings& settings) {
     return Refusal(
         Text("出力ディレクトリが空です。画像を書き込むフォルダを入力するか、"
              "「選択」で選んでください。"));
+  }
+  // A drive that stands for no folder here has nowhere to write to.
+  if (const auto full = platform::FullPath(settings.outputDirectory);
+      full && !platform::DriveRoot(full->front())) {
+    return Refusal(
+        Text("出力ディレクトリ「%1」のドライブ %2: は、このコンピュータのどのフォルダにも"
+             "割り当てられていません。ウィンドウを右クリックして「ドライブの割り当て...」"
+             "で %2: にあたるフォルダを選ぶか、ほかの出力ディレクトリを選んでください。")
+            .arg(FromProgramText(*full),
+                 QString(QLatin1Char(platform::ToUpperAscii(full->front())))));
   }
   if (!IsPlainName(settings.baseFileName)) {
     return Refusal(Text("ファイル名「%1」には、フォルダの区切り（\\ や /）を使えません。"
