@@ -15,6 +15,7 @@
 #include "album/zel_document.h"
 #include "album/zel_format.h"
 #include "platform/byte_stream.h"
+#include "platform/entry_kind.h"
 #include "platform/host.h"
 
 namespace zel {

@@ -72,6 +72,8 @@ QString DescribeLoadResult(LoadResult result) {
       return Text("ファイルが壊れています（画素の途中で終わっています）");
     case LoadResult::kTooLarge:
       return Text("画素数が上限を超えています");
+    case LoadResult::kOverMemoryLimit:
+      return Text("1枚の画像に使えるメモリーの上限を超えています");
     case LoadResult::kDecoderFailure:
       break;
   }
@@ -150,6 +152,7 @@ QString DescribeAlbumLoadFailure(AlbumResult result) {
       return Text("メモリーが足りません。");
     case AlbumResult::kDone:
     case AlbumResult::kReadOnly:
+    case AlbumResult::kNotAFile:
     case AlbumResult::kWriteFailed:
     case AlbumResult::kNoCover:
       break;
@@ -167,6 +170,8 @@ QString DescribeAlbumSaveFailure(AlbumResult result, int systemError) {
       return Text("同じ名前のフォルダがあります");
     case AlbumResult::kReadOnly:
       return Text("同じ名前のアルバムが読み取り専用です");
+    case AlbumResult::kNotAFile:
+      return Text("同じ名前のパイプ、ソケットまたはデバイスがあります");
     case AlbumResult::kOutOfMemory:
       return Text("メモリーが足りません");
     case AlbumResult::kCannotOpen:

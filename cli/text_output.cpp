@@ -209,8 +209,8 @@ std::string DescribeUnreadPicture(std::string_view path, LoadResult result) {
   if (result != LoadResult::kNoSize && result != LoadResult::kCannotOpen) {
     return PathProblemOr(path, DescribeLoadResult(result));
   }
-  switch (platform::KindOfEntry(path)) {
-    case platform::EntryKind::kMissing:
+  switch (platform::TargetKindOf(path)) {
+    case platform::EntryKind::kNothing:
       return PathProblemOr(path, Tr("the file is missing"));
     case platform::EntryKind::kFolder:
       return Tr("it is a folder, not a file");
@@ -221,6 +221,7 @@ std::string DescribeUnreadPicture(std::string_view path, LoadResult result) {
     case platform::EntryKind::kSocket:
       return Tr("it is a socket, not a file");
     case platform::EntryKind::kFile:
+    case platform::EntryKind::kLink:
       break;
   }
   const platform::File file = platform::File::Open(path, platform::OpenMode::Read);

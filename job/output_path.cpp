@@ -5,6 +5,7 @@
 #include <set>
 
 #include "album/picture_lookup.h"
+#include "platform/entry_kind.h"
 #include "platform/host.h"
 
 namespace zel {

@@ -8,6 +8,7 @@
 
 #include "album/zel_document.h"
 #include "job/job_settings.h"
+#include "platform/entry_kind.h"
 #include "platform/host.h"
 #include "platform/program_path.h"
 

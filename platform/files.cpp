@@ -216,9 +216,9 @@ std::uint32_t GetAttributes(std::string_view programPath) {
   return AttributesOf(st);
 }
 
-EntryKind KindOfEntry(std::string_view programPath) {
+EntryKind TargetKindOf(std::string_view programPath) {
   struct stat st;
-  if (!ExistingHostPath(programPath, st)) return EntryKind::kMissing;
+  if (!ExistingHostPath(programPath, st)) return EntryKind::kNothing;
   if (S_ISREG(st.st_mode)) return EntryKind::kFile;
   if (S_ISDIR(st.st_mode)) return EntryKind::kFolder;
   if (S_ISFIFO(st.st_mode)) return EntryKind::kPipe;

@@ -130,10 +130,6 @@ struct FileIdentity {
 // nullopt when nothing is there.
 [[nodiscard]] std::optional<FileIdentity> IdentityOf(std::string_view programPath);
 
-// What stands under a name itself; a link there is not followed.
-enum class EntryKind { kNothing, kFile, kLink, kFolder, kPipe, kSocket, kDevice };
-[[nodiscard]] EntryKind EntryKindOf(std::string_view programPath);
-
 // Search over a "dir\*.*"-style pattern: '*' and '?' in the last component, ASCII letter case
 // ignored, "*.*" matching every name and a trailing '.' asking for names without a dot. For a
 // pattern whose last component matches them, "." and ".." come first like on Windows (a drive's
