@@ -214,7 +214,14 @@ AlbumResult ZelDocument::LoadFile(std::string_view fileName) {
         break;
       }
       if (*word == kEndMarker) break;
-      if (!IsStoredParameter(*word)) return AlbumResult::kDamaged;
+      if (!IsStoredParameter(*word)) {
+        if (!operation.Failed()) return AlbumResult::kDamaged;
+        // Once a parameter has been refused the header is still read on to its first item, as
+        // it always was; one of number 0 met there is passed over, never kept. A skip that
+        // fails leaves the reader at the end, where the next read reports the file cut.
+        if (const auto length = ReadWord(source)) static_cast<void>(source.Skip(*length));
+        continue;
+      }
       headerSchema_.ReadParam(source, HeaderRecord(), *word, {}, operation);
     }
   }

@@ -173,7 +173,7 @@ std::optional<std::string> WhyHostEntryUnreachable(std::string_view argument) {
     return std::nullopt;
   }
   const std::string program = platform::Utf8ToCp932Lossy(argument);
-  if (program.find('\\') != std::string::npos) {
+  if (platform::FindSeparator(program) != std::string::npos) {
     return Tr(
         "it names a file or folder of this machine whose name holds a '\\' (or '¥'), which "
         "this program reads as a folder separator; rename it to use it here");

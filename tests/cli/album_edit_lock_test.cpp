@@ -131,7 +131,7 @@ TEST_F(AlbumEditLockTest, AnAlbumHeldTooLongIsLeftAsItWas) {
                             {"move", "C:\\A\\album.zel", "1", "3"},
                             {"set", "C:\\A\\album.zel", "--title", "lost"},
                             {"new", "C:\\A\\album.zel", "C:\\A\\p.bmp", "--replace"},
-                            {"convert", "C:\\A\\other.zel", "C:\\A\\album.zel"}});
+                            {"convert", "C:\\A\\other.zel", "C:\\A\\album.zel", "--replace"}});
   }
   for (const Outcome& outcome : outcomes) EXPECT_TRUE(RefusedAsBusy(outcome)) << outcome.err;
   EXPECT_EQ(drive_.ReadFile("A\\album.zel"), before);

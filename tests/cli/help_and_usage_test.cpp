@@ -125,7 +125,7 @@ TEST_F(HelpAndUsageTest, AValueOutOfRangeIsAUsageErrorNamingTheOptionBeforeAnyWo
       {{"--unit", "1"}, "--unit: expected percent or dots, not '1'"},
       {{"--method", "lanczos"},
        "--method: expected nearest, bilinear, cubic or lanczos3, not 'lanczos'"},
-      {{"--format", "png"}, "--format: expected jpeg, jpg or bmp, not 'png'"},
+      {{"--format", "gif"}, "--format: expected jpeg, jpg, bmp, png or webp, not 'gif'"},
       {{"--base", "a\\b"}, "--base: expected a file name without a folder, not 'a\\b'"},
       {{"--base", "写真/夏"}, "--base: expected a file name without a folder"},
       {{"--base", ""}, "--base: expected a file name, not an empty text"},

@@ -142,7 +142,7 @@ TEST_F(PictureCommandTest, FailuresAndUsageErrors) {
       {"target of 0 pixels", {"picture", "C:\\in.bmp", "C:\\o.bmp", "--width", "1"}, 1},
       {"target too large", {"picture", "C:\\in.bmp", "C:\\o.bmp", "--width", "4000000000"}, 1},
       {"output folder missing", {"picture", "C:\\in.bmp", "C:\\no\\such\\o.bmp"}, 1},
-      {"unknown output format", {"picture", "C:\\in.bmp", "C:\\o.png"}, 2},
+      {"unknown output format", {"picture", "C:\\in.bmp", "C:\\o.gif"}, 2},
       {"format option", {"picture", "C:\\in.bmp", "C:\\o.bmp", "--format", "bmp"}, 2},
       {"unknown method", {"picture", "C:\\in.bmp", "C:\\o.bmp", "--method", "sharp"}, 2},
       {"negative width", {"picture", "C:\\in.bmp", "C:\\o.bmp", "--width", "-3"}, 2},
