@@ -20,6 +20,9 @@ JobSettings JobOptions::Parsed() const {
 std::shared_ptr<JobOptions> AddJobOptions(CLI::App& command, bool withFormat) {
   auto options = std::make_shared<JobOptions>();  // the job's start values
   JobSettings& s = options->settings;
+  // The desktop program smooths at 80, as its users know it; a photo resized here stays sharp,
+  // which smoothing would undo (it blurs away what a sharp method such as lanczos3 keeps).
+  s.jpegSmoothing = 0;
   const auto byDefault = [](const auto& value) {
     return " (default " + std::to_string(value) + ")";
   };
@@ -64,7 +67,9 @@ std::shared_ptr<JobOptions> AddJobOptions(CLI::App& command, bool withFormat) {
       ->check(WholeNumber(0, 100));
   command
       .add_option("--smoothing", s.jpegSmoothing,
-                  "JPEG smoothing in percent" + byDefault(s.jpegSmoothing))
+                  "Blur the picture by this percent before JPEG encoding, which hides block "
+                  "artefacts of a low --quality at the cost of detail; 0 keeps it sharp" +
+                      byDefault(s.jpegSmoothing))
       ->option_text("0-100")
       ->check(WholeNumber(0, 100));
   command

@@ -5,8 +5,8 @@
 //   --raw-preview (camera raw files by their embedded preview)
 //   --max-megapixels N (pictures with more pixels are refused before they are read)
 //   --auto-orient --keep-metadata (job/output_metadata.h)
-// They start at the job's start values. Unknown words, non-numbers and numbers out of range are
-// usage errors, found before any work.
+// They start at the job's start values, but for --smoothing, which starts at 0 (no blur). Unknown
+// words, non-numbers and numbers out of range are usage errors, found before any work.
 #pragma once
 
 #include <cstdint>

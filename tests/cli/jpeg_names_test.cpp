@@ -23,7 +23,8 @@ class JpegNamesTest : public ::testing::Test {
  protected:
   testkit::TempDrive drive{'C'};
 
-  // The job with its defaults on an album of `pictures` (file name, bytes) in C:\A.
+  // The job with the desktop program's start values, with which the reference pictures were made,
+  // on an album of `pictures` (file name, bytes) in C:\A.
   test::CliRun ResizeAlbumOf(const std::vector<std::pair<std::string, std::string>>& pictures) {
     EXPECT_TRUE(drive.MakeDir("A"));
     ZelPictureDocument album;
@@ -32,7 +33,7 @@ class JpegNamesTest : public ::testing::Test {
       EXPECT_NE(album.AddItem("C:\\A\\" + name), ZelDocument::kNoItem);
     }
     EXPECT_EQ(album.Save(std::string_view("C:\\A\\album.zel")), AlbumResult::kDone);
-    return test::RunCliOn(drive, {"resize", "C:\\A\\album.zel"});
+    return test::RunCliOn(drive, {"resize", "C:\\A\\album.zel", "--smoothing", "80"});
   }
 
   std::string Output(int number) const {

@@ -109,15 +109,24 @@ TEST_F(PictureCommandTest, SameSizeCopiesAndTransformTurnsFirst) {
 }
 
 TEST_F(PictureCommandTest, QualityAndSmoothingReachTheJpegFile) {
-  for (auto [quality, smoothing] : {std::pair{"30", 20}, std::pair{"95", 0}}) {
-    ASSERT_EQ(Cli({"picture", "C:\\in.bmp", "C:\\out.JPG", "--width", "100", "--quality", quality,
-                   "--smoothing", std::to_string(smoothing), "--yes"})
-                  .status,
-              0);
+  struct Case {
+    std::vector<std::string> options;
+    JpegWriteOptions expected;
+  } cases[] = {
+      {{"--quality", "30", "--smoothing", "20"}, {30, 20}},
+      {{"--quality", "95", "--smoothing", "0"}, {95, 0}},
+      // The command line does not blur by default, unlike the desktop program's 80.
+      {{}, {80, 0}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"picture", "C:\\in.bmp", "C:\\out.JPG", "--width", "100",
+                                     "--yes"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    ASSERT_EQ(Cli(args).status, 0);
     ASSERT_EQ(WritePictureFile(OutputFormat::kJpeg, drive_.ProgramPath("direct.jpg"), nullptr, 0,
-                               source_, {std::stoi(quality), smoothing}),
+                               source_, {c.expected.quality, c.expected.smoothing}),
               WriteResult::kWritten);
-    EXPECT_EQ(drive_.ReadFile("out.JPG"), drive_.ReadFile("direct.jpg")) << quality;
+    EXPECT_EQ(drive_.ReadFile("out.JPG"), drive_.ReadFile("direct.jpg")) << c.expected.quality;
   }
 }
 
