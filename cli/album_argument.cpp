@@ -55,14 +55,14 @@ std::string ArgumentAlbum::Failure(bool nothingWritten) const {
 }
 
 std::unique_ptr<ArgumentAlbum> AlbumOrPictures(const std::vector<std::string>& arguments,
-                                               std::string& error) {
+                                               bool recursive, std::string& error) {
   if (arguments.size() == 1) {
     const std::string path = FromArgument(arguments.front());
     if (!platform::IsExistingDirectory(path) && !IsPictureFile(path)) {
       return std::make_unique<ArgumentAlbum>(arguments.front());
     }
   }
-  const PictureList pictures = ListPictures(arguments);
+  const PictureList pictures = ListPictures(arguments, recursive);
   if (!pictures.error.empty()) {
     error = pictures.error;
     return nullptr;

@@ -52,9 +52,9 @@ class ArgumentAlbum {
 };
 
 // What `resize` works on: the album file its one argument names, or an album made in memory of
-// the pictures and folders given (one folder or picture, or several). Null with `error` set when
-// the pictures cannot be listed.
+// the pictures and folders given (one folder or picture, or several; ListPictures). Null with
+// `error` set when the pictures cannot be listed.
 std::unique_ptr<ArgumentAlbum> AlbumOrPictures(const std::vector<std::string>& arguments,
-                                               std::string& error);
+                                               bool recursive, std::string& error);
 
 }  // namespace zel::cli

@@ -22,6 +22,7 @@ struct AddOptions {
   std::string album;
   std::vector<std::string> pictures;
   std::optional<std::int64_t> at;
+  bool recursive = false;
 };
 
 int Run(const AddOptions& options) {
@@ -39,7 +40,7 @@ int Run(const AddOptions& options) {
       at = *index;
     }
   }
-  const PictureList pictures = ListPictures(options.pictures);
+  const PictureList pictures = ListPictures(options.pictures, options.recursive);
   if (!pictures.error.empty()) {
     PrintError(NothingWritten(pictures.error));
     return kExitFailure;
@@ -56,7 +57,7 @@ int Run(const AddOptions& options) {
                                "Album %1$s: %2$s added, %3$s pictures", document.Count()),
                       {WithHostPath(document.GetFileName()), std::to_string(pictures.paths.size()),
                        std::to_string(document.Count())})
-              << '\n'
+              << LeftOutNote(pictures) << '\n'
               << std::flush;
   }
   return status;
@@ -74,6 +75,7 @@ RunCommand AddAddCommand(CLI::App& app) {
                   "Number the first new picture takes, from 1; the pictures from there on follow "
                   "the new ones (default: after the last)")
       ->option_text("N");
+  AddRecursiveFlag(*sub, options->recursive);
   return [options]() { return Run(*options); };
 }
 

@@ -26,6 +26,7 @@ struct NewOptions {
   std::optional<std::string> title;
   std::optional<std::int64_t> cover;
   bool replace = false;
+  bool recursive = false;
 };
 
 int Run(const NewOptions& options) {
@@ -38,7 +39,7 @@ int Run(const NewOptions& options) {
   if (options.title) title = FromArgument(*options.title);
 
   ScopedPlugins plugins;  // their formats count as pictures too
-  const PictureList pictures = ListPictures(options.pictures);
+  const PictureList pictures = ListPictures(options.pictures, options.recursive);
   if (!pictures.error.empty()) {
     PrintError(NothingWritten(pictures.error));
     return kExitFailure;
@@ -62,7 +63,7 @@ int Run(const NewOptions& options) {
   std::cout << Fill(TrPlural("Album %1$s: %2$s picture", "Album %1$s: %2$s pictures",
                              document.Count()),
                     {WithHostPath(document.GetFileName()), std::to_string(document.Count())})
-            << '\n'
+            << LeftOutNote(pictures) << '\n'
             << std::flush;
   return kExitSuccess;
 }
@@ -76,6 +77,7 @@ RunCommand AddNewCommand(CLI::App& app) {
   sub->add_option("ALBUM", options->album, "Zel album to make (a name ending in .zel)")->required();
   sub->add_option("PICTURE", options->pictures,
                   "Pictures and folders of pictures (none: an empty album)");
+  AddRecursiveFlag(*sub, options->recursive);
   sub->add_option("--title", options->title, "Title of the album (default: none)")
       ->option_text("TEXT");
   sub->add_option("--cover", options->cover, "Number of the cover picture, from 1 (default 1)")

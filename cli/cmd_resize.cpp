@@ -40,6 +40,7 @@ struct ResizeArguments {
   std::optional<std::string> title;
   OverwriteAnswers answers;
   bool quiet = false;
+  bool recursive = false;
 };
 
 // More pictures at once gain nothing on the machines the program meets, and cost memory.
@@ -222,6 +223,7 @@ RunCommand AddResizeCommand(CLI::App& app) {
                   "Zel album or GFI index file; or pictures and folders of pictures, resized as "
                   "an album named after the (first) folder")
       ->required();
+  AddRecursiveFlag(*sub, args->recursive);
   auto options = AddJobOptions(*sub, /*withFormat=*/true);
   sub->add_option("--out", args->outputDirectory,
                   "Output folder, made with its parents if missing (default: the album's folder)")
@@ -264,7 +266,8 @@ RunCommand AddResizeCommand(CLI::App& app) {
   return [args, options]() {
     ScopedPlugins plugins;
     std::string notListed;
-    const std::unique_ptr<ArgumentAlbum> input = AlbumOrPictures(args->inputs, notListed);
+    const std::unique_ptr<ArgumentAlbum> input =
+        AlbumOrPictures(args->inputs, args->recursive, notListed);
     if (!input) {
       PrintError(NothingWritten(notListed));
       return kExitFailure;

@@ -1,6 +1,8 @@
 #include "cli/picture_list.h"
 
+#include <CLI/CLI.hpp>
 #include <optional>
+#include <string>
 
 #include "album/zel_document.h"
 #include "cli/i18n.h"
@@ -8,8 +10,10 @@
 #include "cli/text_output.h"
 #include "imagein/loader_dispatch.h"
 #include "imagein/reader_choice.h"
+#include "platform/entry_kind.h"
 #include "platform/host.h"
 #include "platform/path_routines.h"
+#include "platform/program_path.h"
 
 namespace zel::cli {
 namespace {
@@ -23,29 +27,78 @@ std::string WhyUnnamable(std::string_view hostName) {
   return missing->isUtf8 ? WithoutCp932Form(missing->character) : Tr("the name is not UTF-8");
 }
 
-// Adds the pictures of `folder` (ending with '\') in name order; false with `list.error` set when
-// there is none, or one that cannot be named in a program path. A file whose name the album's
-// character set cannot hold is left out with a warning, rather than silently.
-bool AddFolder(const std::string& argument, const std::string& folder, PictureList& list) {
-  const std::size_t before = list.paths.size();
+// Tells that the entry at `path` (program text) is not among the pictures, and why.
+void TellLeftOut(std::string_view shownPath, std::string_view why, PictureList& list) {
+  PrintError(Fill(Tr("warning: %1$s: left out: %2$s"), {shownPath, why}));
+  ++list.leftOut;
+}
+
+// Why no loader takes the file at `path`: its format, or what stands there instead of a file
+// that can be read.
+std::string WhyNotAPicture(const std::string& path) {
+  if (platform::TargetKindOf(path) == platform::EntryKind::kFile &&
+      platform::File::Open(path, platform::OpenMode::Read).IsOpen()) {
+    return DescribeLoadResult(LoadResult::kNotThisFormat);
+  }
+  return DescribeUnreadPicture(path, LoadResult::kCannotOpen);
+}
+
+// Adds the pictures of `folder` (ending with '\') in name order, and with `recursive` those of
+// its sub-folders, depth first; false with `list.error` set when one cannot be named in a program
+// path. Whatever else the folder holds is left out, and told.
+bool AddFolderEntries(const std::string& folder, bool recursive, PictureList& list) {
   std::vector<std::string> unnamable;
   const std::vector<platform::EntryInfo> entries =
       platform::FindEntries(folder + "*.*", &unnamable);
   for (const std::string& name : unnamable) {
-    PrintError(Fill(Tr("warning: %1$s: left out: %2$s"),
-                    {ForDisplay(folder) + Visible(name), WhyUnnamable(name)}));
+    TellLeftOut(ForDisplay(folder) + Visible(name), WhyUnnamable(name), list);
   }
   for (const platform::EntryInfo& entry : entries) {
-    if ((entry.attributes & platform::kAttrDirectory) != 0) continue;
+    if (entry.name == "." || entry.name == "..") continue;
     const std::string path = folder + entry.name;
+    if ((entry.attributes & platform::kAttrDirectory) != 0) {
+      if (!recursive) {
+        TellLeftOut(ForDisplay(path), Tr("a folder (--recursive takes its pictures)"), list);
+      } else if (platform::EntryKindOf(path) == platform::EntryKind::kLink) {
+        // A link may lead back up the tree, and the pictures under it would come twice or
+        // without end.
+        TellLeftOut(ForDisplay(path), Tr("a link to a folder, which --recursive does not follow"),
+                    list);
+      } else {
+        std::string subFolder = path;
+        platform::EnsureTrailingSeparator(subFolder);
+        if (subFolder.size() >= platform::kMaxPath) {
+          TellLeftOut(ForDisplay(path), PathProblemOr(subFolder, {}), list);
+        } else if (!AddFolderEntries(subFolder, recursive, list)) {
+          return false;
+        }
+      }
+      continue;
+    }
     if (path.size() >= platform::kMaxPath) {
       // Only a name that says it is a picture is missed; any other file is not wanted anyway.
-      if (KindFromExtension(platform::PathExtension(entry.name)) == PictureKind::kUnknown) continue;
+      if (KindFromExtension(platform::PathExtension(entry.name)) == PictureKind::kUnknown) {
+        TellLeftOut(ForDisplay(path), PathProblemOr(path, {}), list);
+        continue;
+      }
       list.error = ForDisplay(path) + ": " + PathProblemOr(path, {});
       return false;
     }
-    if (IsPictureFile(path)) list.paths.push_back(path);
+    if (IsPictureFile(path)) {
+      list.paths.push_back(path);
+    } else {
+      TellLeftOut(ForDisplay(path), WhyNotAPicture(path), list);
+    }
   }
+  return true;
+}
+
+// Adds the pictures of the folder `argument` names (`folder`, ending with '\'); false with
+// `list.error` set when it holds none that are taken.
+bool AddFolder(const std::string& argument, const std::string& folder, bool recursive,
+               PictureList& list) {
+  const std::size_t before = list.paths.size();
+  if (!AddFolderEntries(folder, recursive, list)) return false;
   if (list.paths.size() > before) return true;
   list.error = Fill(Tr("%1$s: the folder holds no pictures that the readers or the plug-ins take"),
                     {argument});
@@ -78,7 +131,7 @@ std::optional<std::string> StoredPath(std::string_view argument) {
   return stored;
 }
 
-PictureList ListPictures(const std::vector<std::string>& arguments) {
+PictureList ListPictures(const std::vector<std::string>& arguments, bool recursive) {
   PictureList list;
   for (const std::string& argument : arguments) {
     std::optional<std::string> path = StoredPath(argument);
@@ -99,7 +152,7 @@ PictureList ListPictures(const std::vector<std::string>& arguments) {
       list.firstFolder = folder ? stored : platform::DirectoryOfPath(stored);
     }
     if (folder) {
-      if (!AddFolder(argument, stored, list)) return list;
+      if (!AddFolder(argument, stored, recursive, list)) return list;
     } else if (IsPictureFile(stored)) {
       list.paths.push_back(std::move(stored));
     } else {
@@ -108,6 +161,17 @@ PictureList ListPictures(const std::vector<std::string>& arguments) {
     }
   }
   return list;
+}
+
+void AddRecursiveFlag(CLI::App& command, bool& recursive) {
+  command.add_flag("--recursive", recursive,
+                   "Take the pictures of a folder's sub-folders too, each sub-folder's where its "
+                   "name falls among the files (default: sub-folders are left out, and named)");
+}
+
+std::string LeftOutNote(const PictureList& list) {
+  if (list.leftOut == 0) return {};
+  return Fill(Tr("; %1$s left out, as listed above"), {std::to_string(list.leftOut)});
 }
 
 bool AddPictures(ZelDocument& album, const std::vector<std::string>& paths) {

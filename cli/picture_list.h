@@ -2,10 +2,15 @@
 // hold, as `new`, `add` and `resize` take them.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace CLI {
+class App;
+}
 
 namespace zel {
 class ZelDocument;
@@ -22,6 +27,8 @@ struct PictureList {
   std::string firstFolder;
   // Why the list could not be made, naming the argument (UTF-8); empty when it could.
   std::string error;
+  // Entries of the folders given that are not in `paths`, each told on stderr as it was met.
+  std::size_t leftOut = 0;
 };
 
 // The full program path `argument` names (UTF-8, as typed), spelled as the file system stores
@@ -29,9 +36,18 @@ struct PictureList {
 // that do not exist yet as typed. nullopt when it has no full path (too long, no mapped drive).
 std::optional<std::string> StoredPath(std::string_view argument);
 
-// Every argument must be a picture file that a loader takes, or a folder that holds at least one
-// (its sub-folders are not looked into). Plug-ins must be loaded for their formats to count.
-PictureList ListPictures(const std::vector<std::string>& arguments);
+// Every argument must be a picture file that a loader takes, or a folder that holds at least one.
+// `recursive` takes the pictures of sub-folders too, each where its name falls among the folder's
+// files; otherwise sub-folders are left out. Every entry of a folder that is left out (not a
+// picture, a sub-folder, a name no program path can hold) is told on stderr with the reason.
+// Plug-ins must be loaded for their formats to count.
+PictureList ListPictures(const std::vector<std::string>& arguments, bool recursive);
+
+// Adds --recursive, which makes ListPictures take the pictures of sub-folders, to `command`.
+void AddRecursiveFlag(CLI::App& command, bool& recursive);
+
+// "; 2 left out, as listed above" for the summary of a command, or nothing when none was.
+std::string LeftOutNote(const PictureList& list);
 
 // Appends an item for each picture to `album`; false when one could not be added (memory ran
 // out), the items added before it staying.

@@ -73,8 +73,16 @@ TEST_F(AlbumCommandsTest, NewListsAFoldersPicturesByNameThenThePicturesGiven) {
   const test::CliRun run = Cli({"new", "C:\\旅行\\旅.zel", "C:\\旅行\\", "c:/他/Z.BMP", "--title",
                                 "夏の旅", "--cover", "3"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out, "Album C:\\旅行\\旅.zel (" + drive_.Root() + "/旅行/旅.zel): 4 pictures\n");
+  // What the folder holds besides its pictures is named, in name order, with the reason.
+  EXPECT_EQ(run.err,
+            "zelresize-cli: warning: C:\\旅行\\old.zel: left out: not a picture that the built-in "
+            "readers or the plug-ins can read\n"
+            "zelresize-cli: warning: C:\\旅行\\メモ.txt: left out: not a picture that the built-in "
+            "readers or the plug-ins can read\n"
+            "zelresize-cli: warning: C:\\旅行\\中: left out: a folder (--recursive takes its "
+            "pictures)\n");
+  EXPECT_EQ(run.out, "Album C:\\旅行\\旅.zel (" + drive_.Root() +
+                         "/旅行/旅.zel): 4 pictures; 3 left out, as listed above\n");
   // Paths below the album's folder are stored relative to it, the others from the drive on; each
   // as the file system spells it.
   EXPECT_EQ(
@@ -89,6 +97,40 @@ TEST_F(AlbumCommandsTest, NewListsAFoldersPicturesByNameThenThePicturesGiven) {
   const test::CliRun replaced = Cli({"new", "C:\\旅行\\old.zel", "C:\\他", "--replace"});
   ASSERT_EQ(replaced.status, 0) << replaced.err;
   EXPECT_EQ(Paths(Info("C:\\旅行\\old.zel")), std::vector<std::string>{"C:\\他\\z.bmp"});
+}
+
+TEST_F(AlbumCommandsTest, RecursiveTakesSubFoldersDepthFirstInNameOrder) {
+  Picture("木\\a.bmp");
+  Picture("木\\b\\x.bmp");
+  Picture("木\\b\\c\\y.bmp");
+  Picture("木\\c.bmp");
+  ASSERT_TRUE(drive_.MakeDir(Cp932("木\\b\\空")));
+  // A link back up the tree would take the pictures again, without end.
+  std::filesystem::create_directory_symlink("..", drive_.HostPath(Cp932("木\\b\\up")));
+
+  const test::CliRun run = Cli({"new", "C:\\木.zel", "C:\\木", "--recursive"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "zelresize-cli: warning: C:\\木\\b\\up: left out: a link to a folder, which "
+            "--recursive does not follow\n");
+  EXPECT_EQ(run.out, "Album C:\\木.zel (" + drive_.Root() +
+                         "/木.zel): 4 pictures; 1 left out, as listed above\n");
+  EXPECT_EQ(Paths(Info("C:\\木.zel")),
+            (std::vector<std::string>{"C:\\木\\a.bmp", "C:\\木\\b\\c\\y.bmp", "C:\\木\\b\\x.bmp",
+                                      "C:\\木\\c.bmp"}));
+
+  // A tree without a picture in it is refused as a folder without one is.
+  const test::CliRun empty = Cli({"new", "C:\\空.zel", "C:\\木\\b\\空", "--recursive"});
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_EQ(empty.err,
+            "zelresize-cli: C:\\木\\b\\空: the folder holds no pictures that the readers or the "
+            "plug-ins take; nothing written\n");
+
+  // A folder given to resize is taken alike.
+  const test::CliRun resized =
+      Cli({"resize", "C:\\木", "--recursive", "--out", "C:\\小", "--quiet"});
+  ASSERT_EQ(resized.status, 0) << resized.err;
+  EXPECT_NE(resized.out.find("Wrote 4 of 4 pictures"), std::string::npos) << resized.out;
 }
 
 TEST_F(AlbumCommandsTest, NewRefusesWhatItCannotMakeWholeAndWritesNothing) {
@@ -134,7 +176,8 @@ TEST_F(AlbumCommandsTest, NewRefusesWhatItCannotMakeWholeAndWritesNothing) {
         c.error.empty()
             ? args[1] + ": the file is not a Zel album, which --replace alone may replace"
             : c.error;
-    EXPECT_EQ(run.err, "zelresize-cli: " + error + "; nothing written\n");
+    // Its last line, after what a folder given leaves out.
+    EXPECT_TRUE(run.err.ends_with("zelresize-cli: " + error + "; nothing written\n")) << run.err;
     EXPECT_EQ(Read(c.album), before);
   }
 }

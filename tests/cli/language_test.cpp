@@ -221,9 +221,13 @@ TEST_F(LanguageTest, EveryKindOfMessageIsInTheLanguageOfTheRun) {
        {"new", "C:\\新.zel", "C:\\旅行"},
        0,
        "zelresize-cli: warning: C:\\旅行\\été.bmp: left out: 'é' has no form in the album's "
-       "character set (CP932)\n",
+       "character set (CP932)\n"
+       "zelresize-cli: warning: C:\\旅行\\trip.zel: left out: not a picture that the built-in "
+       "readers or the plug-ins can read\n",
        "zelresize-cli: 警告: C:\\旅行\\été.bmp: 除外しました: 'é' はアルバムの文字セット（CP932）"
-       "にない文字です\n"},
+       "にない文字です\n"
+       "zelresize-cli: 警告: C:\\旅行\\trip.zel: 除外しました: 組み込みの読み込み処理でもプラグイン"
+       "でも読めない画像です\n"},
   };
   for (const Case& c : cases) {
     for (const bool japanese : {false, true}) {

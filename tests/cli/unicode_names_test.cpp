@@ -165,7 +165,9 @@ TEST_F(UnicodeNamesTest, AFolderPictureWithoutAFormIsLeftOutAndNamed) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err,
             "zelresize-cli: warning: C:\\A\\été.bmp: left out: 'é' has no form in the album's "
-            "character set (CP932)\n");
+            "character set (CP932)\n"
+            "zelresize-cli: warning: C:\\A\\trip.gfi: left out: not a picture that the built-in "
+            "readers or the plug-ins can read\n");
   const test::CliRun info = Run({"info", "C:\\A\\new.zel"});
   EXPECT_NE(info.out.find("items: 2\n"), std::string::npos) << info.out;
 }
