@@ -151,10 +151,11 @@ RunCommand AddDriveCommand(CLI::App& app) {
   sub->add_option("--remove", options->remove, "Forget the remembered folder of a drive letter")
       ->option_text("LETTER");
   sub->footer(
-      "\nWithout arguments, prints every mapped drive letter and its folder; with a letter, that "
-      "one.\nRemembered drives are kept in $XDG_CONFIG_HOME/zelresize/drives\n"
-      "(~/.config/zelresize/drives), one LETTER=FOLDER per line, and read by zelresize and\n"
-      "zelresize-cli at every start. ZELRESIZE_DRIVES and --drive add to them for one run.\n");
+      "\nWithout arguments, prints every mapped drive letter and its folder; with a\n"
+      "letter, that one. Remembered drives are kept in\n"
+      "$XDG_CONFIG_HOME/zelresize/drives (~/.config/zelresize/drives), one\n"
+      "LETTER=FOLDER per line, and read by zelresize and zelresize-cli at every start.\n"
+      "ZELRESIZE_DRIVES and --drive add to them for one run.\n");
   return [options]() { return Run(*options); };
 }
 

@@ -72,7 +72,7 @@ int Run(const NewOptions& options) {
 
 RunCommand AddNewCommand(CLI::App& app) {
   CLI::App* sub = app.add_subcommand(
-      "new", "Make an album of pictures, in the order given; a folder adds its pictures by name");
+      "new", "Make an album of pictures in the order given; a folder adds its pictures by name");
   auto options = std::make_shared<NewOptions>();
   sub->add_option("ALBUM", options->album, "Zel album to make (a name ending in .zel)")->required();
   sub->add_option("PICTURE", options->pictures,

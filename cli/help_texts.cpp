@@ -19,10 +19,11 @@ std::string DrivesHelp() {
   return "Drives: albums name their pictures by Windows paths such as C:\\photos\\a.jpg,\n"
          "of at most 259 bytes. Z: is this machine's root folder (/); remember more\n"
          "letters with 'zelresize-cli drive C /mnt/c' (both programs read them at every\n"
-         "start), or map them for one run with --drive C=/mnt/c (repeatable, before or\n"
-         "after the command) or the environment variable ZELRESIZE_DRIVES=\"C=/mnt/c;D=/data\".\n"
-         "A path that begins with / is a path of this machine. An album that was moved\n"
-         "with its pictures finds them under its new folder.\n";
+         "start), or map them for one run with --drive C=/mnt/c (repeatable,\n"
+         "before or after the command) or the environment variable\n"
+         "ZELRESIZE_DRIVES=\"C=/mnt/c;D=/data\". A path that begins with / is a path of\n"
+         "this machine. An album that was moved with its pictures finds them under its\n"
+         "new folder.\n";
 }
 
 std::string ExitStatusHelp() {

@@ -2,10 +2,13 @@
 // with the option named, before anything is read or written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "album/zel_document.h"
@@ -212,9 +215,47 @@ TEST(ManPageTest, IsMadeFromTheHelpOfEveryCommand) {
   std::ifstream file(ZEL_CLI_MAN_PAGE);
   std::stringstream page;
   page << file.rdbuf();
-  for (const char* text : {".TH ZELRESIZE-CLI", ".SS resize", ".SS picture", "\\-\\-drive",
-                           "percent|dots", "flipped upside down"}) {
+  for (const char* text :
+       {".TH ZELRESIZE-CLI", ".SS resize", ".SS picture", "\\-\\-drive", "percent|dots",
+        "flipped upside down", ".SH EXAMPLES", "zelresize\\-cli resize ~/photos"}) {
     EXPECT_NE(page.str().find(text), std::string::npos) << text;
+  }
+}
+
+// The columns a terminal gives `text`'s longest line (characters: UTF-8 bytes that do not
+// continue one), and that line.
+std::pair<std::ptrdiff_t, std::string> WidestLine(const std::string& text) {
+  std::pair<std::ptrdiff_t, std::string> widest;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    const std::ptrdiff_t columns = std::count_if(line.begin(), line.end(), [](char c) {
+      return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    });
+    if (columns > widest.first) widest = {columns, line};
+  }
+  return widest;
+}
+
+// Read on an 80-column terminal, no line of the page runs past its edge, the options' lists and
+// the examples included; nor does a line of any command's help.
+TEST_F(HelpAndUsageTest, HelpAndManPageFitEightyColumns) {
+  FILE* pipe = popen(("MANWIDTH=80 LC_ALL=C.UTF-8 man -P cat -l " + test::Quoted(ZEL_CLI_MAN_PAGE) +
+                      " 2>/dev/null")
+                         .c_str(),
+                     "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string rendered;
+  char block[4096];
+  for (std::size_t n; (n = fread(block, 1, sizeof block, pipe)) > 0;) rendered.append(block, n);
+  ASSERT_EQ(pclose(pipe), 0) << "man could not show the page";
+  EXPECT_NE(rendered.find("EXAMPLES"), std::string::npos);
+  EXPECT_LE(WidestLine(rendered).first, 80) << WidestLine(rendered).second;
+
+  for (const char* command : {"", "info", "title", "convert", "picture", "resize", "new", "add",
+                              "remove", "move", "set", "drive"}) {
+    const test::CliRun run = *command ? Cli({command, "--help"}) : Cli({"--help"});
+    ASSERT_EQ(run.status, 0) << command;
+    EXPECT_LE(WidestLine(run.out).first, 80) << command << ": " << WidestLine(run.out).second;
   }
 }
 
