@@ -5,10 +5,46 @@
 #include <string>
 #include <tuple>
 
+#include "cli/i18n.h"
 #include "cli/option_checks.h"
 #include "imageproc/resample.h"
 
 namespace zel::cli {
+namespace {
+
+// A box side that bounds nothing: the other side alone then sets the scale.
+constexpr std::uint32_t kUnboundedSide = UINT32_MAX;
+
+// Reads X and Y as people give them. In dots, a side not given follows the picture's aspect; in
+// percent with the aspect kept, the one number given serves for both sides; without the aspect, a
+// side not given keeps its size. What cannot be meant is a usage error that says why.
+void ReadSizes(JobSettings& s, bool keepAspect, bool widthGiven, bool heightGiven) {
+  if (s.sizeUnit == kSizeUnitDots) {
+    if (!widthGiven && !heightGiven) {
+      throw CLI::ValidationError(Tr("--unit dots: give --width, --height or both, in pixels"));
+    }
+    if (widthGiven && heightGiven) return;
+    if (!keepAspect) {
+      throw CLI::ValidationError(
+          Tr("--no-keep-aspect in dots: give both --width and --height, or keep the aspect"));
+    }
+    (widthGiven ? s.targetHeight : s.targetWidth) = kUnboundedSide;
+    return;
+  }
+  if (keepAspect) {
+    if (widthGiven && heightGiven && s.targetWidth != s.targetHeight) {
+      throw CLI::ValidationError(
+          Fill(Tr("--width %1$s --height %2$s: in percent with the aspect kept, one number "
+                  "serves for both sides; give one of them, or --no-keep-aspect"),
+               {std::to_string(s.targetWidth), std::to_string(s.targetHeight)}));
+    }
+    if (heightGiven) s.targetWidth = s.targetHeight;
+    return;
+  }
+  if (widthGiven != heightGiven) (widthGiven ? s.targetHeight : s.targetWidth) = 100;
+}
+
+}  // namespace
 
 JobSettings JobOptions::Parsed() const {
   JobSettings parsed = settings;
@@ -28,20 +64,32 @@ std::shared_ptr<JobOptions> AddJobOptions(CLI::App& command, bool withFormat) {
   };
 
   // X and Y, the target's width and height.
-  for (auto [name, help, value] :
-       {std::tuple{"--width", "X: percent of the picture's width", &s.targetWidth},
-        std::tuple{"--height", "Y: percent of the picture's height", &s.targetHeight}}) {
-    command
-        .add_option(name, *value, std::string(help) + ", or dots; 1 or more" + byDefault(*value))
-        ->option_text("N")
-        ->check(WholeNumber(1, UINT32_MAX));
+  CLI::Option* sides[2];
+  for (auto [side, name, help, value] :
+       {std::tuple{0, "--width", "X: percent of the picture's width", &s.targetWidth},
+        std::tuple{1, "--height", "Y: percent of the picture's height", &s.targetHeight}}) {
+    sides[side] = command
+                      .add_option(name, *value,
+                                  std::string(help) + ", or dots; 1 or more" + byDefault(*value))
+                      ->option_text("N")
+                      ->check(WholeNumber(1, UINT32_MAX));
   }
-  command.add_option("--unit", s.sizeUnit, "What X and Y count (default percent)")
+  command
+      .add_option("--unit", s.sizeUnit,
+                  "What X and Y count (default percent); in dots, a side not given follows the "
+                  "picture's aspect")
       ->option_text("percent|dots")
       ->transform(OneOfWords({{"percent", kSizeUnitPercent}, {"dots", kSizeUnitDots}}));
   command.add_flag("--keep-aspect,!--no-keep-aspect", options->keepAspect,
-                   "Keep the picture's aspect ratio: in percent X serves for both sides, in dots "
-                   "the picture fits inside X by Y (default: kept)");
+                   "Keep the picture's aspect ratio: in percent one number serves for both "
+                   "sides, in dots the picture fits inside X by Y; without it, a side not given "
+                   "keeps its size (default: kept)");
+  command.add_flag("--no-enlarge", s.noEnlarge,
+                   "Never make a picture larger than it is: one smaller than the size asked keeps "
+                   "its own (default: off)");
+  command.parse_complete_callback([options, width = sides[0], height = sides[1]] {
+    ReadSizes(options->settings, options->keepAspect, width->count() > 0, height->count() > 0);
+  });
   command
       .add_option("--method", s.resizeMethod,
                   "Scaling: nearest neighbour, bilinear, cubic convolution, or Lanczos-3 for a "

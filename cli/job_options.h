@@ -1,5 +1,7 @@
 // The size and output options that `picture` and `resize` share:
-//   --width N --height N --unit percent|dots --keep-aspect|--no-keep-aspect
+//   --width N --height N --unit percent|dots --keep-aspect|--no-keep-aspect --no-enlarge
+//     (read as people give them: in dots one side alone sets the scale, in percent with the
+//     aspect kept one number serves for both sides, and sizes that contradict are usage errors)
 //   --method nearest|bilinear|cubic|lanczos3 --format jpeg|jpg|bmp|png|webp --quality 0-100
 //   --smoothing 0-100 --png-compression 0-9 --lossless
 //   --raw-preview (camera raw files by their embedded preview)

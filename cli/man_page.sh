@@ -64,28 +64,29 @@ help_as_roff() {
   cat <<'EOF'
 [EXAMPLES]
 An album of the pictures in ~/photos in name order, its second picture
-turned a quarter turn clockwise, resized into ~/photos/small no larger
-than 1024 by 768 pixels; then the new album, RS_trip.zel, is shown:
+turned a quarter turn clockwise, resized into ~/photos/small to fit 1024
+by 768 pixels (a smaller picture keeps its size); then the new album,
+RS_trip.zel, is shown:
 .PP
 .RS 4
 .nf
 zelresize\-cli new ~/photos/trip.zel ~/photos \-\-title "Summer trip"
 zelresize\-cli set ~/photos/trip.zel \-\-item 2 \-\-transform 1
 zelresize\-cli resize ~/photos/trip.zel \-\-out ~/photos/small \e
-    \-\-unit dots \-\-width 1024 \-\-height 768
+    \-\-unit dots \-\-width 1024 \-\-height 768 \-\-no\-enlarge
 zelresize\-cli info ~/photos/small/RS_trip.zel
 .fi
 .RE
 .PP
 Web copies of a folder of photos and of its sub-folders, without an album
-made first: each fits 1600 by 1600 pixels, reduced sharply by Lanczos-3
-and written as JPEG at quality 85 into ~/web, with the album RS_photos.zel
-that lists them:
+made first: each 1600 pixels wide (or as wide as it is), as high as its
+aspect makes it, reduced sharply by Lanczos-3 and written as JPEG at
+quality 85 into ~/web, with the album RS_photos.zel that lists them:
 .PP
 .RS 4
 .nf
 zelresize\-cli resize ~/photos \-\-recursive \-\-out ~/web \e
-    \-\-unit dots \-\-width 1600 \-\-height 1600 \e
+    \-\-unit dots \-\-width 1600 \-\-no\-enlarge \e
     \-\-method lanczos3 \-\-quality 85
 .fi
 .RE

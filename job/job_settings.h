@@ -38,6 +38,7 @@ struct JobSettings {
   bool autoOrient = false;      // turn a JPEG by its EXIF orientation before its TransformCode
   bool keepMetadata = false;    // copy a JPEG's EXIF block and ICC profile into the JPEG output
   bool captionComment = false;  // write the item's caption as the JPEG output's comment
+  bool noEnlarge = false;       // a side larger than the picture's own is cut to it
   // Pictures made at once (the command line's --jobs); the desktop program makes one at a time.
   std::uint32_t jobs = 1;
   // Bytes the pictures made at once may hold together (--max-memory); 0: the default, half of the

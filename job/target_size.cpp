@@ -7,8 +7,9 @@
 
 namespace zel {
 
-TargetSize ComputeTargetSize(const JobSettings& settings, std::uint32_t width,
-                             std::uint32_t height) {
+namespace {
+
+TargetSize AskedSize(const JobSettings& settings, std::uint32_t width, std::uint32_t height) {
   const std::uint64_t x = settings.targetWidth;
   const std::uint64_t y = settings.targetHeight;
   if (settings.sizeUnit == kSizeUnitPercent) {
@@ -18,6 +19,18 @@ TargetSize ComputeTargetSize(const JobSettings& settings, std::uint32_t width,
   const double scale = std::min(static_cast<double>(settings.targetWidth) / width,
                                 static_cast<double>(settings.targetHeight) / height);
   return {static_cast<std::uint64_t>(width * scale), static_cast<std::uint64_t>(height * scale)};
+}
+
+}  // namespace
+
+TargetSize ComputeTargetSize(const JobSettings& settings, std::uint32_t width,
+                             std::uint32_t height) {
+  TargetSize size = AskedSize(settings, width, height);
+  if (settings.noEnlarge) {
+    size.width = std::min<std::uint64_t>(size.width, width);
+    size.height = std::min<std::uint64_t>(size.height, height);
+  }
+  return size;
 }
 
 bool UsableTargetSize(const TargetSize& size) {

@@ -17,7 +17,8 @@ struct TargetSize {
 // fitted inside the X by Y box by the smaller of the two ratios (in double precision, truncated),
 // which may enlarge as well as shrink. The products are computed without wrapping, so a huge
 // setting gives a huge size rather than a small wrong one; UsableTargetSize tells whether a size
-// can be made.
+// can be made. With noEnlarge, neither side passes the picture's own (with the aspect kept, both
+// sides grow together, so a picture that would be enlarged keeps its size).
 TargetSize ComputeTargetSize(const JobSettings& settings, std::uint32_t width,
                              std::uint32_t height);
 

@@ -16,6 +16,18 @@ struct SizeCase {
   std::uint64_t expectedWidth, expectedHeight;
 };
 
+void ExpectSize(const SizeCase& c, bool noEnlarge) {
+  JobSettings settings;
+  settings.sizeUnit = c.unit;
+  settings.keepAspect = c.keepAspect;
+  settings.targetWidth = c.x;
+  settings.targetHeight = c.y;
+  settings.noEnlarge = noEnlarge;
+  const TargetSize size = ComputeTargetSize(settings, c.width, c.height);
+  EXPECT_EQ(size.width, c.expectedWidth) << c.what;
+  EXPECT_EQ(size.height, c.expectedHeight) << c.what;
+}
+
 TEST(ComputeTargetSize, PercentAndDotsWithAndWithoutTheAspect) {
   const SizeCase cases[] = {
       {"percent keeps the aspect by X, Y unused", kSizeUnitPercent, 1, 50, 999, 640, 480, 320, 240},
@@ -30,16 +42,18 @@ TEST(ComputeTargetSize, PercentAndDotsWithAndWithoutTheAspect) {
       {"no wrapping", kSizeUnitPercent, 1, 4294967295u, 0, 1000, 1000, 42949672950ull,
        42949672950ull},
   };
-  for (const SizeCase& c : cases) {
-    JobSettings settings;
-    settings.sizeUnit = c.unit;
-    settings.keepAspect = c.keepAspect;
-    settings.targetWidth = c.x;
-    settings.targetHeight = c.y;
-    const TargetSize size = ComputeTargetSize(settings, c.width, c.height);
-    EXPECT_EQ(size.width, c.expectedWidth) << c.what;
-    EXPECT_EQ(size.height, c.expectedHeight) << c.what;
-  }
+  for (const SizeCase& c : cases) ExpectSize(c, /*noEnlarge=*/false);
+}
+
+TEST(ComputeTargetSize, NoEnlargeNeverPassesThePicturesOwnSides) {
+  const SizeCase cases[] = {
+      {"a box larger than the picture", kSizeUnitDots, 1, 1024, 768, 50, 70, 50, 70},
+      {"a box smaller than the picture", kSizeUnitDots, 1, 100, 100, 640, 480, 100, 75},
+      {"more than 100 percent", kSizeUnitPercent, 1, 150, 0, 640, 480, 640, 480},
+      {"each side by itself", kSizeUnitDots, 0, 1000, 100, 640, 480, 640, 100},
+      {"percent wider, lower", kSizeUnitPercent, 0, 200, 50, 640, 480, 640, 240},
+  };
+  for (const SizeCase& c : cases) ExpectSize(c, /*noEnlarge=*/true);
 }
 
 TEST(UsableTargetSize, RefusesEmptyAndTooLargeSizes) {
