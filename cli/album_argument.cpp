@@ -31,8 +31,9 @@ ArgumentAlbum::ArgumentAlbum(std::string_view argument, std::string_view program
   result_ = document_.Load(programPath);
 }
 
-ArgumentAlbum::ArgumentAlbum(std::string_view argument, const PictureList& pictures)
-    : argument_(argument), result_(AlbumResult::kDone) {
+ArgumentAlbum::ArgumentAlbum(std::string_view argument, const PictureList& pictures,
+                             bool takeOrientation)
+    : argument_(argument), result_(AlbumResult::kDone), orientationTaken_(takeOrientation) {
   document_.SetNotifier(&messages_);
   std::string name = AlbumNameOf(pictures.firstFolder);
   document_.SetTitle(name);
@@ -45,7 +46,9 @@ ArgumentAlbum::ArgumentAlbum(std::string_view argument, const PictureList& pictu
     result_ = AlbumResult::kBadName;
     return;
   }
-  if (!AddPictures(document_, pictures.paths)) result_ = AlbumResult::kOutOfMemory;
+  if (!AddPictures(document_, pictures.paths, takeOrientation)) {
+    result_ = AlbumResult::kOutOfMemory;
+  }
 }
 
 std::string ArgumentAlbum::Failure(bool nothingWritten) const {
@@ -55,7 +58,8 @@ std::string ArgumentAlbum::Failure(bool nothingWritten) const {
 }
 
 std::unique_ptr<ArgumentAlbum> AlbumOrPictures(const std::vector<std::string>& arguments,
-                                               bool recursive, std::string& error) {
+                                               bool recursive, bool takeOrientation,
+                                               std::string& error) {
   if (arguments.size() == 1) {
     const std::string path = FromArgument(arguments.front());
     if (!platform::IsExistingDirectory(path) && !IsPictureFile(path)) {
@@ -67,7 +71,7 @@ std::unique_ptr<ArgumentAlbum> AlbumOrPictures(const std::vector<std::string>& a
     error = pictures.error;
     return nullptr;
   }
-  return std::make_unique<ArgumentAlbum>(arguments.front(), pictures);
+  return std::make_unique<ArgumentAlbum>(arguments.front(), pictures, takeOrientation);
 }
 
 }  // namespace zel::cli

@@ -26,12 +26,15 @@ class ArgumentAlbum {
                 platform::FileLock editLock);
   // An album of `pictures` that exists in memory only, as if it were saved in the folder of the
   // first argument under that folder's name (a drive's root is named "pictures"), with that name
-  // as its title. It is complete unless memory ran out.
-  ArgumentAlbum(std::string_view argument, const PictureList& pictures);
+  // as its title; with `takeOrientation` each picture's code turns it by its EXIF orientation, as
+  // `new` makes it. It is complete unless memory ran out.
+  ArgumentAlbum(std::string_view argument, const PictureList& pictures, bool takeOrientation);
   ArgumentAlbum(const ArgumentAlbum&) = delete;
   ArgumentAlbum& operator=(const ArgumentAlbum&) = delete;
 
   bool Loaded() const { return result_ == AlbumResult::kDone; }
+  // True for an album made in memory of pictures whose codes come from their EXIF orientation.
+  bool OrientationTaken() const { return orientationTaken_; }
   AlbumResult Result() const { return result_; }
   ZelPictureDocument& Document() { return document_; }
   const ZelPictureDocument& Document() const { return document_; }
@@ -49,12 +52,15 @@ class ArgumentAlbum {
   AlbumMessages messages_;  // outlives the document, which reports to it
   ZelPictureDocument document_;
   AlbumResult result_;
+  bool orientationTaken_ = false;
 };
 
 // What `resize` works on: the album file its one argument names, or an album made in memory of
-// the pictures and folders given (one folder or picture, or several; ListPictures). Null with
-// `error` set when the pictures cannot be listed.
+// the pictures and folders given (one folder or picture, or several; ListPictures), their codes
+// from their orientation with `takeOrientation`. Null with `error` set when the pictures cannot
+// be listed.
 std::unique_ptr<ArgumentAlbum> AlbumOrPictures(const std::vector<std::string>& arguments,
-                                               bool recursive, std::string& error);
+                                               bool recursive, bool takeOrientation,
+                                               std::string& error);
 
 }  // namespace zel::cli

@@ -1,5 +1,5 @@
 // zelresize-cli add ALBUM PICTURE... [--at N]: more pictures for an album, at the end or from
-// item N on.
+// item N on, each turned upright by its EXIF orientation as `new` does.
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <iostream>
@@ -23,6 +23,7 @@ struct AddOptions {
   std::vector<std::string> pictures;
   std::optional<std::int64_t> at;
   bool recursive = false;
+  bool ignoreOrientation = false;
 };
 
 int Run(const AddOptions& options) {
@@ -45,7 +46,7 @@ int Run(const AddOptions& options) {
     PrintError(NothingWritten(pictures.error));
     return kExitFailure;
   }
-  if (!AddPictures(document, pictures.paths) ||
+  if (!AddPictures(document, pictures.paths, !options.ignoreOrientation) ||
       !RotateItems(document, at, before, document.Count())) {
     PrintError(
         Fill(Tr("%1$s: the album could not take the pictures; nothing written"), {options.album}));
@@ -76,6 +77,9 @@ RunCommand AddAddCommand(CLI::App& app) {
                   "the new ones (default: after the last)")
       ->option_text("N");
   AddRecursiveFlag(*sub, options->recursive);
+  AddIgnoreOrientationFlag(*sub, options->ignoreOrientation,
+                           " (default: each new picture turned upright; the album's own pictures "
+                           "keep their codes)");
   return [options]() { return Run(*options); };
 }
 

@@ -1,5 +1,6 @@
 // zelresize-cli new ALBUM.zel PICTURE...: an album of the pictures given, in the order given; a
-// folder stands for its pictures in name order.
+// folder stands for its pictures in name order. Each picture's EXIF orientation becomes its
+// TransformCode, so that the album shows it upright.
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <iostream>
@@ -27,6 +28,7 @@ struct NewOptions {
   std::optional<std::int64_t> cover;
   bool replace = false;
   bool recursive = false;
+  bool ignoreOrientation = false;
 };
 
 int Run(const NewOptions& options) {
@@ -47,7 +49,7 @@ int Run(const NewOptions& options) {
   AlbumMessages messages;  // outlives the document, which reports to it
   ZelPictureDocument document;
   document.SetNotifier(&messages);
-  if (!AddPictures(document, pictures.paths)) {
+  if (!AddPictures(document, pictures.paths, !options.ignoreOrientation)) {
     PrintError(Fill(Tr("%1$s: not enough memory for the album; nothing written"), {options.album}));
     return kExitFailure;
   }
@@ -78,6 +80,7 @@ RunCommand AddNewCommand(CLI::App& app) {
   sub->add_option("PICTURE", options->pictures,
                   "Pictures and folders of pictures (none: an empty album)");
   AddRecursiveFlag(*sub, options->recursive);
+  AddIgnoreOrientationFlag(*sub, options->ignoreOrientation, " (default: each turned upright)");
   sub->add_option("--title", options->title, "Title of the album (default: none)")
       ->option_text("TEXT");
   sub->add_option("--cover", options->cover, "Number of the cover picture, from 1 (default 1)")

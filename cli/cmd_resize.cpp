@@ -1,6 +1,7 @@
 // zelresize-cli resize ALBUM: the batch job on an album, with the defaults the GUI takes when the
 // album is opened (output next to the album, "RS_" + its file name, "Resize:" + its title). A
-// folder or a list of pictures stands for an album of its own name in that (first) folder.
+// folder or a list of pictures stands for an album of its own name in that (first) folder, each
+// picture turned upright by its EXIF orientation.
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <atomic>
@@ -41,6 +42,7 @@ struct ResizeArguments {
   OverwriteAnswers answers;
   bool quiet = false;
   bool recursive = false;
+  bool ignoreOrientation = false;
 };
 
 // More pictures at once gain nothing on the machines the program meets, and cost memory.
@@ -224,6 +226,9 @@ RunCommand AddResizeCommand(CLI::App& app) {
                   "an album named after the (first) folder")
       ->required();
   AddRecursiveFlag(*sub, args->recursive);
+  AddIgnoreOrientationFlag(*sub, args->ignoreOrientation,
+                           " (default: pictures and folders turned upright; an album keeps its "
+                           "codes, and --auto-orient turns its pictures)");
   auto options = AddJobOptions(*sub, /*withFormat=*/true);
   sub->add_option("--out", args->outputDirectory,
                   "Output folder, made with its parents if missing (default: the album's folder)")
@@ -267,7 +272,7 @@ RunCommand AddResizeCommand(CLI::App& app) {
     ScopedPlugins plugins;
     std::string notListed;
     const std::unique_ptr<ArgumentAlbum> input =
-        AlbumOrPictures(args->inputs, args->recursive, notListed);
+        AlbumOrPictures(args->inputs, args->recursive, !args->ignoreOrientation, notListed);
     if (!input) {
       PrintError(NothingWritten(notListed));
       return kExitFailure;
@@ -289,9 +294,11 @@ RunCommand AddResizeCommand(CLI::App& app) {
                {loaded.Argument(), std::to_string(album.Count())}),
           loaded.Messages()));
     }
-    const std::optional<JobSettings> settings =
-        SettingsFor(album, album.GetFileName(), *options, *args);
+    std::optional<JobSettings> settings = SettingsFor(album, album.GetFileName(), *options, *args);
     if (!settings) return kExitFailure;
+    // The codes taken from the pictures' orientation turn them upright already: turning them by
+    // it once more would lay them on their side again.
+    if (input->OrientationTaken()) settings->autoOrient = false;
     if (const auto refused = RefuseOtherCases(*args, *settings)) return *refused;
     // A job that would be refused for its numbers makes no output folder either.
     if (!OutputNumbersFit(*settings, album.Count())) {

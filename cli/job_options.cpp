@@ -142,7 +142,8 @@ std::shared_ptr<JobOptions> AddJobOptions(CLI::App& command, bool withFormat) {
       ->check(WholeNumber(1, 1'000'000));
   command.add_flag(
       "--auto-orient", s.autoOrient,
-      "Turn a JPEG by its EXIF orientation first, then by its TransformCode (default: off)");
+      "Turn a JPEG by its EXIF orientation first, then by its TransformCode; pictures and "
+      "folders given to resize are turned so already, unless --ignore-orientation (default: off)");
   command.add_flag(
       "--keep-metadata", s.keepMetadata,
       "Copy a JPEG's EXIF data (without its thumbnail) and ICC profile into a JPEG output "

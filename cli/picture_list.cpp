@@ -8,8 +8,10 @@
 #include "cli/i18n.h"
 #include "cli/program_options.h"
 #include "cli/text_output.h"
+#include "imagein/exif_orientation.h"
 #include "imagein/loader_dispatch.h"
 #include "imagein/reader_choice.h"
+#include "imageproc/transform.h"
 #include "platform/entry_kind.h"
 #include "platform/host.h"
 #include "platform/path_routines.h"
@@ -169,14 +171,34 @@ void AddRecursiveFlag(CLI::App& command, bool& recursive) {
                    "name falls among the files (default: sub-folders are left out, and named)");
 }
 
+void AddIgnoreOrientationFlag(CLI::App& command, bool& ignoreOrientation, std::string_view more) {
+  command.add_flag("--ignore-orientation", ignoreOrientation,
+                   "Leave the pictures as their pixels are stored, code 0, instead of turning "
+                   "each by its EXIF orientation: for pictures already turned by a program that "
+                   "left their orientation as the camera wrote it" +
+                       std::string(more));
+}
+
 std::string LeftOutNote(const PictureList& list) {
   if (list.leftOut == 0) return {};
   return Fill(Tr("; %1$s left out, as listed above"), {std::to_string(list.leftOut)});
 }
 
-bool AddPictures(ZelDocument& album, const std::vector<std::string>& paths) {
+bool AddPictures(ZelPictureDocument& album, const std::vector<std::string>& paths,
+                 bool takeOrientation) {
   for (const std::string& path : paths) {
-    if (album.AddItem(path) == ZelDocument::kNoItem) return false;
+    const std::uint32_t item = album.AddItem(path);
+    if (item == ZelDocument::kNoItem) return false;
+    if (!takeOrientation) continue;
+    const PictureOrientation stored = ReadPictureOrientation(path);
+    if (stored.damagedExif) {
+      PrintError(
+          Fill(Tr("warning: %1$s: its EXIF data is damaged; the picture is taken as upright"),
+               {ForDisplay(path)}));
+    }
+    if (album.SetTransformCode(item, TransformCodeOfOrientation(stored.orientation)) != 1) {
+      return false;
+    }
   }
   return true;
 }

@@ -13,7 +13,7 @@ class App;
 }
 
 namespace zel {
-class ZelDocument;
+class ZelPictureDocument;
 }
 
 namespace zel::cli {
@@ -46,11 +46,18 @@ PictureList ListPictures(const std::vector<std::string>& arguments, bool recursi
 // Adds --recursive, which makes ListPictures take the pictures of sub-folders, to `command`.
 void AddRecursiveFlag(CLI::App& command, bool& recursive);
 
+// Adds --ignore-orientation, which keeps the TransformCode of the pictures added at 0, to
+// `command`; `more` ends its help.
+void AddIgnoreOrientationFlag(CLI::App& command, bool& ignoreOrientation, std::string_view more);
+
 // "; 2 left out, as listed above" for the summary of a command, or nothing when none was.
 std::string LeftOutNote(const PictureList& list);
 
-// Appends an item for each picture to `album`; false when one could not be added (memory ran
-// out), the items added before it staying.
-[[nodiscard]] bool AddPictures(ZelDocument& album, const std::vector<std::string>& paths);
+// Appends an item for each picture to `album`; with `takeOrientation`, its TransformCode is the
+// one that turns it by its EXIF orientation, so that it is seen upright wherever the album is
+// shown (a damaged EXIF block is told on stderr, and the picture taken as upright). False when
+// one could not be added (memory ran out), the items added before it staying.
+[[nodiscard]] bool AddPictures(ZelPictureDocument& album, const std::vector<std::string>& paths,
+                               bool takeOrientation);
 
 }  // namespace zel::cli

@@ -1,6 +1,6 @@
-// The JPEG and PMP readers on any bytes, read from memory: the header and info readers always,
-// the decoders when the picture is small enough for a fuzzer's pace (the readers themselves take
-// much larger ones). What decodes is compressed again.
+// The JPEG and PMP readers on any bytes, read from memory: the header and info readers and the
+// walk to the EXIF orientation always, the decoders when the picture is small enough for a fuzzer's
+// pace (the readers themselves take much larger ones). What decodes is compressed again.
 //
 // Seeds: fuzz/corpus/jpeg (copy them to a scratch folder: the fuzzer adds to its corpus folder).
 #include <cstddef>
@@ -8,6 +8,7 @@
 #include <span>
 
 #include "fuzz/fuzz_file.h"
+#include "imagein/exif_orientation.h"
 #include "imagein/jpeg_reader.h"
 #include "imageout/picture_writer.h"
 #include "platform/byte_stream.h"
@@ -29,6 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zel::MemoryByteSource source(std::span(data, size));
   zel::DibImage image;
   zel::PictureInfoRecord record;
+
+  static_cast<void>(zel::ReadJpegOrientation(source));
+  if (source.Seek(0) != 1) return 0;
 
   if (zel::ReadJpegInfo(source, record) == 1 && SmallEnough(record)) {
     // Whatever each read answers, it must not crash.

@@ -1,11 +1,15 @@
 // --auto-orient, --keep-metadata and --caption-comment on camera JPEGs made by the tests: EXIF
 // blocks of every orientation in both byte orders, an ICC profile in two chunks, a thumbnail.
+// Then the orientation that `new`, `add` and a `resize` of pictures take as each item's code,
+// and --ignore-orientation.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "album/zel_document.h"
@@ -13,6 +17,7 @@
 #include "imagein/loader_dispatch.h"
 #include "imageproc/transform.h"
 #include "platform/host.h"
+#include "platform/program_path.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/codec/metadata_fixture.h"
 #include "tests/imagein/jpeg_fixture.h"
@@ -124,10 +129,11 @@ class MetadataOptionsTest : public ::testing::Test {
     return test::RunCliOn(drive, std::move(args));
   }
 
-  // The job's output file `number`, in C:\A.
-  static std::string OutputName(int number, const char* extension) {
+  // The job's output file `number`, in C:\A or another folder of the drive.
+  static std::string OutputName(int number, const char* extension,
+                                const std::string& folder = "A") {
     const std::string digits = std::to_string(number);
-    return "A\\OutGrp" + std::string(5 - digits.size(), '0') + digits + extension;
+    return folder + "\\OutGrp" + std::string(5 - digits.size(), '0') + digits + extension;
   }
 
   std::string Output(int number) const {
@@ -283,6 +289,192 @@ TEST_F(MetadataOptionsTest, TheDefaultOutputIsByteForByteAsBefore) {
       Resize({"--smoothing", "80", "--auto-orient", "--keep-metadata", "--caption-comment"}).status,
       0);
   EXPECT_EQ(Output(0), TestData("/colour-resized.jpg"));
+}
+
+// Each orientation, the code that shows the stored picture upright, and the code that turns the
+// upright picture into the stored one.
+struct OrientationCase {
+  int orientation;
+  int code;
+  int stored;
+};
+constexpr std::array<OrientationCase, 8> kOrientations = {{
+    {1, kTransformNone, kTransformNone},
+    {2, kTransformMirror, kTransformMirror},
+    {3, kTransformHalfTurn, kTransformHalfTurn},
+    {4, kTransformFlip, kTransformFlip},
+    {5, kTransformTranspose, kTransformTranspose},
+    {6, kTransformClockwise, kTransformCounterClockwise},
+    {7, kTransformTransverse, kTransformTransverse},
+    {8, kTransformCounterClockwise, kTransformClockwise},
+}};
+
+std::string CameraJpeg(int orientation) {
+  return testing::WithMarkers(StoredJpeg(orientation),
+                              {Exif({orientation % 2 == 0, orientation, true})});
+}
+
+class TakenOrientationTest : public MetadataOptionsTest {
+ protected:
+  // o1.jpg .. o8.jpg in C:\P, each stored as a camera stores it under its orientation.
+  void WriteCameraFolder(const char* folder = "P") {
+    for (const OrientationCase& c : kOrientations) {
+      ASSERT_TRUE(
+          drive.WriteFile(std::string(folder) + "\\o" + std::to_string(c.orientation) + ".jpg",
+                          CameraJpeg(c.orientation)));
+    }
+  }
+
+  // The (file name, TransformCode) of each item of the album, in its order.
+  std::vector<std::pair<std::string, int>> Codes(const char* album) const {
+    ZelPictureDocument document;
+    EXPECT_EQ(document.Load(std::string_view(album)), AlbumResult::kDone) << album;
+    std::vector<std::pair<std::string, int>> codes;
+    for (std::uint32_t i = 0; i < document.Count(); ++i) {
+      codes.emplace_back(platform::FileNamePart(document.GetItemPath(i).value_or("")),
+                         document.GetTransformCode(i));
+    }
+    return codes;
+  }
+
+  DibImage Picture(const std::string& relative) const {
+    DibImage image;
+    EXPECT_EQ(LoadDibFile(drive.ProgramPath(relative), nullptr, 0, image), LoadResult::kLoaded)
+        << relative;
+    return image;
+  }
+};
+
+TEST_F(TakenOrientationTest, NewTakesEachPicturesOrientationAsItsCode) {
+  WriteCameraFolder();
+  std::vector<std::pair<std::string, int>> expected;
+  for (const OrientationCase& c : kOrientations) {
+    expected.emplace_back("o" + std::to_string(c.orientation) + ".jpg", c.code);
+  }
+  // Pictures whose orientation says nothing, or cannot be trusted, are taken as stored.
+  std::vector<std::uint8_t> damaged = ExifPayload({false, 6, true});
+  testing::Put32(damaged, testing::exif_at::kExifIfdPointer, 0xFFFFFFF0);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } upright[] = {
+      {"p-damaged.jpg", testing::WithMarkers(StoredJpeg(6), {{jpeg::kMarkerApp1, damaged}})},
+      {"p-none.jpg", StoredJpeg(1)},
+      {"p-out-of-range.jpg", testing::WithMarkers(StoredJpeg(1), {Exif({true, 9, false})})},
+      {"p-unset.jpg", testing::WithMarkers(StoredJpeg(1), {Exif({false, 0, false})})},
+  };
+  for (const auto& picture : upright) {
+    ASSERT_TRUE(drive.WriteFile(std::string("P\\") + picture.name, picture.bytes));
+    expected.emplace_back(picture.name, kTransformNone);
+  }
+  // A BMP carries no orientation, even made of a camera JPEG.
+  ASSERT_EQ(test::RunCliOn(drive, {"picture", "C:\\P\\o6.jpg", "C:\\P\\q.bmp"}).status, 0);
+  expected.emplace_back("q.bmp", kTransformNone);
+
+  const test::CliRun run = test::RunCliOn(drive, {"new", "C:\\taken.zel", "C:\\P"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Codes("C:\\taken.zel"), expected);
+  // The damaged block is named, once; the album is made all the same.
+  EXPECT_NE(run.err.find("p-damaged.jpg: its EXIF data is damaged"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("warning"), run.err.rfind("warning")) << run.err;
+
+  const test::CliRun named =
+      test::RunCliOn(drive, {"new", "C:\\named.zel", "C:\\P\\o8.jpg", "C:\\P\\o6.jpg"});
+  ASSERT_EQ(named.status, 0) << named.err;
+  EXPECT_EQ(Codes("C:\\named.zel"),
+            (std::vector<std::pair<std::string, int>>{{"o8.jpg", kTransformCounterClockwise},
+                                                      {"o6.jpg", kTransformClockwise}}));
+
+  const test::CliRun ignored =
+      test::RunCliOn(drive, {"new", "C:\\stored.zel", "C:\\P", "--ignore-orientation"});
+  ASSERT_EQ(ignored.status, 0) << ignored.err;
+  EXPECT_EQ(ignored.err, "");
+  for (auto& [name, code] : expected) code = kTransformNone;
+  EXPECT_EQ(Codes("C:\\stored.zel"), expected);
+}
+
+TEST_F(TakenOrientationTest, AddTakesTheNewPicturesOrientationAndLeavesTheAlbumsCodes) {
+  WriteCameraFolder();
+  // The album's picture is kept as stored, by its user's choice: no later command undoes that.
+  ASSERT_EQ(
+      test::RunCliOn(drive, {"new", "C:\\a.zel", "C:\\P\\o6.jpg", "--ignore-orientation"}).status,
+      0);
+  const test::CliRun added =
+      test::RunCliOn(drive, {"add", "C:\\a.zel", "C:\\P\\o3.jpg", "C:\\P\\o8.jpg"});
+  ASSERT_EQ(added.status, 0) << added.err;
+  const test::CliRun stored = test::RunCliOn(
+      drive, {"add", "C:\\a.zel", "C:\\P\\o5.jpg", "--ignore-orientation", "--at", "1"});
+  ASSERT_EQ(stored.status, 0) << stored.err;
+  EXPECT_EQ(Codes("C:\\a.zel"), (std::vector<std::pair<std::string, int>>{
+                                    {"o5.jpg", kTransformNone},
+                                    {"o6.jpg", kTransformNone},
+                                    {"o3.jpg", kTransformHalfTurn},
+                                    {"o8.jpg", kTransformCounterClockwise},
+                                }));
+  // Resizing the album turns its pictures by its codes alone.
+  ASSERT_EQ(test::RunCliOn(drive, {"resize", "C:\\a.zel", "--out", "C:\\W", "--format", "bmp",
+                                   "--width", "100", "--yes"})
+                .status,
+            0);
+  EXPECT_TRUE(ShowsUprightTurnedBy(Picture("W\\OutGrp00000.bmp"), kOrientations[4].stored));
+  EXPECT_TRUE(ShowsUprightTurnedBy(Picture("W\\OutGrp00001.bmp"), kOrientations[5].stored));
+  EXPECT_TRUE(ShowsUprightTurnedBy(Picture("W\\OutGrp00002.bmp"), kTransformNone));
+  EXPECT_TRUE(ShowsUprightTurnedBy(Picture("W\\OutGrp00003.bmp"), kTransformNone));
+  EXPECT_EQ(Codes("C:\\a.zel")[1].second, kTransformNone);
+}
+
+TEST_F(TakenOrientationTest, AFolderIsResizedUprightOnceWhateverTheOptions) {
+  WriteCameraFolder();
+  const struct {
+    std::vector<std::string> options;
+    bool upright;
+  } cases[] = {
+      {{}, true},
+      {{"--auto-orient"}, true},
+      {{"--ignore-orientation"}, false},
+      {{"--ignore-orientation", "--auto-orient"}, true},
+  };
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const std::string out = "W" + std::to_string(k);
+    std::vector<std::string> args = {"resize", "C:\\P",   "--out", "C:\\" + out, "--format",
+                                     "bmp",    "--width", "100",   "--yes"};
+    args.insert(args.end(), cases[k].options.begin(), cases[k].options.end());
+    const std::string what = ::testing::PrintToString(cases[k].options);
+    const test::CliRun run = test::RunCliOn(drive, args);
+    ASSERT_EQ(run.status, 0) << what << run.err;
+    for (std::size_t i = 0; i < kOrientations.size(); ++i) {
+      const int expected = cases[k].upright ? kTransformNone : kOrientations[i].stored;
+      EXPECT_TRUE(
+          ShowsUprightTurnedBy(Picture(OutputName(static_cast<int>(i), ".bmp", out)), expected))
+          << what << " orientation " << kOrientations[i].orientation;
+    }
+  }
+}
+
+TEST_F(TakenOrientationTest, KeptExifOfAFolderResizeTellsHowThePixelsWereWritten) {
+  ASSERT_TRUE(drive.WriteFile("P\\o6.jpg", CameraJpeg(6)));
+  const struct {
+    std::vector<std::string> options;
+    int orientation;
+  } cases[] = {
+      {{}, 1},
+      {{"--auto-orient"}, 1},
+      {{"--ignore-orientation"}, 6},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"resize", "C:\\P",           "--out",
+                                     "C:\\K",  "--keep-metadata", "--yes"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const std::string what = ::testing::PrintToString(c.options);
+    const test::CliRun run = test::RunCliOn(drive, args);
+    ASSERT_EQ(run.status, 0) << what << run.err;
+    const std::vector<Marker> app1 = testing::Only(
+        testing::MarkersOf(drive.ReadFile("K\\OutGrp00000.jpg").value_or("")), jpeg::kMarkerApp1);
+    ASSERT_EQ(app1.size(), 1u) << what;
+    const auto block = exif::ParseExif(app1[0].payload);
+    ASSERT_TRUE(block) << what;
+    EXPECT_EQ(block->orientation, c.orientation) << what;
+  }
 }
 
 }  // namespace
