@@ -13,7 +13,9 @@ Library Library::Open(std::string_view programPath) {
   // for ever, and a device would be read without end.
   struct stat st;
   if (!host || stat(host->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return library;
-  library.handle_ = dlopen(host->c_str(), RTLD_NOW | RTLD_LOCAL);
+  // A library once loaded stays: the decoders behind the plug-ins keep global state (and may
+  // keep threads) from their first use, which unloading them would leave pointing nowhere.
+  library.handle_ = dlopen(host->c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   return library;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/host.h"
 #include "tests/album/zel_bytes.h"
 #include "tests/cli/cli_runner.h"
+#include "tests/cli/peaks_tell_memory.h"
 #include "tests/testkit/special_entries.h"
 #include "tests/testkit/temp_drive.h"
 
@@ -203,13 +204,17 @@ TEST_F(CliTest, InfoRefusesARunOfZerosAtItsFirstParameter) {
     const CliRun run = Cli(args);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("not a complete Zel album"), std::string::npos) << run.err;
-    EXPECT_LT(run.peakKiB, 64u * 1024);
+    if (test::kPeaksTellMemory) {
+      EXPECT_LT(run.peakKiB, 64u * 1024);
+    }
   }
 }
 
 TEST_F(CliTest, InfoAsJsonTakesNoMoreMemoryThanAsText) {
+  // Many items make the memory of the output tell; where peaks tell nothing, a tenth will do.
+  const int count = test::kPeaksTellMemory ? 200'000 : 20'000;
   std::vector<Bytes> items;
-  for (int i = 0; i < 200'000; ++i) {
+  for (int i = 0; i < count; ++i) {
     items.push_back(ItemParams(0, "picture" + std::to_string(i) + ".jpg", i % 8, "caption"));
   }
   ASSERT_TRUE(
@@ -219,11 +224,14 @@ TEST_F(CliTest, InfoAsJsonTakesNoMoreMemoryThanAsText) {
   ASSERT_EQ(text.status, 0);
   ASSERT_EQ(json.status, 0);
   const nlohmann::json parsed = nlohmann::json::parse(json.out);
-  EXPECT_EQ(parsed["items"].size(), 200'000u);
-  EXPECT_EQ(parsed["items"][199'999]["path"], "C:\\A\\picture199999.jpg");
+  ASSERT_EQ(parsed["items"].size(), static_cast<std::size_t>(count));
+  EXPECT_EQ(parsed["items"][count - 1]["path"],
+            "C:\\A\\picture" + std::to_string(count - 1) + ".jpg");
   // The document is the same; only the output's own copy could differ.
-  EXPECT_LT(json.peakKiB, text.peakKiB + text.peakKiB / 4)
-      << "text " << text.peakKiB << " KiB, JSON " << json.peakKiB << " KiB";
+  if (test::kPeaksTellMemory) {
+    EXPECT_LT(json.peakKiB, text.peakKiB + text.peakKiB / 4)
+        << "text " << text.peakKiB << " KiB, JSON " << json.peakKiB << " KiB";
+  }
 }
 
 TEST_F(CliTest, InfoSaysWhyAnAlbumCannotBeRead) {

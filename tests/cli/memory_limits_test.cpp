@@ -11,6 +11,7 @@
 
 #include "album/zel_document.h"
 #include "tests/cli/cli_runner.h"
+#include "tests/cli/peaks_tell_memory.h"
 #include "tests/imagein/jpeg_fixture.h"
 #include "tests/testkit/temp_drive.h"
 
@@ -20,14 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::uint64_t kMiB = 1024;  // in KiB, as peakKiB counts
-
-// Under AddressSanitizer a process also holds shadow memory and freed blocks in quarantine, so its
-// peak says nothing of what the program itself needs; the outcomes are still checked there.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPeaksTellMemory = false;
-#else
-constexpr bool kPeaksTellMemory = true;
-#endif
 
 std::uint8_t Pattern(int x, int y, int c) {
   return static_cast<std::uint8_t>((x * 7 + y * 13 + c * 61 + (x * y) % 17) & 0xFF);
@@ -87,7 +80,7 @@ std::string TransparentPng(std::uint32_t side, std::uint32_t rowsStored) {
 std::string OnePixelOnAHugeScreen(int side) {
   const char s0 = static_cast<char>(side & 0xFF), s1 = static_cast<char>(side >> 8);
   return std::string("GIF89a") + s0 + s1 + s0 + s1 +
-         std::string("\0\0\0\x2C\0\0\0\0\x01\0\x01\0\0\x02\x02\x44\x01\0\x3B\0\0\0\0\0\0", 29);
+         std::string("\0\0\0\x2C\0\0\0\0\x01\0\x01\0\0\x02\x02\x44\x01\0\x3B\0\0\0\0\0\0", 25);
 }
 
 // A GIF whose one frame declares `side` x `side` and holds one pixel's data.
@@ -158,7 +151,7 @@ TEST_F(MemoryLimitsTest, SmallFilesDeclaringHugePicturesCostLittle) {
     const test::CliRun run = Cli(args);
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
-    if (kPeaksTellMemory) {
+    if (test::kPeaksTellMemory) {
       EXPECT_LT(run.peakKiB, kSmall);
     }
     EXPECT_EQ(drive_.Exists("o.bmp"), c.status == 0);
@@ -186,7 +179,7 @@ TEST_F(MemoryLimitsTest, APngWithAlphaCostsNoMoreThanItsPicture) {
       Cli({"picture", "C:\\t.png", "C:\\o.bmp", "--width", "10", "--height", "10"});
   EXPECT_EQ(run.status, 0) << run.err;
   constexpr std::uint64_t kPicture = 4000 * 4000 * 3 / 1024;
-  if (kPeaksTellMemory) {
+  if (test::kPeaksTellMemory) {
     EXPECT_LT(run.peakKiB, kPicture + 40 * kMiB);
   }
 }
@@ -247,7 +240,7 @@ TEST_F(MemoryLimitsTest, PicturesMadeAtOnceStayWithinTheMemoryBudget) {
   EXPECT_EQ(many.status, 0) << many.err;
   EXPECT_TRUE(budgeted == one);
   // Eight at once would hold four times that; the program's own memory is a few megabytes.
-  if (kPeaksTellMemory) {
+  if (test::kPeaksTellMemory) {
     EXPECT_LT(many.peakKiB, 110 * kMiB);
   }
   // Below the cost of one picture, each is made alone.
@@ -255,7 +248,7 @@ TEST_F(MemoryLimitsTest, PicturesMadeAtOnceStayWithinTheMemoryBudget) {
   const test::CliRun tight = resize({"--jobs", "8", "--max-memory", "64M"}, small);
   EXPECT_EQ(tight.status, 0) << tight.err;
   EXPECT_TRUE(small == one);
-  if (kPeaksTellMemory) {
+  if (test::kPeaksTellMemory) {
     EXPECT_LT(tight.peakKiB, alone.peakKiB + 10 * kMiB);
   }
 }
