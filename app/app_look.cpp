@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QStyleFactory>
+#include <QToolTip>
 
 namespace zel::app {
 
@@ -14,6 +15,10 @@ void SetUpLook(QApplication& application) {
   QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"), pGothic);
   QFont::insertSubstitutions(QStringLiteral("MS PGothic"), pGothic);
   application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  // Tips show paths as the dialogs do, in the P-gothic face, whose path separator is ¥.
+  QFont tips(QStringLiteral("ＭＳ Ｐゴシック"));
+  tips.setPointSize(9);
+  QToolTip::setFont(tips);
   application.setWindowIcon(ProgramIcon());
 }
 

@@ -161,7 +161,14 @@ MainDialog::MainDialog(JobSettings& settings, AppState& state, ZelPictureDocumen
   items_->setColumnWidth(0, 270);
   items_->setColumnWidth(1, 30);
   items_->setColumnWidth(2, 40);
+  // A path too long for the column keeps its drive and its file name, the parts told apart.
+  items_->setTextElideMode(Qt::ElideMiddle);
   outputFormat_->addItems({QStringLiteral("JPEG"), QStringLiteral("BMP")});
+  // BMP has no settings of its own: 詳細 is for JPEG only.
+  connect(outputFormat_, &QComboBox::currentIndexChanged, this, [this](int format) {
+    Control<QPushButton>(*this, kJpegSettingsButton)
+        ->setEnabled(format == static_cast<int>(OutputFormat::kJpeg));
+  });
   sizeUnit_->addItems({QString::fromUtf8("％"), QString::fromUtf8("ドット")});
 
   // Only what the user does runs the follow rule; ShowSettings writes Y as stored.

@@ -15,7 +15,7 @@ QString FromProgramText(std::string_view cp932);
 std::string ToProgramText(const QString& text);
 
 // Refuses, as it is typed or pasted, any character that has no CP932 form, so that nothing the
-// user typed is silently changed when it is stored.
+// user typed is silently changed when it is stored; a tip under the field says why.
 class Cp932Validator : public QValidator {
  public:
   using QValidator::QValidator;

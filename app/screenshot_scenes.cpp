@@ -10,6 +10,7 @@
 #include "app/jpeg_settings_dialog.h"
 #include "app/main_dialog.h"
 #include "app/resize_method_dialog.h"
+#include "app/settings_refusal.h"
 #include "browser/directory_picker.h"
 #include "browser/open_album_dialog.h"
 #include "job/batch_job.h"
@@ -77,6 +78,17 @@ QWidget* JobReportScene(SceneContext& context) {
       {1, "S:\\tower.bmp", PictureFailure::kNotRead, LoadResult::kNoSize, {}},
       {3, "S:\\sunset.png", PictureFailure::kNotRead, LoadResult::kNotThisFormat, {}}};
   std::shared_ptr<QMessageBox> box = MakeNoticeBox(nullptr, JobReport(summary, context.settings));
+  context.keep.push_back(box);
+  box->show();
+  return box.get();
+}
+
+// The refusal of a job whose output folder lies on a drive letter that stands for no folder.
+QWidget* RefusalScene(SceneContext& context) {
+  context.settings.outputDirectory = "Q:\\web\\";
+  const std::optional<Notice> refusal = SettingsRefusal(context.settings);
+  if (!refusal) return nullptr;
+  std::shared_ptr<QMessageBox> box = MakeNoticeBox(nullptr, *refusal);
   context.keep.push_back(box);
   box->show();
   return box.get();
@@ -151,6 +163,7 @@ constexpr Scene kScenes[] = {
     {kOpenAlbumDialogId, OpenAlbumScene},
     {kDirectoryPickerDialogId, DirectoryPickerScene},
     {0, JobReportScene, "job-report"},
+    {0, RefusalScene, "refusal"},
     {0, DriveQuestionScene, "drive-question"},
     {0, DriveTableScene, "drive-table"},
 };

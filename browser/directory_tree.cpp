@@ -1,6 +1,8 @@
 #include "browser/directory_tree.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QSignalBlocker>
 #include <QStyle>
 
 #include "browser/directory_scan.h"
@@ -34,6 +36,10 @@ DirectoryTree::DirectoryTree(QTreeWidget& control)
   control_.setSelectionMode(QAbstractItemView::SingleSelection);
   control_.setDragEnabled(false);
   control_.setExpandsOnDoubleClick(true);
+  // A long folder name is shown whole and the tree scrolls sideways to it, instead of cutting it.
+  control_.header()->setStretchLastSection(false);
+  control_.header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  control_.setTextElideMode(Qt::ElideNone);
   // A name opens for editing by F2 or the browser's context menu, never by a click: a second
   // click on the selected folder is too easily made to rename a folder on disk.
   control_.setEditTriggers(QAbstractItemView::EditKeyPressed);
@@ -64,6 +70,31 @@ QTreeWidgetItem* DirectoryTree::InsertSorted(QTreeWidgetItem* parent, std::strin
     control_.insertTopLevelItem(position, item);
   }
   return item;
+}
+
+void DirectoryTree::Rename(QTreeWidgetItem* item, std::string_view label) {
+  SetLabel(item, label);
+  QTreeWidgetItem* parent = item->parent();
+  if (!parent) return;
+  // Moving the item is not a change of folder: no selection signal may reach the browser.
+  const QSignalBlocker quiet(control_);
+  const bool expanded = item->isExpanded();
+  const bool selected = item->isSelected();
+  parent->takeChild(parent->indexOfChild(item));
+  int position = parent->childCount();
+  for (int i = 0; i < parent->childCount(); ++i) {
+    if (SortsBefore(label, Label(parent->child(i)))) {
+      position = i;
+      break;
+    }
+  }
+  parent->insertChild(position, item);
+  item->setExpanded(expanded);
+  if (selected) {
+    control_.setCurrentItem(item);
+    item->setSelected(true);
+  }
+  control_.scrollToItem(item);
 }
 
 QTreeWidgetItem* DirectoryTree::FindChild(const QTreeWidgetItem* parent, std::string_view name) {

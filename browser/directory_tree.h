@@ -29,6 +29,9 @@ class DirectoryTree {
 
   static std::string Label(const QTreeWidgetItem* item);
   static void SetLabel(QTreeWidgetItem* item, std::string_view label);
+  // A new label for a renamed folder, which moves to its sorted place among its siblings,
+  // keeping its children, its selection and whether it is open.
+  void Rename(QTreeWidgetItem* item, std::string_view label);
   static bool ChildrenListed(const QTreeWidgetItem* item);
   static void SetChildrenListed(QTreeWidgetItem* item);
   // The open-folder image for an expanded item, the closed one otherwise.

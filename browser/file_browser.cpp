@@ -394,7 +394,7 @@ class BrowserDialog : public QDialog {
     const std::string name = app::ToProgramText(text);
     if (!IsSingleName(name)) return;
     const std::string renamed = old.substr(0, platform::FindLastSeparator(old) + 1) + name;
-    if (platform::RenameEntry(old, renamed)) DirectoryTree::SetLabel(item, name);
+    if (platform::RenameEntry(old, renamed)) config_.tree->Rename(item, name);
   }
 
   FileBrowserConfig& config_;

@@ -694,6 +694,11 @@ class MainDialogTest : public QObject {
   void jpegDetailsOpenNothingWhileBmpIsChosen() {
     QComboBox& format = Get<QComboBox>(1016);
     format.setCurrentIndex(1);
+    // The button does not even look clickable, and is again once JPEG is chosen.
+    QVERIFY(!Get<QPushButton>(1017).isEnabled());
+    format.setCurrentIndex(0);
+    QVERIFY(Get<QPushButton>(1017).isEnabled());
+    format.setCurrentIndex(1);
     // Should a dialog appear after all, it is closed so that the test ends.
     QWidget* opened = nullptr;
     QTimer::singleShot(0, [&] {

@@ -3,6 +3,7 @@
 
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QToolTip>
 #include <QtTest>
 
 using namespace zel::app;
@@ -39,6 +40,8 @@ class ProgramTextTest : public QObject {
     Commit(field, QStringLiteral("😀"));
     Commit(field, QStringLiteral("한"));
     QCOMPARE(field.text(), QStringLiteral("Trip 夏の旅"));
+    // The refused character does not just vanish: a tip says why.
+    QVERIFY(QToolTip::text().contains(QStringLiteral("「한」")));
     QCOMPARE(ToProgramText(field.text()), ToProgramText(QStringLiteral("Trip 夏の旅")));
   }
 

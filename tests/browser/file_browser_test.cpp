@@ -326,6 +326,10 @@ class FileBrowserTest : public QObject {
           FinishLabelEdit(tree, QString::fromUtf8("写真"));
           QCOMPARE(config.tree->SelectedItem()->text(0), QString::fromUtf8("写真"));
           QVERIFY(drive.Exists("\x8e\xca\x90\x5e\\in-a.txt"));
+          // It moved from first to its sorted place, after c and out, still selected and open.
+          QTreeWidgetItem* renamed = config.tree->SelectedItem();
+          QCOMPARE(renamed->parent()->indexOfChild(renamed), 2);
+          QVERIFY(renamed->isExpanded());
           QCOMPARE(PathShown(dialog), QString::fromUtf8("C:\\写真\\"));
           // The drive's root keeps its name.
           Click(dialog, 1052);
