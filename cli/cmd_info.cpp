@@ -13,6 +13,7 @@
 #include "cli/album_argument.h"
 #include "cli/commands.h"
 #include "cli/text_output.h"
+#include "platform/host.h"
 
 namespace zel::cli {
 namespace {
@@ -91,9 +92,16 @@ void PrintJson(const ZelPictureDocument& document) {
   const std::uint32_t count = document.Count();
   // A reader that has gone (a closed pipe) needs no more.
   for (std::uint32_t i = 0; i < count && std::cout.good(); ++i) {
-    nlohmann::ordered_json item = {{"no", i + 1},
-                                   {"path", AsUtf8(document.GetItemPath(i).value_or(""))}};
-    if (const auto found = FoundElsewhere(document, i)) item["found"] = AsUtf8(*found);
+    const std::optional<std::string_view> path = document.GetItemPath(i);
+    nlohmann::ordered_json item = {{"no", i + 1}, {"path", AsUtf8(path.value_or(""))}};
+    const std::optional<std::string> found = FoundElsewhere(document, i);
+    if (found) item["found"] = AsUtf8(*found);
+    // Where the picture lies on this machine: where it was found, else where its path leads.
+    const std::optional<std::string> hostPath = found  ? platform::HostPathOf(*found)
+                                                : path ? platform::HostPathOf(*path)
+                                                       : std::optional<std::string>();
+    item["hostPath"] =
+        hostPath ? nlohmann::ordered_json(*hostPath) : nlohmann::ordered_json(nullptr);
     item["caption"] = AsUtf8(document.GetItemCaption(i).value_or(""));
     item["transform"] = document.GetTransformCode(i);
     std::cout << (i == 0 ? "\n    " : ",\n    ") << Json(item, 4);

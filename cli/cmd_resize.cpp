@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "album/zel_document.h"
@@ -25,6 +26,7 @@
 #include "imagein/plugin_host.h"
 #include "job/batch_job.h"
 #include "job/job_texts.h"
+#include "job/name_pattern.h"
 #include "job/output_path.h"
 #include "platform/host.h"
 #include "platform/path_routines.h"
@@ -36,6 +38,7 @@ struct ResizeArguments {
   std::vector<std::string> inputs;  // an album, or pictures and folders of pictures
   std::optional<std::string> outputDirectory;
   std::optional<std::string> baseName;
+  std::optional<std::string> namePattern;
   std::optional<std::uint32_t> startNumber;
   std::optional<std::string> albumName;
   std::optional<std::string> title;
@@ -56,6 +59,41 @@ std::uint32_t DefaultJobs() { return std::clamp(platform::UsableProcessors(), 1u
 std::string LimitPath(std::string text) {
   platform::CutTo(text, platform::kMaxPath - 1);
   return text;
+}
+
+// Every item's output file name from the pattern (checked while the options were read).
+std::vector<std::string> NamesFromPattern(const ZelDocument& album, const JobSettings& settings,
+                                          const std::string& pattern) {
+  const auto parsed = NamePattern::Parse(FromArgument(pattern));
+  const auto* names = std::get_if<NamePattern>(&parsed);
+  if (!names) return {};
+  std::vector<std::string> result;
+  result.reserve(album.Count());
+  for (std::uint32_t i = 0; i < album.Count(); ++i) {
+    result.push_back(names->NameFor(album.GetItemPath(i).value_or(""), settings.startNumber + i,
+                                    album.GetItemCaption(i).value_or("")));
+  }
+  return result;
+}
+
+// Two pictures never share an output file, and none is without a name: refused, naming them,
+// before anything is written.
+bool RefuseNameClashes(const ZelDocument& album, const JobSettings& settings) {
+  const std::vector<NameClash> clashes = OutputNameClashes(settings);
+  if (clashes.empty()) return false;
+  std::string text =
+      Tr("--name gives pictures the same output file name, or none; nothing was "
+         "written:");
+  for (const NameClash& clash : clashes) {
+    text += "\n  " + (clash.name.empty() ? Tr("(no name)") : ForDisplay(clash.name)) + ":";
+    for (const std::uint32_t item : clash.items) {
+      text += (item == clash.items.front() ? " " : ", ") +
+              Fill(Tr("picture %1$s (%2$s)"),
+                   {std::to_string(item + 1), ForDisplay(album.GetItemPath(item).value_or(""))});
+    }
+  }
+  PrintError(text);
+  return true;
 }
 
 // The settings as opening the album in the GUI leaves them, then the options given.
@@ -85,6 +123,8 @@ std::optional<JobSettings> SettingsFor(const ZelDocument& album, std::string_vie
   }
   if (args.baseName) settings.baseFileName = LimitPath(FromArgument(*args.baseName));
   if (args.startNumber) settings.startNumber = *args.startNumber;
+  if (args.namePattern)
+    settings.outputFileNames = NamesFromPattern(album, settings, *args.namePattern);
   if (args.albumName) settings.outputAlbumFileName = LimitPath(FromArgument(*args.albumName));
   if (args.title) settings.outputAlbumTitle = FromArgument(*args.title);
   return settings;
@@ -217,8 +257,9 @@ RunCommand AddResizeCommand(CLI::App& app) {
   CLI::App* sub = app.add_subcommand(
       "resize", "Resize every picture of an album into numbered files and a new album");
   sub->footer(
-      "\nPictures are written as NAME + five-digit number + .jpg or .bmp into the\n"
-      "output folder, and listed in a new album there.\n\n" +
+      "\nPictures are written as NAME + five-digit number + the format's extension\n"
+      "(or as --name makes them) into the output folder, and listed in a new album\n"
+      "there.\n\n" +
       TransformCodesHelp() + "\n" + DrivesHelp() + "\n" + ExitStatusHelp());
   auto args = std::make_shared<ResizeArguments>();
   sub->add_option("ALBUM", args->inputs,
@@ -233,9 +274,21 @@ RunCommand AddResizeCommand(CLI::App& app) {
   sub->add_option("--out", args->outputDirectory,
                   "Output folder, made with its parents if missing (default: the album's folder)")
       ->option_text("DIR");
-  sub->add_option("--base", args->baseName, "First part of every output file name (default OutGrp)")
-      ->option_text("NAME")
-      ->check(PlainFileName());
+  CLI::Option* base =
+      sub->add_option("--base", args->baseName,
+                      "First part of every output file name, followed by the five-digit number: "
+                      "--base X names as --name 'X{n:5}' does (default OutGrp)")
+          ->option_text("NAME")
+          ->check(PlainFileName());
+  sub->add_option("--name", args->namePattern,
+                  "Output file names from a pattern of text and fields: {name} the picture's "
+                  "file name without its extension, {n} its number (--start plus its place in "
+                  "the album; {n:5} with five digits), {caption} its caption with characters a "
+                  "file name cannot hold made '_'; the extension follows the format. "
+                  "Pictures that would share a name are refused (default: --base numbering)")
+      ->option_text("PATTERN")
+      ->check(OutputNamePattern())
+      ->excludes(base);
   sub->add_option("--start", args->startNumber,
                   "Number of the first output file; 0 to " + std::to_string(kLastOutputNumber) +
                       ", and the last one may not pass " + std::to_string(kLastOutputNumber) +
@@ -300,6 +353,7 @@ RunCommand AddResizeCommand(CLI::App& app) {
     // it once more would lay them on their side again.
     if (input->OrientationTaken()) settings->autoOrient = false;
     if (const auto refused = RefuseOtherCases(*args, *settings)) return *refused;
+    if (RefuseNameClashes(album, *settings)) return kExitFailure;
     // A job that would be refused for its numbers makes no output folder either.
     if (!OutputNumbersFit(*settings, album.Count())) {
       JobSummary refused;

@@ -58,6 +58,12 @@ std::string JobText(std::string_view jobText) {
 
 std::string StatusLine(const JobStatus& status) {
   if (status.picture == 0) return JobText(status.step);
+  // The last line is about the job, not its last picture.
+  if (!status.source.empty() && status.step != job_text::kStepFinished) {
+    return Fill(Tr("(%1$s/%2$s)  %3$s  %4$s"),
+                {std::to_string(status.picture), std::to_string(status.count),
+                 ForDisplay(status.source), JobText(status.step)});
+  }
   return Fill(Tr("(%1$s/%2$s)  %3$s"),
               {std::to_string(status.picture), std::to_string(status.count), JobText(status.step)});
 }

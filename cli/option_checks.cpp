@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <variant>
 
 #include "cli/i18n.h"
+#include "cli/text_output.h"
+#include "job/name_pattern.h"
 #include "platform/program_path.h"
 
 namespace zel::cli {
@@ -41,8 +44,8 @@ CLI::Validator ByteSize(std::uint64_t min) {
         if (digits != std::string::npos) {
           if (digits + 1 != value.size()) return refusal;
           const std::string units = "KMGT";
-          const std::size_t unit = units.find(static_cast<char>(std::toupper(
-              static_cast<unsigned char>(value[digits]))));
+          const std::size_t unit = units.find(
+              static_cast<char>(std::toupper(static_cast<unsigned char>(value[digits]))));
           if (unit == std::string::npos) return refusal;
           shift = 10 * static_cast<int>(unit + 1);
         }
@@ -89,6 +92,47 @@ CLI::Validator PlainFileName() {
         if (value.find_first_of("\\/") != std::string::npos) {
           return Fill(Tr("expected a file name without a folder, not '%1$s'"), {value});
         }
+        return {};
+      },
+      "");
+}
+
+namespace {
+
+std::string WhyPatternFails(const PatternError& error) {
+  const std::string detail = ForDisplay(error.detail);
+  switch (error.problem) {
+    case PatternProblem::kEmpty:
+      return Tr("expected a pattern, not an empty text");
+    case PatternProblem::kUnknownField:
+      return Fill(Tr("%1$s is not a field; the fields are {name}, {n}, {n:WIDTH} and {caption}"),
+                  {detail});
+    case PatternProblem::kUnclosedBrace:
+      return Tr("a '{' is not closed by its '}'");
+    case PatternProblem::kStrayCloseBrace:
+      return Tr("a '}' has no '{' before it");
+    case PatternProblem::kBadWidth:
+      return Fill(Tr("%1$s: the width is a number from 1 to %2$s"),
+                  {detail, std::to_string(NamePattern::kMostDigits)});
+    case PatternProblem::kSeparator:
+      return Tr("a file name without a folder is expected: no '\\' or '/'");
+    case PatternProblem::kDotDot:
+      return Tr("'..' may not be part of a file name here");
+    case PatternProblem::kForbiddenCharacter:
+      return Fill(Tr("'%1$s' cannot be part of a file name"), {detail});
+    case PatternProblem::kOnlyCaption:
+      return Tr("a picture without a caption would have no name: add {name}, {n} or other text");
+  }
+  return {};
+}
+
+}  // namespace
+
+CLI::Validator OutputNamePattern() {
+  return CLI::Validator(
+      [](std::string& value) -> std::string {
+        const auto parsed = NamePattern::Parse(FromArgument(value));
+        if (const auto* error = std::get_if<PatternError>(&parsed)) return WhyPatternFails(*error);
         return {};
       },
       "");

@@ -23,6 +23,9 @@ CLI::Validator OneOfWords(std::vector<std::pair<std::string, int>> words);
 // A file name without a folder: not empty, neither "." nor "..", without '\' or '/'.
 CLI::Validator PlainFileName();
 
+// A pattern of output file names (job/name_pattern.h) that can name every picture.
+CLI::Validator OutputNamePattern();
+
 // A name that ends in .zel, in any letter case: the only name the program lists as an album.
 CLI::Validator AlbumFileName();
 

@@ -32,7 +32,7 @@ bool MayOverwrite(const JobSettings& settings, std::uint32_t count, std::string_
   ExistingOutputs outputs{{0, count, {}}, {}};
   std::string firstExisting;
   for (std::uint32_t i = 0; i < count; ++i) {
-    std::string path = MakeOutputPath(settings, i);
+    std::string path = OutputPathOf(settings, i, i);
     if (!platform::PathExists(path)) continue;
     if (outputs.pictures.existing++ == 0) firstExisting = std::move(path);
   }
@@ -154,11 +154,11 @@ int RunBatchJob(const JobSettings& settings, const ZelPictureDocument& album, Jo
   const auto itemPath = [&](std::uint32_t i) { return LocateItemPicture(album, i); };
   const auto makeOneAtATime = [&] {
     for (std::uint32_t i = 0; i < count; ++i) {
-      progress.SetStepPrefix(i + 1, count);
       const std::string path = itemPath(i);
+      progress.SetStepPrefix(i + 1, count, path);
       const PictureOutcome outcome = ProducePicture(
           progress, settings, path, album.GetTransformCode(i), album.GetItemCaption(i).value_or(""),
-          [&] { return MakeOutputPath(settings, report.saved); });
+          [&] { return OutputPathOf(settings, i, report.saved); });
       RecordPicture(album, i, path, outcome, *newAlbum, report);
       if (progress.StopRequested()) return true;
     }
@@ -167,7 +167,7 @@ int RunBatchJob(const JobSettings& settings, const ZelPictureDocument& album, Jo
   // Pictures made ahead of their turn are numbered here, in item order, exactly as one at a time.
   const auto numberMadePicture = [&](std::uint32_t i, MadePicture& made) {
     PictureOutcome& outcome = made.outcome;
-    const std::string target = MakeOutputPath(settings, report.saved);
+    const std::string target = OutputPathOf(settings, i, report.saved);
     const auto placed =
         outcome.written ? made.file.PutInPlace(target) : platform::StagedFile::Placed::kDone;
     if (placed != platform::StagedFile::Placed::kDone) {

@@ -2,12 +2,15 @@
 
 #include "job/job_texts.h"
 #include "platform/host.h"
+#include "platform/program_path.h"
 
 namespace zel {
 
-void JobProgress::SetStepPrefix(std::uint32_t picture, std::uint32_t count) {
+void JobProgress::SetStepPrefix(std::uint32_t picture, std::uint32_t count,
+                                std::string_view source) {
   picture_ = picture;
   count_ = count;
+  source_ = platform::FileNamePart(source);
   stepPrefix_ = std::string(job_text::kCounterOpen) + std::to_string(picture) + "/" +
                 std::to_string(count) + std::string(job_text::kCounterClose) + "  ";
   platform::CutTo(stepPrefix_, kStepPrefixBytes);
@@ -18,7 +21,7 @@ int JobProgress::ShowStep(std::string_view stepText) {
   statusLine_.append(stepText);
   // A cut inside a two-byte character would leave a stray lead byte at the end of the line.
   platform::CutTo(statusLine_, kStatusLineBytes);
-  ui_.ShowStatus({statusLine_, picture_, count_, stepText});
+  ui_.ShowStatus({statusLine_, picture_, count_, stepText, source_});
   return Poll();
 }
 

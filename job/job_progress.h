@@ -25,8 +25,9 @@ class JobProgress {
   JobProgress(JobUi& ui, const std::atomic<bool>& stopRequest)
       : ui_(ui), stopRequest_(stopRequest) {}
 
-  // "（i/n）  " for the picture about to be handled (i counted from 1).
-  void SetStepPrefix(std::uint32_t picture, std::uint32_t count);
+  // "（i/n）  " for the picture about to be handled (i counted from 1), whose file is `source`
+  // (a path, CP932), which the status names to front ends that show it.
+  void SetStepPrefix(std::uint32_t picture, std::uint32_t count, std::string_view source = {});
   const std::string& StepPrefix() const { return stepPrefix_; }
   const std::string& StatusLine() const { return statusLine_; }
 
@@ -48,6 +49,7 @@ class JobProgress {
   std::string stepPrefix_;
   std::uint32_t picture_ = 0;  // of the prefix; 0 before the first picture
   std::uint32_t count_ = 0;
+  std::string source_;  // the picture's file name
   std::string statusLine_;
   const std::atomic<bool>& stopRequest_;
   bool quitPending_ = false;

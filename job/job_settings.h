@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "imagein/load_result.h"
 #include "imageout/picture_writer.h"
@@ -28,8 +29,11 @@ struct JobSettings {
   // Folder of the output files and the new Zel file; ends with '\' once the dialog's values
   // have been collected.
   std::string outputDirectory;
-  std::string baseFileName = "OutGrp";             // first part of every output file name
-  std::uint32_t startNumber = 0;                   // number of the first output file
+  std::string baseFileName = "OutGrp";  // first part of every output file name
+  std::uint32_t startNumber = 0;        // number of the first output file
+  // The output file name of every item, without folder and extension, when they are not numbered
+  // (the command line's --name); empty for numbered names.
+  std::vector<std::string> outputFileNames;
   std::string outputAlbumFileName = "Resize.zel";  // file name (no folder) of the new Zel file
   std::string outputAlbumTitle;                    // title of the new Zel file, any length
   // A picture with more pixels is refused from its header, before memory is taken for it.

@@ -30,6 +30,7 @@ struct JobStatus {
   std::uint32_t picture = 0;  // the counter: the picture, from 1; 0 when the line has no counter
   std::uint32_t count = 0;    // the pictures of the album
   std::string_view step;      // the step's text alone (job_texts.h)
+  std::string_view source;    // the picture's file name, CP932; empty when there is no counter
 };
 
 // Album errors of the job's save reach the user through ShowError (AlbumNotifier).

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "album/picture_lookup.h"
+#include "job/name_pattern.h"
 #include "platform/entry_kind.h"
 #include "platform/host.h"
 
@@ -24,8 +25,42 @@ std::string MakeOutputPath(const JobSettings& settings, std::uint32_t savedCount
   return path;
 }
 
+std::string OutputPathOf(const JobSettings& settings, std::uint32_t item, std::uint32_t savedCount,
+                         std::size_t bufferSize) {
+  if (settings.outputFileNames.empty()) return MakeOutputPath(settings, savedCount, bufferSize);
+  std::string path = settings.outputDirectory;
+  if (item < settings.outputFileNames.size()) path += settings.outputFileNames[item];
+  path += '.';
+  path += ExtensionOf(settings.outputFormat);
+  platform::CutTo(path, bufferSize == 0 ? 0 : bufferSize - 1);
+  return path;
+}
+
+std::vector<NameClash> OutputNameClashes(const JobSettings& settings) {
+  std::vector<NameClash> clashes;
+  std::map<std::string, std::size_t> groups;  // case-blind name to its place in `clashes`
+  const auto count = static_cast<std::uint32_t>(settings.outputFileNames.size());
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::string& name = settings.outputFileNames[i];
+    if (name.empty()) {
+      clashes.push_back({{i}, {}});
+      continue;
+    }
+    // The full path, as it will be cut: two long names may end alike only after the cut.
+    const std::string path = OutputPathOf(settings, i, i);
+    const auto [group, added] = groups.emplace(CaseBlindKey(path), clashes.size());
+    if (added) {
+      clashes.push_back({{i}, std::string(platform::FileNamePart(path))});
+    } else {
+      clashes[group->second].items.push_back(i);
+    }
+  }
+  std::erase_if(clashes, [](const NameClash& c) { return c.items.size() == 1 && !c.name.empty(); });
+  return clashes;
+}
+
 bool OutputNumbersFit(const JobSettings& settings, std::uint32_t count) {
-  if (count == 0) return true;
+  if (count == 0 || !settings.outputFileNames.empty()) return true;
   return std::uint64_t{settings.startNumber} + count - 1 <= kLastOutputNumber;
 }
 
@@ -35,7 +70,7 @@ std::vector<std::string> OutputsThatAreItems(const JobSettings& settings,
   // Only an output name that exists can be a picture's file; most jobs have none.
   std::map<platform::FileIdentity, std::uint32_t> existing;
   for (std::uint32_t i = 0; i < count; ++i) {
-    if (const auto identity = platform::IdentityOf(MakeOutputPath(settings, i))) {
+    if (const auto identity = platform::IdentityOf(OutputPathOf(settings, i, i))) {
       existing.emplace(*identity, i);
     }
   }
@@ -48,7 +83,7 @@ std::vector<std::string> OutputsThatAreItems(const JobSettings& settings,
     }
   }
   std::vector<std::string> names;
-  for (const std::uint32_t i : clashes) names.push_back(MakeOutputPath(settings, i));
+  for (const std::uint32_t i : clashes) names.push_back(OutputPathOf(settings, i, i));
   return names;
 }
 
@@ -72,7 +107,7 @@ std::vector<HeldOutput> OutputsHeldByOthers(const JobSettings& settings, std::ui
       held.push_back({std::move(path), kind});
     }
   };
-  for (std::uint32_t i = 0; i < count; ++i) check(MakeOutputPath(settings, i));
+  for (std::uint32_t i = 0; i < count; ++i) check(OutputPathOf(settings, i, i));
   check(std::string(albumPath));
   return held;
 }

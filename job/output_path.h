@@ -24,8 +24,23 @@ inline constexpr std::uint32_t kLastOutputNumber = 99999;
 std::string MakeOutputPath(const JobSettings& settings, std::uint32_t savedCount,
                            std::size_t bufferSize = platform::kMaxPath);
 
+// The path of item `item`'s output picture, which `savedCount` pictures precede: its own name from
+// settings.outputFileNames when the job has them, else the numbered MakeOutputPath. Every check of
+// what a job may write goes through here, so that named and numbered outputs meet the same ones.
+std::string OutputPathOf(const JobSettings& settings, std::uint32_t item, std::uint32_t savedCount,
+                         std::size_t bufferSize = platform::kMaxPath);
+
+// The items whose output names are one file name to a case-blind file system, each group in item
+// order; an item without a name of its own (an empty name) forms a group alone.
+struct NameClash {
+  std::vector<std::uint32_t> items;
+  std::string name;  // the file name (CP932), as the first item has it
+};
+std::vector<NameClash> OutputNameClashes(const JobSettings& settings);
+
 // True when a job of `count` pictures numbers them all without passing kLastOutputNumber: a number
 // that wrapped would write over the job's own first pictures.
+// Named outputs are always true.
 [[nodiscard]] bool OutputNumbersFit(const JobSettings& settings, std::uint32_t count);
 
 // The output names of a job on `album` that are files of the album's pictures (one file, however

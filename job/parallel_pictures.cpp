@@ -118,7 +118,7 @@ class Workshop {
   // Hands every picture over in item order; true when the stop request ended the run.
   bool HandOver(JobProgress& progress, const PictureHandover& handOver) {
     for (std::uint32_t i = 0; i < count_; ++i) {
-      progress.SetStepPrefix(i + 1, count_);
+      progress.SetStepPrefix(i + 1, count_, album_.GetItemPath(i).value_or(""));
       Slot& slot = board_.ring[i % board_.ring.size()];
       if (!AwaitInTurn(progress, slot)) return true;
       // Done, the slot is the calling thread's until the head moves on.

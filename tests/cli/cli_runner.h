@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -64,6 +66,24 @@ inline CliRun RunCli(const std::string& scratch, const std::vector<std::string>&
 }
 
 // zelresize-cli with --drive mapping the test's drive, then `args`.
+// Every entry under `root`: a file's bytes, a link's target, or a mark for a folder; equal before
+// and after a run that wrote nothing.
+inline std::map<std::string, std::string> Snapshot(const std::string& root) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> entries;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+    const std::string name = fs::relative(entry.path(), root).string();
+    if (entry.is_symlink()) {
+      entries[name] = "-> " + fs::read_symlink(entry.path()).string();
+    } else if (entry.is_directory()) {
+      entries[name] = "folder";
+    } else {
+      entries[name] = Slurp(entry.path().string());
+    }
+  }
+  return entries;
+}
+
 inline CliRun RunCliOn(const testkit::TempDrive& drive, std::vector<std::string> args,
                        const std::vector<std::string>& environment = {}) {
   args.insert(args.begin(), {"--drive", std::string(1, drive.Letter()) + "=" + drive.Root()});

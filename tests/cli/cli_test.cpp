@@ -152,7 +152,11 @@ TEST_F(CliTest, InfoPrintsTheAlbum) {
 
   const CliRun json = Cli({"info", "--json", "C:\\A\\album.zel"});
   EXPECT_EQ(json.status, 0);
-  const nlohmann::json parsed = nlohmann::json::parse(json.out);
+  nlohmann::json parsed = nlohmann::json::parse(json.out);
+  // Where a picture lies on this machine; nowhere for a drive that is not mapped.
+  EXPECT_EQ(parsed["items"][0]["hostPath"], drive_.Root() + "/A/p.jpg");
+  EXPECT_TRUE(parsed["items"][1]["hostPath"].is_null());
+  for (auto& item : parsed["items"]) item.erase("hostPath");
   EXPECT_EQ(parsed, nlohmann::json::parse(R"({
     "file": "C:\\A\\album.zel", "title": "旅 Trip", "cover": 1, "cover_no": 2,
     "items": [{"no": 1, "path": "C:\\A\\p.jpg", "caption": "", "transform": 0},

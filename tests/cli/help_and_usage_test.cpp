@@ -98,11 +98,17 @@ TEST_F(HelpAndUsageTest, HelpSaysTheValuesDefaultsAndRangesInWords) {
       EXPECT_NE(run.out.find(text), std::string::npos) << name << " lacks " << text << "\n"
                                                        << run.out;
     }
-    // The parser's own notation means nothing to a reader.
+    // The parser's own notation means nothing to a reader; the fields of --name are the
+    // program's own.
+    std::string shown = run.out;
+    for (const std::string field : {"{name}", "{n}", "{n:5}", "{caption}"}) {
+      for (std::size_t at; (at = shown.find(field)) != std::string::npos;)
+        shown.erase(at, field.size());
+    }
     for (const char* internal : {"INT", "UINT", "ENUM", "->", "{", "REQUIRED", "Excludes",
                                  "Option Group", "Positionals", "SUBCOMMAND"}) {
-      EXPECT_EQ(run.out.find(internal), std::string::npos) << name << " shows " << internal << "\n"
-                                                           << run.out;
+      EXPECT_EQ(shown.find(internal), std::string::npos) << name << " shows " << internal << "\n"
+                                                         << run.out;
     }
     // The default is said once.
     if (name == "resize") {

@@ -57,14 +57,15 @@ struct Language {
   std::vector<const char*> notSeen;
 };
 const Language kEnglish = {
-    {"(1/2)  Reading file\n", "(2/2)  Reading file\n", "(2/2)  Finished.\n"},
+    {"(1/2)  p.bmp  Reading file\n", "(2/2)  写真.bmp  Reading file\n", "(2/2)  Finished.\n"},
     "1 of 2 output files exists: C:\\旅行\\OutGrp00001.bmp. Overwrite it? yes\n",
     {"処理", "ファイル", "（", "はい"}};
-const Language kJapanese = {{"（1/2）  ファイル読み込み中\n", "（2/2）  ファイル読み込み中\n",
-                             "（2/2）  処理が終了しました。\n"},
-                            "出力ファイルと同名のファイルが存在します。上書きしてよいですか？"
-                            "（2 個中 1 個。例: C:\\旅行\\OutGrp00001.bmp） はい\n",
-                            {"Reading file", "Finished", "Overwrite", "yes"}};
+const Language kJapanese = {
+    {"（1/2）  p.bmp  ファイル読み込み中\n", "（2/2）  写真.bmp  ファイル読み込み中\n",
+     "（2/2）  処理が終了しました。\n"},
+    "出力ファイルと同名のファイルが存在します。上書きしてよいですか？"
+    "（2 個中 1 個。例: C:\\旅行\\OutGrp00001.bmp） はい\n",
+    {"Reading file", "Finished", "Overwrite", "yes"}};
 
 // The locale need not be installed: a Japanese one still chooses Japanese. An explicit C locale
 // is English whatever LANGUAGE says; otherwise LANGUAGE comes first, as with every GNU program.

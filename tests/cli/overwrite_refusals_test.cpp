@@ -42,21 +42,8 @@ class OverwriteRefusalsTest : public ::testing::Test {
     return test::RunCliOn(drive_, std::move(args));
   }
 
-  // Every entry of the drive: a file's bytes, a link's target, or a mark for a folder.
-  std::map<std::string, std::string> Snapshot() const {
-    std::map<std::string, std::string> entries;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(drive_.Root())) {
-      const std::string name = fs::relative(entry.path(), drive_.Root()).string();
-      if (entry.is_symlink()) {
-        entries[name] = "-> " + fs::read_symlink(entry.path()).string();
-      } else if (entry.is_directory()) {
-        entries[name] = "folder";
-      } else {
-        entries[name] = test::Slurp(entry.path().string());
-      }
-    }
-    return entries;
-  }
+  // Every entry of the drive.
+  std::map<std::string, std::string> Snapshot() const { return test::Snapshot(drive_.Root()); }
 
   // Runs each case and expects it refused with its status, a message holding its words, and the
   // drive unchanged.

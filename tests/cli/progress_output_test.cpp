@@ -80,9 +80,9 @@ TEST_F(ProgressOutputTest, WithoutATerminalEachPictureHasOneLine) {
   EXPECT_EQ(run.status, 0) << run.err;
   const std::vector<std::string> lines = LinesOf(run.out);
   ASSERT_EQ(lines.size(), 6u) << run.out;
-  EXPECT_EQ(lines[0], "(1/3)  Reading file");
-  EXPECT_EQ(lines[1], "(2/3)  Reading file");
-  EXPECT_EQ(lines[2], "(3/3)  Reading file");
+  EXPECT_EQ(lines[0], "(1/3)  海.bmp  Reading file");
+  EXPECT_EQ(lines[1], "(2/3)  山.bmp  Reading file");
+  EXPECT_EQ(lines[2], "(3/3)  川.bmp  Reading file");
   EXPECT_EQ(lines[3], "(3/3)  Finished.");
   EXPECT_EQ(lines[4].rfind("Wrote 3 of 3 pictures to C:\\旅行\\", 0), 0u) << lines[4];
   EXPECT_EQ(lines[5].rfind("Album: C:\\旅行\\RS_夏.zel", 0), 0u) << lines[5];
@@ -117,7 +117,7 @@ TEST_F(ProgressOutputTest, AReaderThatGoesAwayEndsTheProgramQuietly) {
   // A job whose progress nobody reads stops as if asked to, and keeps what it wrote.
   const PipedRun job =
       ThroughHead("resize " + test::Quoted("C:\\旅行\\夏.zel") + " --format bmp --yes");
-  EXPECT_EQ(job.head, "(1/3)  Reading file\n");
+  EXPECT_EQ(job.head, "(1/3)  海.bmp  Reading file\n");
   EXPECT_TRUE(job.status == 0 || job.status == 1) << job.status;
   EXPECT_EQ(job.err, "");
   auto written = std::make_unique<ZelPictureDocument>();

@@ -61,7 +61,7 @@ TEST_F(MovedAlbumCommandsTest, InfoShowsWhereEachPictureWasFound) {
   const test::CliRun json = Cli({"info", "D:\\copy\\x.zel", "--json"});
   ASSERT_EQ(json.status, 0) << json.err;
   EXPECT_NE(json.out.find("\"path\": \"C:\\\\a\\\\p1.jpg\",\n      \"found\": "
-                          "\"D:\\\\copy\\\\p1.jpg\""),
+                          "\"D:\\\\copy\\\\p1.jpg\",\n      \"hostPath\": "),
             std::string::npos)
       << json.out;
 }
