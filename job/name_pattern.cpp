@@ -25,6 +25,9 @@ std::variant<NamePattern, PatternError> NamePattern::Parse(std::string_view patt
     // A two-byte character never has '.' for its second byte, so a byte search finds only dots.
     return PatternError{PatternProblem::kDotDot, {}};
   }
+  if (platform::FindSeparator(platform::WithBackslashes(pattern)) != std::string_view::npos) {
+    return PatternError{PatternProblem::kSeparator, {}};
+  }
   NamePattern result;
   bool namesWithoutCaption = false;
   for (std::size_t at = 0; at < pattern.size();) {
@@ -67,7 +70,6 @@ std::variant<NamePattern, PatternError> NamePattern::Parse(std::string_view patt
     }
     if (next == at + 1) {
       const char c = pattern[at];
-      if (c == '\\' || c == '/') return PatternError{PatternProblem::kSeparator, {}};
       if (IsControl(static_cast<unsigned char>(c)) ||
           kNotInFileNames.find(c) != std::string_view::npos) {
         return PatternError{PatternProblem::kForbiddenCharacter, std::string(1, c)};
