@@ -10,8 +10,8 @@
 #include "platform/host.h"
 #include "tests/album/capture_notifier.h"
 #include "tests/album/zel_bytes.h"
-#include "tests/testkit/special_entries.h"
 #include "tests/testkit/temp_drive.h"
+#include "tests/testkit/unusual_entries.h"
 
 namespace zel {
 namespace {

@@ -11,8 +11,8 @@
 #include "tests/album/zel_bytes.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/cli/peaks_tell_memory.h"
-#include "tests/testkit/special_entries.h"
 #include "tests/testkit/temp_drive.h"
+#include "tests/testkit/unusual_entries.h"
 
 namespace zel {
 namespace {

@@ -14,8 +14,8 @@
 #include "imageproc/transform.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/imagein/jpeg_fixture.h"
-#include "tests/testkit/special_entries.h"
 #include "tests/testkit/temp_drive.h"
+#include "tests/testkit/unusual_entries.h"
 
 namespace zel {
 namespace {

@@ -13,8 +13,8 @@
 #include "imageproc/resample.h"
 #include "platform/host.h"
 #include "tests/cli/cli_runner.h"
-#include "tests/testkit/special_entries.h"
 #include "tests/testkit/temp_drive.h"
+#include "tests/testkit/unusual_entries.h"
 
 namespace zel {
 namespace {

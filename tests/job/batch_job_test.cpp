@@ -15,7 +15,7 @@
 #include "job/job_texts.h"
 #include "platform/host.h"
 #include "tests/job/batch_job_fixture.h"
-#include "tests/testkit/special_entries.h"
+#include "tests/testkit/unusual_entries.h"
 
 namespace zel {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "platform/host.h"
 #include "platform/internal.h"
-#include "tests/testkit/special_entries.h"
 #include "tests/testkit/temp_drive.h"
+#include "tests/testkit/unusual_entries.h"
 
 namespace zel::platform {
 namespace {

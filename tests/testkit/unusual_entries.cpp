@@ -1,4 +1,4 @@
-#include "tests/testkit/special_entries.h"
+#include "tests/testkit/unusual_entries.h"
 
 #include <sys/mount.h>
 #include <sys/socket.h>
