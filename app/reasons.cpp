@@ -125,10 +125,11 @@ QString DescribePictureFailure(const FailedPicture& failure) {
 }
 
 QString DescribeIgnoredMetadata(const IgnoredMetadata& ignored) {
-  if (ignored.exif && ignored.icc) {
-    return Text("EXIFデータとICCプロファイルが壊れているので、どちらも除きました");
+  if (ignored.exif && (ignored.icc || ignored.iccMisfit)) {
+    return Text("EXIFデータとICCプロファイルが使えないので、どちらも除きました");
   }
   if (ignored.exif) return Text("EXIFデータが壊れているので除きました");
+  if (ignored.iccMisfit) return Text("ICCプロファイルが画像の色に合わないので使いませんでした");
   return Text("ICCプロファイルが欠けているか壊れているので除きました");
 }
 

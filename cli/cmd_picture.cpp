@@ -84,7 +84,7 @@ int Run(const PictureOptions& options) {
     PrintError(Fill(Tr("%1$s: %2$s; written with what it holds"),
                     {options.in, DescribeLoadResult(outcome.loadResult)}));
   }
-  if (outcome.written && (outcome.ignoredMetadata.exif || outcome.ignoredMetadata.icc)) {
+  if (outcome.written && outcome.ignoredMetadata.Any()) {
     PrintError(Fill(Tr("%1$s: written, but %2$s"),
                     {options.in, DescribeIgnoredMetadata(outcome.ignoredMetadata)}));
   }

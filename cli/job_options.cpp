@@ -1,6 +1,7 @@
 #include "cli/job_options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <tuple>
@@ -42,6 +43,80 @@ void ReadSizes(JobSettings& s, bool keepAspect, bool widthGiven, bool heightGive
     return;
   }
   if (widthGiven != heightGiven) (widthGiven ? s.targetHeight : s.targetWidth) = 100;
+}
+
+// The parts --keep-metadata names, and what each keeps.
+struct MetadataParts {
+  unsigned kept = 0;
+  bool icc = false;
+};
+
+MetadataParts ReadMetadataList(const std::string& list) {
+  MetadataParts parts;
+  std::size_t begin = 0;
+  while (begin <= list.size()) {
+    const std::size_t comma = std::min(list.find(',', begin), list.size());
+    const std::string word = list.substr(begin, comma - begin);
+    begin = comma + 1;
+    if (word == "exif") {
+      parts.kept |= kKeepExif;
+    } else if (word == "gps") {
+      parts.kept |= kKeepGps;
+    } else if (word == "comment") {
+      parts.kept |= kKeepComment;
+    } else if (word == "icc") {
+      parts.icc = true;
+    } else if (word == "all") {
+      parts.kept |= kKeepExif | kKeepGps | kKeepComment | kKeepXmp;
+      parts.icc = true;
+    } else {
+      throw CLI::ValidationError(
+          Fill(Tr("--keep-metadata: \"%1$s\" is not a part; give a comma list of exif, gps, icc, "
+                  "comment, or all"),
+               {word}));
+    }
+  }
+  if ((parts.kept & kKeepGps) && !(parts.kept & kKeepExif)) {
+    throw CLI::ValidationError(
+        Tr("--keep-metadata: the GPS position is kept inside the EXIF data; give exif,gps"));
+  }
+  return parts;
+}
+
+// --keep-metadata, --strip and --colour as they combine: the profile follows --colour, and a
+// part list that leaves the profile out has the colours converted to sRGB, so that they still
+// look right without it. Choices that contradict each other are usage errors.
+void ReadMetadataChoice(JobSettings& s, const JobOptions& options, bool listGiven,
+                        bool colourGiven) {
+  const bool keepProfile = options.colour == static_cast<int>(ColourHandling::kKeep);
+  if (options.strip) {
+    if (listGiven) {
+      throw CLI::ValidationError(Tr("--strip keeps no metadata: give it or --keep-metadata"));
+    }
+    if (colourGiven && keepProfile) {
+      throw CLI::ValidationError(
+          Tr("--strip keeps no colour profile, which --colour keep writes: give --colour srgb "
+             "or leave it out"));
+    }
+    s.colour = ColourHandling::kSrgb;
+    return;
+  }
+  if (!listGiven) {
+    s.colour = static_cast<ColourHandling>(options.colour);
+    return;
+  }
+  // Without a list, --keep-metadata keeps what it always kept: the EXIF data and the profile.
+  const MetadataParts parts =
+      ReadMetadataList(options.keepList.empty() ? "exif,icc" : options.keepList);
+  if (colourGiven && parts.icc != keepProfile) {
+    throw CLI::ValidationError(
+        parts.icc ? Tr("--keep-metadata icc keeps the colour profile, which --colour srgb "
+                       "converts away: leave one of them out")
+                  : Tr("--colour keep writes the colour profile, which the --keep-metadata list "
+                       "leaves out: add icc to the list, or give --colour srgb"));
+  }
+  s.keptMetadata = parts.kept;
+  s.colour = parts.icc ? ColourHandling::kKeep : ColourHandling::kSrgb;
 }
 
 }  // namespace
@@ -87,9 +162,7 @@ std::shared_ptr<JobOptions> AddJobOptions(CLI::App& command, bool withFormat) {
   command.add_flag("--no-enlarge", s.noEnlarge,
                    "Never make a picture larger than it is: one smaller than the size asked keeps "
                    "its own (default: off)");
-  command.parse_complete_callback([options, width = sides[0], height = sides[1]] {
-    ReadSizes(options->settings, options->keepAspect, width->count() > 0, height->count() > 0);
-  });
+
   command
       .add_option("--method", s.resizeMethod,
                   "Scaling: nearest neighbour, bilinear, cubic convolution, or Lanczos-3 for a "
@@ -144,10 +217,32 @@ std::shared_ptr<JobOptions> AddJobOptions(CLI::App& command, bool withFormat) {
       "--auto-orient", s.autoOrient,
       "Turn a JPEG by its EXIF orientation first, then by its TransformCode; pictures and "
       "folders given to resize are turned so already, unless --ignore-orientation (default: off)");
+  CLI::Option* keep =
+      command
+          .add_option("--keep-metadata", options->keepList,
+                      "Copy these parts of a JPEG's metadata into a JPEG output, as a comma list: "
+                      "exif (without its thumbnail and the GPS position, sized as written), gps "
+                      "(with exif), icc (the colour profile, as --colour keep), comment, all "
+                      "(these and XMP). Without the list: exif,icc (default: the profile alone)")
+          ->option_text("[LIST]")
+          ->expected(0, 1);
   command.add_flag(
-      "--keep-metadata", s.keepMetadata,
-      "Copy a JPEG's EXIF data (without its thumbnail) and ICC profile into a JPEG output "
-      "(default: off)");
+      "--strip", options->strip,
+      "Keep no metadata, not even the colour profile: the colours are converted to sRGB");
+  CLI::Option* colour =
+      command
+          .add_option("--colour,--color", options->colour,
+                      "keep: write the picture's RGB colour profile with a JPEG output, other "
+                      "formats and profiles converted to sRGB; srgb: convert every picture with "
+                      "a profile to sRGB and write none. CMYK pictures are always converted "
+                      "through their profile (default keep)")
+          ->option_text("keep|srgb")
+          ->transform(OneOfWords({{"keep", static_cast<int>(ColourHandling::kKeep)},
+                                  {"srgb", static_cast<int>(ColourHandling::kSrgb)}}));
+  command.parse_complete_callback([options, width = sides[0], height = sides[1], keep, colour] {
+    ReadSizes(options->settings, options->keepAspect, width->count() > 0, height->count() > 0);
+    ReadMetadataChoice(options->settings, *options, keep->count() > 0, colour->count() > 0);
+  });
   return options;
 }
 

@@ -90,6 +90,17 @@ zelresize\-cli resize ~/photos \-\-recursive \-\-out ~/web \e
     \-\-method lanczos3 \-\-quality 85
 .fi
 .RE
+.PP
+Half-size copies for a web page that ignores colour profiles, converted to
+sRGB, keeping the camera's EXIF data (without the GPS position, sized as
+written) and the comments:
+.PP
+.RS 4
+.nf
+zelresize\-cli resize ~/photos \-\-out ~/web \-\-colour srgb \e
+    \-\-keep\-metadata exif,comment
+.fi
+.RE
 EOF
 } >"$include"
 

@@ -176,8 +176,9 @@ std::string DescribeLoadResult(LoadResult result) {
     case LoadResult::kLoadedCutShort:
       return Tr("the file is damaged: it ends before the picture does");
     case LoadResult::kLoadedDamaged:
-      return Tr("the file is damaged: parts of the picture were missing or corrupt and were "
-                "filled in");
+      return Tr(
+          "the file is damaged: parts of the picture were missing or corrupt and were "
+          "filled in");
     case LoadResult::kCancelled:
       return Tr("reading was stopped");
     case LoadResult::kNotThisFormat:
@@ -274,10 +275,17 @@ std::string DescribePictureFailure(PictureFailure failure, LoadResult loadResult
 }
 
 std::string DescribeIgnoredMetadata(const IgnoredMetadata& ignored) {
-  const char* exif = Tr("its EXIF data is damaged and was ignored");
-  const char* icc = Tr("its ICC profile is incomplete or damaged and was not kept");
-  if (ignored.exif && ignored.icc) return Fill(Tr("%1$s; %2$s"), {exif, icc});
-  return ignored.exif ? exif : ignored.icc ? icc : "";
+  std::string said;
+  for (const auto& [ignoredIt, text] :
+       {std::pair{ignored.exif, Tr("its EXIF data is damaged and was ignored")},
+        std::pair{ignored.icc, Tr("its ICC profile is incomplete or damaged and was not used")},
+        std::pair{ignored.iccMisfit,
+                  Tr("its ICC profile is for other colours than the picture's and was not "
+                     "used")}}) {
+    if (!ignoredIt) continue;
+    said = said.empty() ? text : Fill(Tr("%1$s; %2$s"), {said, text});
+  }
+  return said;
 }
 
 }  // namespace zel::cli

@@ -20,7 +20,11 @@ constexpr std::uint16_t kTagStripOffsets = 0x0111;
 constexpr std::uint16_t kTagStripByteCounts = 0x0117;
 constexpr std::uint16_t kTagThumbnailOffset = 0x0201;  // JPEGInterchangeFormat
 constexpr std::uint16_t kTagThumbnailLength = 0x0202;  // JPEGInterchangeFormatLength
-constexpr std::array<std::uint16_t, 3> kSubIfdTags = {0x8769, 0x8825,
+constexpr std::uint16_t kTagExifIfd = 0x8769;
+constexpr std::uint16_t kTagGpsIfd = 0x8825;
+constexpr std::uint16_t kTagPixelWidth = 0xA002;   // PixelXDimension, in the EXIF IFD
+constexpr std::uint16_t kTagPixelHeight = 0xA003;  // PixelYDimension
+constexpr std::array<std::uint16_t, 3> kSubIfdTags = {kTagExifIfd, kTagGpsIfd,
                                                       0xA005};  // EXIF, GPS, interop
 
 constexpr std::uint16_t kTypeShort = 3;
@@ -191,6 +195,95 @@ void ReadOrientation(const Tiff& tiff, const IfdTable& ifd0, ExifBlock& block) {
   block.orientationAt = kTiffStart + entry->field;
 }
 
+// The GPS IFD below IFD0's entry `entry`, which CheckIfd accepted: where its table and values lie.
+void ReadGps(const Tiff& tiff, const Entry& entry, std::uint16_t index, ExifBlock& block) {
+  const std::uint32_t tableAt = *Element(tiff, entry, 0);
+  const IfdTable gps = *IfdTable::At(tiff, tableAt);
+  block.gpsEntries.push_back(index);
+  block.gpsBytes.emplace_back(kTiffStart + tableAt, gps.Bytes());
+  for (std::uint16_t i = 0; i < gps.Count(); ++i) {
+    const Extent values = *OutsideValues(tiff, gps[i]);
+    if (values.end > 0) {
+      block.gpsBytes.emplace_back(kTiffStart + values.begin, values.end - values.begin);
+    }
+  }
+}
+
+// The EXIF IFD's entries that give the picture's size, when each holds one SHORT or LONG.
+void ReadPixelSize(const Tiff& tiff, const Entry& entry, ExifBlock& block) {
+  const std::optional<IfdTable> table = IfdTable::At(tiff, *Element(tiff, entry, 0));
+  for (const auto& [tag, at] : {std::pair{kTagPixelWidth, &block.pixelWidthAt},
+                                std::pair{kTagPixelHeight, &block.pixelHeightAt}}) {
+    const std::optional<Entry> size = Find(*table, tag);
+    if (size && size->count == 1 && (size->type == kTypeShort || size->type == kTypeLong)) {
+      *at = kTiffStart + size->field - 8;
+    }
+  }
+}
+
+// What IFD0 points to below it, once CheckIfd accepted the whole.
+void ReadSubIfds(const Tiff& tiff, const IfdTable& ifd0, ExifBlock& block) {
+  for (std::uint16_t i = 0; i < ifd0.Count(); ++i) {
+    const Entry entry = ifd0[i];
+    if (entry.tag == kTagGpsIfd) ReadGps(tiff, entry, i, block);
+    if (entry.tag == kTagExifIfd && !block.pixelWidthAt && !block.pixelHeightAt) {
+      ReadPixelSize(tiff, entry, block);
+    }
+  }
+}
+
+// Numbers stored in the block's byte order.
+class Writer {
+ public:
+  Writer(std::vector<std::uint8_t>& bytes, bool bigEndian) : bytes_(bytes), big_(bigEndian) {}
+
+  bool Fits(std::size_t at, std::size_t length) const {
+    return at <= bytes_.size() && length <= bytes_.size() - at;
+  }
+  void Put16(std::size_t at, std::uint16_t value) {
+    big_ ? platform::StoreBe16(&bytes_[at], value) : platform::StoreLe16(&bytes_[at], value);
+  }
+  void Put32(std::size_t at, std::uint32_t value) {
+    big_ ? platform::StoreBe32(&bytes_[at], value) : platform::StoreLe32(&bytes_[at], value);
+  }
+  std::uint16_t Get16(std::size_t at) const {
+    return big_ ? platform::LoadBe16(&bytes_[at]) : platform::LoadLe16(&bytes_[at]);
+  }
+
+  // An entry of one SHORT or LONG set to `value`, as a SHORT when it was one and the value fits.
+  void SetSize(std::size_t entryAt, std::uint32_t value) {
+    if (!Fits(entryAt, kEntryBytes)) return;
+    if (Get16(entryAt + 2) == kTypeShort && value <= UINT16_MAX) {
+      Put32(entryAt + 8, 0);
+      Put16(entryAt + 8, static_cast<std::uint16_t>(value));  // left-justified in its field
+    } else {
+      Put16(entryAt + 2, kTypeLong);
+      Put32(entryAt + 8, value);
+    }
+  }
+
+  // Takes entry `index` out of the table at `tableAt`: the entries after it and the link move up.
+  void RemoveEntry(std::size_t tableAt, std::uint16_t index) {
+    if (!Fits(tableAt, 2)) return;
+    const std::uint16_t count = Get16(tableAt);
+    const std::size_t end = tableAt + 2 + kEntryBytes * count + 4;
+    const std::size_t entryAt = tableAt + 2 + kEntryBytes * index;
+    if (index >= count || !Fits(tableAt, end - tableAt)) return;
+    std::memmove(&bytes_[entryAt], &bytes_[entryAt + kEntryBytes], end - entryAt - kEntryBytes);
+    std::memset(&bytes_[end - kEntryBytes], 0, kEntryBytes);
+    Put16(tableAt, static_cast<std::uint16_t>(count - 1));
+  }
+
+  void Zero(std::size_t at, std::size_t length) {
+    if (at >= bytes_.size()) return;
+    std::memset(&bytes_[at], 0, std::min(length, bytes_.size() - at));
+  }
+
+ private:
+  std::vector<std::uint8_t>& bytes_;
+  bool big_;
+};
+
 }  // namespace
 
 bool IsExifPayload(std::span<const std::uint8_t> payload) {
@@ -219,6 +312,8 @@ std::optional<ExifBlock> ParseExif(std::span<const std::uint8_t> payload) {
   if (!CheckIfd(tiff, ifd0Offset, 2, kept)) return std::nullopt;
   const IfdTable ifd0 = *IfdTable::At(tiff, ifd0Offset);
   ReadOrientation(tiff, ifd0, block);
+  ReadSubIfds(tiff, ifd0, block);
+  block.ifd0At = kTiffStart + ifd0Offset;
   block.ifd1LinkAt = kTiffStart + ifd0.LinkAt();
   block.lengthWithoutThumbnail = payload.size();
 
@@ -236,17 +331,29 @@ std::optional<ExifBlock> ParseExif(std::span<const std::uint8_t> payload) {
 }
 
 std::optional<std::vector<std::uint8_t>> RewriteExif(std::span<const std::uint8_t> payload,
-                                                     const ExifBlock& block, bool upright) {
+                                                     const ExifBlock& block,
+                                                     const ExifChanges& changes) {
   const std::size_t length = std::min(block.lengthWithoutThumbnail, payload.size());
   std::vector<std::uint8_t> out(payload.begin(),
                                 payload.begin() + static_cast<std::ptrdiff_t>(length));
-  if (block.hasIfd1 && block.ifd1LinkAt + 4 <= length)
-    std::memset(out.data() + block.ifd1LinkAt, 0, 4);
-  if (upright && block.orientationAt && *block.orientationAt + 2 <= length) {
-    std::uint8_t* value = out.data() + *block.orientationAt;
-    block.bigEndian ? platform::StoreBe16(value, 1) : platform::StoreLe16(value, 1);
+  Writer writer(out, block.bigEndian);
+  if (block.hasIfd1 && writer.Fits(block.ifd1LinkAt, 4)) writer.Put32(block.ifd1LinkAt, 0);
+  if (changes.upright && block.orientationAt && writer.Fits(*block.orientationAt, 2)) {
+    writer.Put16(*block.orientationAt, 1);
   }
-  if (!ParseExif(out)) return std::nullopt;
+  if (changes.pixelSize) {
+    if (block.pixelWidthAt) writer.SetSize(*block.pixelWidthAt, changes.pixelSize->first);
+    if (block.pixelHeightAt) writer.SetSize(*block.pixelHeightAt, changes.pixelSize->second);
+  }
+  // Last: the entries of IFD0 after the GPS entry move, and with them the places noted above.
+  if (changes.dropGps) {
+    for (const auto& [at, bytes] : block.gpsBytes) writer.Zero(at, bytes);
+    for (auto entry = block.gpsEntries.rbegin(); entry != block.gpsEntries.rend(); ++entry) {
+      writer.RemoveEntry(block.ifd0At, *entry);
+    }
+  }
+  const std::optional<ExifBlock> written = ParseExif(out);
+  if (!written || (changes.dropGps && !written->gpsEntries.empty())) return std::nullopt;
   return out;
 }
 

@@ -1,5 +1,6 @@
 // The EXIF block of a camera JPEG (the payload of its APP1 marker: "Exif\0\0", then a TIFF
-// structure): the picture's orientation, and the block rewritten for a resized copy.
+// structure): the picture's orientation, and the block rewritten for a resized copy: without its
+// thumbnail, upright when the pixels were turned, sized as written, without GPS when asked.
 //
 // The block is outside input. Its header must be a TIFF header ("II" or "MM", then 42), and every
 // table and value it points to must lie inside it: the tables of IFD0, of the EXIF, GPS and
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace zel::exif {
@@ -31,6 +33,16 @@ struct ExifBlock {
   // The payload's length without IFD1 and the thumbnail: shorter than the payload when they lie
   // after everything the other IFDs point to, as cameras write them.
   std::size_t lengthWithoutThumbnail = 0;
+  // Where IFD0 lies in the payload (its entry count first).
+  std::size_t ifd0At = 0;
+  // The indexes of IFD0's entries that point to a GPS IFD (where the picture was taken), in
+  // their order, and the payload bytes of those IFDs: their tables and the values they point to.
+  std::vector<std::uint16_t> gpsEntries;
+  std::vector<std::pair<std::size_t, std::size_t>> gpsBytes;  // (where, how many)
+  // Where the EXIF IFD's PixelXDimension and PixelYDimension entries lie, when they hold one
+  // SHORT or LONG each: the size of the picture the block describes.
+  std::optional<std::size_t> pixelWidthAt;
+  std::optional<std::size_t> pixelHeightAt;
 };
 
 // True when the payload begins with "Exif\0\0" (the only APP1 payload read here).
@@ -39,12 +51,22 @@ bool IsExifPayload(std::span<const std::uint8_t> payload);
 // The checked block, or nullopt when the payload is not an EXIF block or points outside itself.
 std::optional<ExifBlock> ParseExif(std::span<const std::uint8_t> payload);
 
+// What a resized copy's block says differently from its source's.
+struct ExifChanges {
+  // The pixels were turned, so they are stored as they are to be seen: Orientation becomes 1.
+  bool upright = false;
+  // The GPS IFD is unlinked from IFD0 and its bytes are zeroed.
+  bool dropGps = false;
+  // The written picture's width and height, for PixelXDimension and PixelYDimension.
+  std::optional<std::pair<std::uint32_t, std::uint32_t>> pixelSize;
+};
+
 // The payload for a resized copy of the picture: IFD1 unlinked and its bytes cut off when they
-// are last (the thumbnail shows the picture as it was), and Orientation set to 1 when `upright`
-// (the pixels were turned, so they are stored as they are to be seen). `block` is ParseExif's
+// are last (the thumbnail shows the picture as it was), and the `changes`. `block` is ParseExif's
 // answer for the same payload. The result is checked as any block is: nullopt when the changes
 // spoil it, which only a block whose tables overlap can make happen.
 std::optional<std::vector<std::uint8_t>> RewriteExif(std::span<const std::uint8_t> payload,
-                                                     const ExifBlock& block, bool upright);
+                                                     const ExifBlock& block,
+                                                     const ExifChanges& changes);
 
 }  // namespace zel::exif

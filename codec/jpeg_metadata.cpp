@@ -12,10 +12,17 @@ constexpr std::array<std::uint8_t, 12> kIccSignature = {'I', 'C', 'C', '_', 'P',
                                                         'O', 'F', 'I', 'L', 'E', 0};
 constexpr std::size_t kIccChunkHead = kIccSignature.size() + 2;  // then its number and the count
 constexpr std::size_t kMaxIccChunks = 255;
+constexpr std::size_t kMaxIccChunkBytes = kMaxMarkerPayload - kIccChunkHead;
+constexpr std::string_view kXmpSignature("http://ns.adobe.com/xap/1.0/\0", 29);
 
 bool IsIccChunk(std::span<const std::uint8_t> payload) {
   return payload.size() >= kIccChunkHead &&
          std::equal(kIccSignature.begin(), kIccSignature.end(), payload.begin());
+}
+
+bool IsXmpPacket(std::span<const std::uint8_t> payload) {
+  return payload.size() >= kXmpSignature.size() &&
+         std::equal(kXmpSignature.begin(), kXmpSignature.end(), payload.begin());
 }
 
 }  // namespace
@@ -23,6 +30,10 @@ bool IsIccChunk(std::span<const std::uint8_t> payload) {
 void SourceMetadata::Take(int code, std::span<const std::uint8_t> payload) {
   if (code == kMarkerApp1 && !exif && exif::IsExifPayload(payload)) {
     exif.emplace(payload.begin(), payload.end());
+  } else if (code == kMarkerApp1 && !xmp && IsXmpPacket(payload)) {
+    xmp.emplace(payload.begin(), payload.end());
+  } else if (code == kMarkerComment) {
+    comments.emplace_back(payload.begin(), payload.end());
   } else if (code == kMarkerApp2 && IsIccChunk(payload)) {
     if (iccChunks.size() == kMaxIccChunks) {
       tooManyIccChunks = true;
@@ -32,17 +43,38 @@ void SourceMetadata::Take(int code, std::span<const std::uint8_t> payload) {
   }
 }
 
-std::optional<std::vector<Marker>> IccMarkers(const SourceMetadata& source) {
+std::optional<std::vector<std::uint8_t>> IccProfileOf(const SourceMetadata& source) {
+  if (source.iccProfile) return *source.iccProfile;
   if (source.tooManyIccChunks) return std::nullopt;
   const std::size_t count = source.iccChunks.size();
-  std::vector<Marker> markers(count);
+  std::vector<const std::vector<std::uint8_t>*> ordered(count, nullptr);
   for (const std::vector<std::uint8_t>& chunk : source.iccChunks) {
     const std::size_t number = chunk[kIccSignature.size()];
     if (chunk[kIccSignature.size() + 1] != count || number < 1 || number > count ||
-        !markers[number - 1].payload.empty()) {
+        ordered[number - 1] != nullptr) {
       return std::nullopt;
     }
-    markers[number - 1] = {kMarkerApp2, chunk};
+    ordered[number - 1] = &chunk;
+  }
+  std::vector<std::uint8_t> profile;
+  for (const std::vector<std::uint8_t>* chunk : ordered) {
+    profile.insert(profile.end(), chunk->begin() + kIccChunkHead, chunk->end());
+  }
+  return profile;
+}
+
+std::optional<std::vector<Marker>> IccMarkers(std::span<const std::uint8_t> profile) {
+  const std::size_t count = (profile.size() + kMaxIccChunkBytes - 1) / kMaxIccChunkBytes;
+  if (count > kMaxIccChunks) return std::nullopt;
+  std::vector<Marker> markers;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::span<const std::uint8_t> part = profile.subspan(
+        i * kMaxIccChunkBytes, std::min(kMaxIccChunkBytes, profile.size() - i * kMaxIccChunkBytes));
+    Marker& marker = markers.emplace_back(Marker{kMarkerApp2, {}});
+    marker.payload.assign(kIccSignature.begin(), kIccSignature.end());
+    marker.payload.push_back(static_cast<std::uint8_t>(i + 1));
+    marker.payload.push_back(static_cast<std::uint8_t>(count));
+    marker.payload.insert(marker.payload.end(), part.begin(), part.end());
   }
   return markers;
 }

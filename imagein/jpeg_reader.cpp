@@ -6,6 +6,7 @@
 #include <new>
 #include <optional>
 
+#include "codec/colour_profile.h"
 #include "codec/jpeg_codec.h"
 #include "codec/jpeg_metadata.h"
 #include "platform/byte_order.h"
@@ -151,7 +152,9 @@ void CollectMetadata(const jpeg_decompress_struct& cinfo, jpeg::SourceMetadata& 
       metadata.Take(m->marker, {m->data, m->data_length});
     }
   } catch (const std::bad_alloc&) {
+    const bool asked = metadata.inksThroughProfile;
     metadata = {};
+    metadata.inksThroughProfile = asked;
   }
 }
 
@@ -223,6 +226,7 @@ struct JpegRowReader::Decoder {
   StreamSource source{};
   std::optional<std::uint64_t> streamBytes;  // from the stream's start to the end of the data
   JSAMPROW inks = nullptr;  // CMYK rows pass through this row of the codec's own memory
+  std::optional<colour::RowTransform> inkProfile;  // when the inks go through their profile
 
   Decoder() = default;
   Decoder(const Decoder&) = delete;
@@ -245,6 +249,7 @@ struct JpegRowReader::Decoder {
       constexpr auto kWhole = static_cast<unsigned int>(jpeg::kMaxMarkerPayload);
       jpeg_save_markers(&cinfo, jpeg::kMarkerApp1, kWhole);
       jpeg_save_markers(&cinfo, jpeg::kMarkerApp2, kWhole);
+      jpeg_save_markers(&cinfo, jpeg::kMarkerComment, kWhole);
     }
     jpeg_read_header(&cinfo, TRUE);
     if (request.metadata != nullptr) CollectMetadata(cinfo, *request.metadata);
@@ -260,13 +265,16 @@ struct JpegRowReader::Decoder {
     if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK) {
       cinfo.out_color_space = JCS_CMYK;
     }
+    if (cinfo.out_color_space == JCS_CMYK && request.metadata != nullptr) {
+      ChooseInkColours(*request.metadata);
+    }
     geometry = {true, cinfo.output_width, cinfo.output_height, OutputComponents(cinfo)};
     return Readable(cinfo.out_color_space) ? LoadResult::kLoaded : LoadResult::kNotThisFormat;
   }
 
   // After the header: kLoaded when the full-size picture is within the limits and the rows at
-  // the chosen scale fit a pixel block; kTooLarge or kOverMemoryLimit when not, kCutShort when the data is far too
-  // short to hold the picture.
+  // the chosen scale fit a pixel block; kTooLarge or kOverMemoryLimit when not, kCutShort when the
+  // data is far too short to hold the picture.
   LoadResult CheckLimits(std::uint64_t maxPixels, const StreamGeometry& geometry) {
     if (setjmp(errors.recovery)) return LoadResult::kDecoderFailure;
     if (!WithinPixelLimit(cinfo.image_width, cinfo.image_height, maxPixels)) {
@@ -304,8 +312,27 @@ struct JpegRowReader::Decoder {
   // The next line, top first. False when the codec failed.
   bool ReadLine(std::uint8_t* line) {
     if (!ReadScanline(inks != nullptr ? inks : line)) return false;
-    if (inks != nullptr) InvertedCmykToBgr(inks, line, cinfo.output_width);
+    if (inks == nullptr) return true;
+    if (inkProfile) {
+      inkProfile->Convert(inks, line, cinfo.output_width);
+    } else {
+      InvertedCmykToBgr(inks, line, cinfo.output_width);
+    }
     return true;
+  }
+
+  // The conversion of the inks of a CMYK picture, and what the metadata is told of it.
+  void ChooseInkColours(jpeg::SourceMetadata& metadata) {
+    metadata.inks = jpeg::InkColours::kByFormula;
+    if (!metadata.inksThroughProfile) return;
+    const std::optional<std::vector<std::uint8_t>> bytes = jpeg::IccProfileOf(metadata);
+    if (bytes && bytes->empty()) return;
+    if (bytes) {
+      if (const std::optional<colour::Profile> profile = colour::Profile::Parse(*bytes)) {
+        inkProfile = colour::RowTransform::ToSrgb(*profile, colour::RowLayout::kInvertedCmyk);
+      }
+    }
+    metadata.inks = inkProfile ? jpeg::InkColours::kByProfile : jpeg::InkColours::kProfileUnusable;
   }
 
   // Kept out of line so that the caller's variables live outside the recovery point's frame.

@@ -2,9 +2,11 @@
 // bytes 8..11 give the stream's offset, big-endian). Pictures come out stored downward (negative
 // biHeight): 24 bits blue, green, red for colour, 8 bits with a 256-step grey table for
 // greyscale. CMYK and YCCK pictures (from print workflows and some scanners) come out as colour
-// too, read by the Adobe convention that stores the inks inverted (255 = no ink): red =
-// C x K / 255, green = M x K / 255, blue = Y x K / 255 on the stored values, rounded. Other colour
-// spaces are refused so that the plug-ins may try them.
+// too, read by the Adobe convention that stores the inks inverted (255 = no ink): through the
+// picture's own CMYK profile to sRGB when the caller asks so in the metadata it passes
+// (jpeg::SourceMetadata::inksThroughProfile), else red = C x K / 255, green = M x K / 255,
+// blue = Y x K / 255 on the stored values, rounded. Other colour spaces are refused so that the
+// plug-ins may try them.
 //
 // Each reader takes the file's bytes from a ByteSource (an open file, or memory) and passes over
 // them once: the header read that sizes the picture is the start of its decoding. The path forms
@@ -57,8 +59,8 @@ namespace zel {
 // kNotThisFormat for a stream this reader does not take, kTooLarge, kOverMemoryLimit and
 // kCutShort (see above), kOutOfMemory, kCancelled when the progress function stopped it,
 // kDecoderFailure when the codec failed while decoding; the path forms also kCannotOpen.
-// `metadata`, when given, receives the EXIF block and
-// the ICC profile's chunks of a stream whose header was read, unchecked.
+// `metadata`, when given, receives the EXIF block, the XMP packet, the comments and the ICC
+// profile's chunks of a stream whose header was read, unchecked, and how its inks were read.
 LoadResult ReadJpegFile(ByteSource& source, ProgressCallback progress, std::intptr_t userData,
                         int scaleDenominator, std::uint64_t streamOffset, DibImage& image,
                         std::uint64_t maxPixels = kDefaultMaxPixels,

@@ -69,7 +69,7 @@ void RecordPicture(const ZelPictureDocument& album, std::uint32_t i, const std::
     report.failures.push_back({i, path, *outcome.failure, outcome.loadResult, outcome.write});
   }
   if (outcome.written && outcome.damaged) report.damaged.push_back({i, path, outcome.loadResult});
-  if (outcome.written && (outcome.ignoredMetadata.exif || outcome.ignoredMetadata.icc)) {
+  if (outcome.written && outcome.ignoredMetadata.Any()) {
     report.withoutMetadata.push_back({i, path, outcome.ignoredMetadata});
   }
   if (!outcome.written) return;

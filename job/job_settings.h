@@ -13,6 +13,21 @@
 
 namespace zel {
 
+// What of a JPEG source's metadata its JPEG output keeps.
+enum KeptMetadata : unsigned {
+  kKeepExif = 1,     // the EXIF block, without its thumbnail
+  kKeepGps = 2,      // the GPS position inside the EXIF block
+  kKeepComment = 4,  // the comments
+  kKeepXmp = 8,      // the XMP packet
+};
+
+// What becomes of a picture's colours and its colour profile.
+enum class ColourHandling {
+  kAsRead,  // the pixels as decoded, no profile read or written: the desktop program's output
+  kKeep,    // an RGB profile goes with a JPEG output; the pixels of other pictures become sRGB
+  kSrgb,    // every picture with a profile becomes sRGB, and no profile is written
+};
+
 // What the user chose for the next job. Text is CP932; the path-like fields hold at most 259 bytes
 // (platform::kMaxPath - 1), which whoever fills them keeps to.
 struct JobSettings {
@@ -39,8 +54,10 @@ struct JobSettings {
   // A picture with more pixels is refused from its header, before memory is taken for it.
   std::uint64_t maxPixels = kDefaultMaxPixels;
   // Options of the command line; the desktop program leaves them off (job/output_metadata.h).
-  bool autoOrient = false;      // turn a JPEG by its EXIF orientation before its TransformCode
-  bool keepMetadata = false;    // copy a JPEG's EXIF block and ICC profile into the JPEG output
+  bool autoOrient = false;  // turn a JPEG by its EXIF orientation before its TransformCode
+  // What a JPEG output keeps of the source's metadata: KeptMetadata flags.
+  unsigned keptMetadata = 0;
+  ColourHandling colour = ColourHandling::kAsRead;
   bool captionComment = false;  // write the item's caption as the JPEG output's comment
   bool noEnlarge = false;       // a side larger than the picture's own is cut to it
   // Pictures made at once (the command line's --jobs); the desktop program makes one at a time.

@@ -1,5 +1,6 @@
 #include "job/picture_pipeline.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -61,6 +62,23 @@ std::optional<PictureFailure> ResizeToTarget(const JobSettings& settings, DibIma
   return std::nullopt;
 }
 
+// True for a picture of 8 bits or fewer whose colour table holds only grey levels: a grey
+// profile describes it.
+bool IsGreyPicture(const DibImage& picture) {
+  if (picture.IsEmpty() || picture.Info().biBitCount > 8 ||
+      picture.Info().biSize > picture.header.size()) {
+    return false;
+  }
+  const RgbQuad* table = picture.ColorTable();
+  const std::size_t entries =
+      std::min<std::size_t>((picture.header.size() - picture.Info().biSize) / sizeof(RgbQuad),
+                            std::size_t{1} << picture.Info().biBitCount);
+  for (std::size_t i = 0; i < entries; ++i) {
+    if (table[i].red != table[i].green || table[i].green != table[i].blue) return false;
+  }
+  return entries > 0;
+}
+
 // The picture loaded whole, turned and resized in memory, then written.
 class WholePictureRoad final : public PictureRoad {
  public:
@@ -74,6 +92,7 @@ class WholePictureRoad final : public PictureRoad {
         outputPath_(outputPath) {}
 
   bool Load(PictureOutcome& outcome) override {
+    metadata_ = MetadataRequest(settings_);
     outcome.loadResult =
         LoadDibFile(sourcePath_, &JobProgress::GuiProgress, progress_.UserData(), picture_,
                     settings_.maxPixels, ReadsMetadata(settings_) ? &metadata_ : nullptr);
@@ -83,6 +102,7 @@ class WholePictureRoad final : public PictureRoad {
       return false;
     }
     code_ = EffectiveTransformCode(settings_, metadata_, albumCode_, outcome.ignoredMetadata);
+    greySource_ = IsGreyPicture(picture_);
     return true;
   }
 
@@ -103,6 +123,8 @@ class WholePictureRoad final : public PictureRoad {
   }
 
   bool Resize(PictureOutcome& outcome) override {
+    OutputColours colours =
+        ChooseOutputColours(settings_, metadata_, greySource_, outcome.ignoredMetadata);
     // Every later stage works on 24 bits; pictures that were turned are 24 bits already.
     if (!ConvertDibTo24(picture_)) {
       outcome.failure = PictureFailure::kNotTransformed;
@@ -114,8 +136,11 @@ class WholePictureRoad final : public PictureRoad {
                                      progress_.UserData());
     picture_ = DibImage{};  // the source is not needed for writing
     if (outcome.failure) return false;
+    if (colours.toSrgb) ConvertRows(*colours.toSrgb, output_);
     if (settings_.outputFormat == OutputFormat::kJpeg) {
-      markers_ = OutputMarkers(settings_, metadata_, albumCode_, caption_, outcome.ignoredMetadata);
+      markers_ = OutputMarkers(settings_, metadata_, albumCode_, caption_,
+                               static_cast<std::uint32_t>(output_.Width()), output_.AbsHeight(),
+                               colours.profile, outcome.ignoredMetadata);
     }
     return true;
   }
@@ -140,6 +165,7 @@ class WholePictureRoad final : public PictureRoad {
   const OutputNamer& outputPath_;
   DibImage picture_;
   jpeg::SourceMetadata metadata_;
+  bool greySource_ = false;  // read as grey levels, before any step made it colour
   int code_ = kTransformNone;
   DibImage output_;
   std::vector<jpeg::Marker> markers_;

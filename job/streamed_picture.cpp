@@ -13,6 +13,7 @@
 #include "imageproc/resample.h"
 #include "imageproc/resample_turned.h"
 #include "imageproc/transform.h"
+#include "job/output_metadata.h"
 #include "job/target_size.h"
 #include "platform/host.h"
 #include "platform/path_routines.h"
@@ -93,12 +94,13 @@ class LineFeed {
 class RowSink {
  public:
   RowSink(const JobSettings& settings, std::uint32_t width, std::uint32_t height, bool topFirst,
-          bool madeWhole)
+          bool madeWhole, std::optional<colour::RowTransform> toSrgb)
       : settings_(settings),
         width_(width),
         height_(height),
         topFirst_(topFirst),
-        madeWhole_(madeWhole) {}
+        madeWhole_(madeWhole),
+        toSrgb_(std::move(toSrgb)) {}
 
   // Ready for rows; the failure otherwise, with the writer's answer in `write`.
   std::optional<PictureFailure> Begin(const std::string& path,
@@ -125,13 +127,25 @@ class RowSink {
 
   bool Put(const std::uint8_t* row) {
     const std::uint32_t k = rows_++;
-    if (direct_) return writer_.WriteRow(row);
-    std::memcpy(output_.LineFromTop(topFirst_ ? k : height_ - 1 - k), row, 3 * width_);
+    if (direct_) {
+      if (!toSrgb_) return writer_.WriteRow(row);
+      converted_.resize(3 * static_cast<std::size_t>(width_));
+      toSrgb_->Convert(row, converted_.data(), width_);
+      return writer_.WriteRow(converted_.data());
+    }
+    std::uint8_t* line = output_.LineFromTop(topFirst_ ? k : height_ - 1 - k);
+    if (toSrgb_) {
+      toSrgb_->Convert(row, line, width_);
+    } else {
+      std::memcpy(line, row, 3 * width_);
+    }
     return true;
   }
 
   WriteOutcome Finish(const std::string& path, JobProgress& progress) {
     if (direct_) return writer_.Finish();
+    // An output made a band of columns at a time is whole only now.
+    if (madeWhole_ && toSrgb_) ConvertRows(*toSrgb_, output_);
     return WritePictureFile(settings_.outputFormat, path, &JobProgress::GuiProgress,
                             progress.UserData(), output_, WriteOptionsOf(settings_), markers_);
   }
@@ -148,6 +162,8 @@ class RowSink {
   DibImage output_;
   std::span<const jpeg::Marker> markers_;
   std::uint32_t rows_ = 0;
+  std::optional<colour::RowTransform> toSrgb_;  // the rows' colours into sRGB
+  std::vector<std::uint8_t> converted_;         // a row converted on its way to the file
 };
 
 // The picture's own size: every line goes out as it is, with the writer's report before each row.
@@ -185,6 +201,7 @@ class StreamedRoad final : public PictureRoad {
   // False when the picture does not take this road; nothing shows then.
   bool Open(std::string_view extension) {
     if (ChooseReaders(extension, source_).beforePlugins != PictureKind::kJpeg) return false;
+    metadata_ = MetadataRequest(settings_);
     if (reader_.Open(source_, settings_.maxPixels,
                      ReadsMetadata(settings_) ? &metadata_ : nullptr) != LoadResult::kLoaded) {
       return false;
@@ -221,7 +238,7 @@ class StreamedRoad final : public PictureRoad {
       return false;
     }
     outcome.damaged = IsDamaged(outcome.loadResult);
-    Merge(outcome.ignoredMetadata, loadIgnored_);
+    outcome.ignoredMetadata.Add(loadIgnored_);
     return true;
   }
 
@@ -235,7 +252,7 @@ class StreamedRoad final : public PictureRoad {
       outcome.failure = later_->failure;
       return false;
     }
-    Merge(outcome.ignoredMetadata, markerIgnored_);
+    outcome.ignoredMetadata.Add(markerIgnored_);
     return true;
   }
 
@@ -254,11 +271,6 @@ class StreamedRoad final : public PictureRoad {
     WriteOutcome write;  // for one at the save step: the writer's answer
   };
 
-  static void Merge(IgnoredMetadata& into, const IgnoredMetadata& from) {
-    into.exif = into.exif || from.exif;
-    into.icc = into.icc || from.icc;
-  }
-
   // The source's lines through the resampler into the sink, as far as they go. A failure of a
   // later step is kept for it and answers kDone: the caller reads the rest of the source.
   StreamResult Stream(LineFeed& feed) {
@@ -270,13 +282,17 @@ class StreamedRoad final : public PictureRoad {
       later_ = LaterFailure{false, PictureFailure::kUnusableSize, {}};
       return StreamResult::kDone;
     }
-    if (settings_.outputFormat == OutputFormat::kJpeg) {
-      markers_ = OutputMarkers(settings_, metadata_, albumCode_, caption_, markerIgnored_);
-    }
     const auto targetWidth = static_cast<std::uint32_t>(target.width);
     const auto targetHeight = static_cast<std::uint32_t>(target.height);
+    OutputColours colours =
+        ChooseOutputColours(settings_, metadata_, reader_.Components() == 1, markerIgnored_);
+    if (settings_.outputFormat == OutputFormat::kJpeg) {
+      markers_ = OutputMarkers(settings_, metadata_, albumCode_, caption_, targetWidth,
+                               targetHeight, colours.profile, markerIgnored_);
+    }
     path_ = outputPath_();
-    sink_.emplace(settings_, targetWidth, targetHeight, !turn_.upsideDown, quarterTurn_);
+    sink_.emplace(settings_, targetWidth, targetHeight, !turn_.upsideDown, quarterTurn_,
+                  std::move(colours.toSrgb));
     WriteOutcome begun;
     if (const std::optional<PictureFailure> failure = sink_->Begin(path_, markers_, begun)) {
       later_ = LaterFailure{*failure == PictureFailure::kNotWritten, *failure, begun};

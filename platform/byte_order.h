@@ -40,4 +40,9 @@ constexpr void StoreBe16(std::uint8_t* p, std::uint16_t value) {
   p[1] = static_cast<std::uint8_t>(value);
 }
 
+constexpr void StoreBe32(std::uint8_t* p, std::uint32_t value) {
+  StoreBe16(p, static_cast<std::uint16_t>(value >> 16));
+  StoreBe16(p + 2, static_cast<std::uint16_t>(value));
+}
+
 }  // namespace zel::platform

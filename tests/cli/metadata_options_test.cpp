@@ -20,6 +20,7 @@
 #include "platform/program_path.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/codec/metadata_fixture.h"
+#include "tests/codec/profile_fixture.h"
 #include "tests/imagein/jpeg_fixture.h"
 #include "tests/testkit/temp_drive.h"
 
@@ -61,10 +62,17 @@ Marker Exif(const testing::ExifOptions& options) {
   return {jpeg::kMarkerApp1, ExifPayload(options)};
 }
 
+// An sRGB profile, in two chunks as a camera may write a larger one: the colours stay as they are.
 const std::vector<Marker>& IccProfile() {
-  static const std::vector<Marker> chunks = {
-      {jpeg::kMarkerApp2, testing::IccChunk(1, 2, std::string(300, 'p') + "first part")},
-      {jpeg::kMarkerApp2, testing::IccChunk(2, 2, "second part")}};
+  static const std::vector<Marker> chunks = [] {
+    const std::vector<std::uint8_t> profile = testing::SrgbProfile();
+    const std::size_t half = profile.size() / 2;
+    return std::vector<Marker>{
+        {jpeg::kMarkerApp2,
+         testing::IccChunk(1, 2, std::string(profile.begin(), profile.begin() + half))},
+        {jpeg::kMarkerApp2,
+         testing::IccChunk(2, 2, std::string(profile.begin() + half, profile.end()))}};
+  }();
   return chunks;
 }
 
@@ -204,8 +212,9 @@ TEST_F(MetadataOptionsTest, KeepMetadataCopiesTheExifWithoutThumbnailAndTheIccPr
       {{"--keep-metadata", "--auto-orient"}, 1, true},
       {{"--keep-metadata", "--transform", "1"}, 1, true},
       {{"--keep-metadata", "--transform", "7"}, 1, true},
-      {{}, 0, false},
-      {{"--auto-orient"}, 0, false},
+      {{}, 0, true},
+      {{"--auto-orient"}, 0, true},
+      {{"--strip", "--auto-orient"}, 0, false},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(drive.HostPath("out.jpg"));  // written afresh, without a question
@@ -225,11 +234,9 @@ TEST_F(MetadataOptionsTest, KeepMetadataCopiesTheExifWithoutThumbnailAndTheIccPr
       EXPECT_FALSE(block->hasIfd1) << what;
       EXPECT_EQ(app1[0].payload.size(), testing::exif_at::kIfd1) << what;
     }
-    const std::vector<Marker> app2 = testing::Only(written, jpeg::kMarkerApp2);
-    ASSERT_EQ(app2.size(), c.icc ? 2u : 0u) << what;
-    for (std::size_t k = 0; k < app2.size(); ++k) {
-      EXPECT_EQ(app2[k].payload, IccProfile()[k].payload) << what << k;
-    }
+    EXPECT_EQ(testing::ProfileOf(written),
+              c.icc ? testing::SrgbProfile() : std::vector<std::uint8_t>{})
+        << what;
   }
 }
 
@@ -253,7 +260,7 @@ TEST_F(MetadataOptionsTest, DamagedExifIsIgnoredWithAWarningAndThePictureStillWr
   ASSERT_EQ(jpeg.status, 0) << jpeg.err;
   const std::vector<Marker> written = testing::MarkersOf(drive.ReadFile("out.jpg").value_or(""));
   EXPECT_TRUE(testing::Only(written, jpeg::kMarkerApp1).empty());
-  EXPECT_EQ(testing::Only(written, jpeg::kMarkerApp2).size(), 2u);
+  EXPECT_EQ(testing::ProfileOf(written), testing::SrgbProfile());
 }
 
 TEST_F(MetadataOptionsTest, CaptionCommentWritesTheCaptionInUtf8) {

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "tests/codec/metadata_fixture.h"
@@ -16,6 +19,12 @@ namespace {
 using testing::ExifOptions;
 using testing::ExifPayload;
 namespace at = testing::exif_at;
+
+exif::ExifChanges Turned(bool upright) {
+  exif::ExifChanges changes;
+  changes.upright = upright;
+  return changes;
+}
 
 TEST(ParseExif, ReadsEachOrientationInBothByteOrders) {
   for (const bool big : {false, true}) {
@@ -36,7 +45,8 @@ TEST(RewriteExif, DropsTheThumbnailAndSetsTheOrientationOnlyWhenTurned) {
     const auto block = exif::ParseExif(source);
     ASSERT_TRUE(block);
     for (const bool upright : {false, true}) {
-      const std::vector<std::uint8_t> out = exif::RewriteExif(source, *block, upright).value();
+      const std::vector<std::uint8_t> out =
+          exif::RewriteExif(source, *block, Turned(upright)).value();
       // Everything before IFD1 is kept as it was, but for the link and the orientation.
       ASSERT_EQ(out.size(), at::kIfd1);
       EXPECT_EQ(testing::Get32(out, at::kIfd1Link), 0u);
@@ -53,12 +63,60 @@ TEST(RewriteExif, DropsTheThumbnailAndSetsTheOrientationOnlyWhenTurned) {
   }
 }
 
+TEST(RewriteExif, SetsTheWrittenSizeAndDropsTheGpsPositionWhenAsked) {
+  namespace gps = testing::gps_exif_at;
+  struct Case {
+    bool longSizes;
+    std::uint32_t width, height;
+    std::uint16_t widthType;  // as written: a SHORT stays one while the size fits
+  };
+  const Case cases[] = {
+      {false, 800, 600, 3},
+      {true, 800, 600, 4},
+      {false, 70000, 20, 4},
+  };
+  for (const bool big : {false, true}) {
+    for (const Case& c : cases) {
+      for (const bool dropGps : {false, true}) {
+        const std::vector<std::uint8_t> source =
+            testing::GpsExifPayload(big, 4000, 3000, c.longSizes);
+        const auto block = exif::ParseExif(source);
+        ASSERT_TRUE(block);
+        ASSERT_EQ(block->gpsEntries.size(), 1u);
+        exif::ExifChanges changes;
+        changes.dropGps = dropGps;
+        changes.pixelSize = std::pair{c.width, c.height};
+        const std::vector<std::uint8_t> out = exif::RewriteExif(source, *block, changes).value();
+        const std::string what = ::testing::PrintToString(std::tuple{big, c.width, dropGps});
+        const auto again = exif::ParseExif(out);
+        ASSERT_TRUE(again) << what;
+        ASSERT_TRUE(again->pixelWidthAt && again->pixelHeightAt) << what;
+        EXPECT_EQ(testing::Get16(out, *again->pixelWidthAt + 2), c.widthType) << what;
+        const auto value = [&](std::size_t entry) {
+          return testing::Get16(out, entry + 2) == 3 ? testing::Get16(out, entry + 8)
+                                                     : testing::Get32(out, entry + 8);
+        };
+        EXPECT_EQ(value(*again->pixelWidthAt), c.width) << what;
+        EXPECT_EQ(value(*again->pixelHeightAt), c.height) << what;
+        EXPECT_EQ(again->orientation, 6) << what;
+        EXPECT_EQ(!again->gpsEntries.empty(), !dropGps) << what;
+        // Nothing of the position is left in the bytes when it goes.
+        const std::vector<std::uint8_t> latitude(source.begin() + gps::kGpsLatitude,
+                                                 source.begin() + gps::kEnd);
+        const bool latitudeThere =
+            std::search(out.begin(), out.end(), latitude.begin(), latitude.end()) != out.end();
+        EXPECT_EQ(latitudeThere, !dropGps) << what;
+        EXPECT_EQ(out[gps::kGpsIfd + 1] != 0 || out[gps::kGpsIfd] != 0, !dropGps) << what;
+      }
+    }
+  }
+}
+
 TEST(RewriteExif, ABlockWithoutThumbnailOrOrientationKeepsItsLength) {
   const std::vector<std::uint8_t> source = ExifPayload({false, 0, false});
   const auto block = exif::ParseExif(source);
   ASSERT_TRUE(block);
-  EXPECT_EQ(exif::RewriteExif(source, *block, true), source);
-
+  EXPECT_EQ(exif::RewriteExif(source, *block, Turned(true)), source);
 }
 
 TEST(RewriteExif, AThumbnailThatIsNotLastIsUnlinkedButStays) {
@@ -67,7 +125,7 @@ TEST(RewriteExif, AThumbnailThatIsNotLastIsUnlinkedButStays) {
   testing::Put32(source, at::kIfd1Link, 8);
   const auto block = exif::ParseExif(source);
   ASSERT_TRUE(block);
-  const std::vector<std::uint8_t> out = exif::RewriteExif(source, *block, false).value();
+  const std::vector<std::uint8_t> out = exif::RewriteExif(source, *block, Turned(false)).value();
   ASSERT_EQ(out.size(), source.size());
   EXPECT_EQ(testing::Get32(out, at::kIfd1Link), 0u);
 }

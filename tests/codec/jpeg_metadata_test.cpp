@@ -1,5 +1,6 @@
 // The metadata markers a resized copy keeps: the ICC profile's chunks as one whole profile, in
-// their numbered order, and the comment cut to what a marker holds.
+// their numbered order, a profile cut into chunks again, and the comment cut to what a marker
+// holds.
 #include "codec/jpeg_metadata.h"
 
 #include <gtest/gtest.h>
@@ -20,23 +21,23 @@ jpeg::SourceMetadata WithChunks(const std::vector<std::vector<std::uint8_t>>& ch
   return source;
 }
 
-TEST(IccMarkers, PutsTheChunksOfOneProfileInTheirNumberedOrder) {
-  const auto first = IccChunk(1, 2, "first half of the profile");
+std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+TEST(IccProfileOf, JoinsTheChunksOfOneProfileInTheirNumberedOrder) {
+  const auto first = IccChunk(1, 2, "first half of the profile, ");
   const auto second = IccChunk(2, 2, "second half");
   for (const auto& chunks : {std::vector{first, second}, std::vector{second, first}}) {
-    const auto markers = jpeg::IccMarkers(WithChunks(chunks));
-    ASSERT_TRUE(markers);
-    ASSERT_EQ(markers->size(), 2u);
-    EXPECT_EQ((*markers)[0].code, jpeg::kMarkerApp2);
-    EXPECT_EQ((*markers)[0].payload, first);
-    EXPECT_EQ((*markers)[1].payload, second);
+    EXPECT_EQ(jpeg::IccProfileOf(WithChunks(chunks)),
+              Bytes("first half of the profile, second half"));
   }
-  const auto none = jpeg::IccMarkers(WithChunks({}));
-  ASSERT_TRUE(none);
-  EXPECT_TRUE(none->empty());
+  EXPECT_EQ(jpeg::IccProfileOf(WithChunks({})), std::vector<std::uint8_t>{});
+  // A reader that holds the profile whole hands it on as it is.
+  jpeg::SourceMetadata whole;
+  whole.iccProfile = Bytes("a whole profile");
+  EXPECT_EQ(jpeg::IccProfileOf(whole), Bytes("a whole profile"));
 }
 
-TEST(IccMarkers, RefusesChunksThatDoNotMakeOneProfile) {
+TEST(IccProfileOf, RefusesChunksThatDoNotMakeOneProfile) {
   const struct {
     const char* what;
     std::vector<std::vector<std::uint8_t>> chunks;
@@ -47,23 +48,47 @@ TEST(IccMarkers, RefusesChunksThatDoNotMakeOneProfile) {
       {"counts that differ", {IccChunk(1, 2, "a"), IccChunk(2, 3, "b")}},
       {"a number past the count", {IccChunk(1, 2, "a"), IccChunk(5, 2, "b")}},
   };
-  for (const auto& c : cases) EXPECT_FALSE(jpeg::IccMarkers(WithChunks(c.chunks))) << c.what;
+  for (const auto& c : cases) EXPECT_FALSE(jpeg::IccProfileOf(WithChunks(c.chunks))) << c.what;
 
   std::vector<std::vector<std::uint8_t>> tooMany;
   for (int i = 1; i <= 256; ++i) tooMany.push_back(IccChunk(i % 256, 255, "x"));
-  EXPECT_FALSE(jpeg::IccMarkers(WithChunks(tooMany)));
+  EXPECT_FALSE(jpeg::IccProfileOf(WithChunks(tooMany)));
 }
 
-TEST(SourceMetadata, TakesTheFirstExifBlockAndNoOtherApp1OrApp2) {
+TEST(IccMarkers, CutAProfileIntoChunksThatJoinAgain) {
+  for (const std::size_t size : {std::size_t{1}, std::size_t{65519}, std::size_t{65520},
+                                 std::size_t{200000}, std::size_t{255 * 65519}}) {
+    std::vector<std::uint8_t> profile(size);
+    for (std::size_t i = 0; i < size; ++i) profile[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    const auto markers = jpeg::IccMarkers(profile);
+    ASSERT_TRUE(markers) << size;
+    EXPECT_EQ(markers->size(), (size + 65518) / 65519) << size;
+    jpeg::SourceMetadata read;
+    for (const jpeg::Marker& marker : *markers) {
+      EXPECT_EQ(marker.code, jpeg::kMarkerApp2);
+      EXPECT_LE(marker.payload.size(), jpeg::kMaxMarkerPayload);
+      read.Take(marker.code, marker.payload);
+    }
+    EXPECT_EQ(jpeg::IccProfileOf(read), profile) << size;
+  }
+  EXPECT_FALSE(jpeg::IccMarkers(std::vector<std::uint8_t>(255 * 65519 + 1)));
+}
+
+TEST(SourceMetadata, TakesTheFirstExifBlockAndXmpPacketAndEveryComment) {
   jpeg::SourceMetadata source;
-  const std::string xmp = "http://ns.adobe.com/xap/1.0/";
-  const std::string mpf = "MPF";
-  source.Take(jpeg::kMarkerApp1, std::vector<std::uint8_t>(xmp.begin(), xmp.end()));
+  const std::string xmp("http://ns.adobe.com/xap/1.0/\0<x:xmpmeta/>", 41);
+  source.Take(jpeg::kMarkerApp1, Bytes("http://ns.adobe.com/xap/1.0/"));  // no end to its name
+  source.Take(jpeg::kMarkerApp1, Bytes(xmp));
+  source.Take(jpeg::kMarkerApp1, Bytes(xmp + "second"));
   source.Take(jpeg::kMarkerApp1, testing::ExifPayload({false, 6, false}));
   source.Take(jpeg::kMarkerApp1, testing::ExifPayload({false, 3, false}));
-  source.Take(jpeg::kMarkerApp2, std::vector<std::uint8_t>(mpf.begin(), mpf.end()));
+  source.Take(jpeg::kMarkerApp2, Bytes("MPF"));
+  source.Take(jpeg::kMarkerComment, Bytes("one"));
+  source.Take(jpeg::kMarkerComment, Bytes("two"));
   ASSERT_TRUE(source.exif);
   EXPECT_EQ(*source.exif, testing::ExifPayload({false, 6, false}));
+  EXPECT_EQ(source.xmp, Bytes(xmp));
+  EXPECT_EQ(source.comments, (std::vector{Bytes("one"), Bytes("two")}));
   EXPECT_TRUE(source.iccChunks.empty());
 }
 

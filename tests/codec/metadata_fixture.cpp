@@ -88,6 +88,38 @@ std::vector<std::uint8_t> ExifPayload(const ExifOptions& options) {
   return p;
 }
 
+std::vector<std::uint8_t> GpsExifPayload(bool bigEndian, std::uint32_t width, std::uint32_t height,
+                                         bool longSizes) {
+  using namespace gps_exif_at;
+  std::vector<std::uint8_t> p(kEnd, 0);
+  PutText(p, 0, std::string("Exif\0\0", 6));
+  PutText(p, kByteOrder, bigEndian ? "MM" : "II");
+  Put16(p, kMagic, 42);
+  Put32(p, kIfd0Offset, 8);
+
+  Put16(p, kTiff + 8, 3);
+  PutEntry(p, kTiff + 10, 0x0112, 3, 1, 6);   // Orientation
+  PutEntry(p, kTiff + 22, 0x8769, 4, 1, 50);  // the EXIF IFD
+  PutEntry(p, kTiff + 34, 0x8825, 4, 1, 80);  // the GPS IFD
+  Put32(p, kTiff + 46, 0);
+
+  Put16(p, kTiff + 50, 2);
+  const std::uint16_t type = longSizes ? 4 : 3;
+  PutEntry(p, kPixelWidthEntry, 0xA002, type, 1, width);
+  PutEntry(p, kPixelHeightEntry, 0xA003, type, 1, height);
+  Put32(p, kTiff + 76, 0);
+
+  Put16(p, kTiff + 80, 3);
+  PutEntry(p, kTiff + 82, 0x0000, 1, 4, 0);  // GPSVersionID
+  PutText(p, kTiff + 90, std::string("\2\3\0\0", 4));
+  PutEntry(p, kTiff + 94, 0x0001, 2, 2, 0);  // GPSLatitudeRef
+  PutText(p, kTiff + 102, std::string("N\0", 2));
+  PutEntry(p, kTiff + 106, 0x0002, 5, 3, 122);  // GPSLatitude
+  Put32(p, kTiff + 118, 0);
+  for (std::size_t i = 0; i < kLatitude.size(); ++i) Put32(p, kGpsLatitude + 4 * i, kLatitude[i]);
+  return p;
+}
+
 std::vector<std::uint8_t> IccChunk(int number, int count, const std::string& bytes) {
   std::vector<std::uint8_t> chunk{'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0};
   chunk.push_back(static_cast<std::uint8_t>(number));
@@ -129,6 +161,14 @@ std::vector<jpeg::Marker> Only(const std::vector<jpeg::Marker>& markers, int cod
     if (marker.code == code) some.push_back(marker);
   }
   return some;
+}
+
+std::vector<std::uint8_t> ProfileOf(const std::vector<jpeg::Marker>& markers) {
+  jpeg::SourceMetadata carried;
+  for (const jpeg::Marker& marker : Only(markers, jpeg::kMarkerApp2)) {
+    carried.Take(marker.code, marker.payload);
+  }
+  return jpeg::IccProfileOf(carried).value_or(std::vector<std::uint8_t>{1});
 }
 
 }  // namespace zel::testing

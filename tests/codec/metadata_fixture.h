@@ -2,6 +2,7 @@
 // JPEG streams that carry them.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -47,6 +48,27 @@ inline constexpr std::size_t kThumbnailLength = kTiff + 132;
 inline constexpr std::size_t kThumbnail = kTiff + 140;
 }  // namespace exif_at
 
+// An APP1 payload with the picture's size and where it was taken, offsets from the TIFF header:
+//   0 header, IFD0 at 8: Orientation 6, the EXIF IFD's pointer, the GPS IFD's pointer, link 0
+//   50 EXIF IFD: PixelXDimension and PixelYDimension, SHORTs or, with `longSizes`, LONGs
+//   80 GPS IFD: GPSVersionID, GPSLatitudeRef "N", GPSLatitude (three RATIONALs at 122)
+std::vector<std::uint8_t> GpsExifPayload(bool bigEndian, std::uint32_t width, std::uint32_t height,
+                                         bool longSizes = false);
+
+namespace gps_exif_at {
+inline constexpr std::size_t kTiff = exif_at::kTiff;
+inline constexpr std::size_t kByteOrder = kTiff;
+inline constexpr std::size_t kMagic = kTiff + 2;
+inline constexpr std::size_t kIfd0Offset = kTiff + 4;
+inline constexpr std::size_t kPixelWidthEntry = kTiff + 52;
+inline constexpr std::size_t kPixelHeightEntry = kTiff + 64;
+inline constexpr std::size_t kGpsIfd = kTiff + 80;
+inline constexpr std::size_t kGpsLatitude = kTiff + 122;
+inline constexpr std::size_t kEnd = kTiff + 146;
+// The latitude's numerators and denominators: 35 39 29.00 degrees, minutes, seconds.
+inline constexpr std::array<std::uint32_t, 6> kLatitude = {35, 1, 39, 1, 2900, 100};
+}  // namespace gps_exif_at
+
 // How a camera stores a picture that is upright at W x H under each EXIF orientation (1..8): the
 // stored pixel (x, y) is the upright pixel at UprightPixelOf(orientation, x, y, W, H); pictures of
 // orientations 5 to 8 are stored H x W.
@@ -88,5 +110,9 @@ std::vector<jpeg::Marker> MarkersOf(const std::string& jpeg);
 
 // The markers of `code` among them, in their order.
 std::vector<jpeg::Marker> Only(const std::vector<jpeg::Marker>& markers, int code);
+
+// The ICC profile the markers carry, joined from its chunks: empty for none, and one byte, 1,
+// when the chunks do not make one profile.
+std::vector<std::uint8_t> ProfileOf(const std::vector<jpeg::Marker>& markers);
 
 }  // namespace zel::testing
