@@ -60,6 +60,8 @@ int main(int argc, char** argv) {
   zel::platform::KeepFreedBlocksForReuse();
 
   QApplication application(argc, argv);
+  // The desktop's menu entry, its icon and the windows are matched by this name (on Wayland too).
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.github.zelresize.ZelResize"));
   zel::app::SetUpLook(application);
   // Not having them is no error: the standard buttons then stay English.
   zel::app::LoadQtJapaneseTranslations(application);
