@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "album/album_path.h"
 #include "album/picture_lookup.h"
 #include "album/title_reader.h"
 #include "album/zel_document.h"
@@ -17,11 +18,6 @@ namespace {
 // Info flag bits of item field 10.
 constexpr std::int32_t kPictureAttributesFilled = 1;
 constexpr std::int32_t kFileAttributesFilled = 6;
-
-// Whether the path names an album: its extension is "zel" in any letter case.
-bool IsAlbumPath(std::string_view path) {
-  return platform::EqualIgnoringAsciiCase(platform::PathExtension(path), "zel");
-}
 
 std::int32_t HighWord(std::uint64_t v) { return static_cast<std::int32_t>(v >> 32); }
 std::int32_t LowWord(std::uint64_t v) { return static_cast<std::int32_t>(v & 0xFFFFFFFFu); }

@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "album/picture_lookup.h"
-#include "app/program_text.h"
-#include "browser/directory_picker.h"
+#include "gui/browser_dialogs.h"
+#include "gui/program_text.h"
 #include "platform/drive_settings.h"
 #include "platform/host.h"
 #include "platform/path_routines.h"
@@ -134,7 +134,7 @@ bool AskForUnmappedDrives(QWidget* owner, const ZelPictureDocument& album,
     declined.insert(letter);
     if (!OffersToChoose(owner, letter, MissingOn(album, letter))) continue;
     const std::string guess = GuessDriveFolder(letter, recorded, album.GetFileName());
-    const std::optional<std::string> chosen = browser::ShowDirectoryPicker(owner, guess);
+    const std::optional<std::string> chosen = gui::ShowDirectoryPicker(owner, guess);
     if (chosen && MapAndRememberDrive(owner, letter, *chosen)) {
       declined.erase(letter);
       mapped = true;

@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "app/app_look.h"
 #include "app/drive_question.h"
-#include "browser/directory_picker.h"
+#include "gui/browser_dialogs.h"
+#include "gui/look.h"
 #include "platform/drive_settings.h"
 #include "platform/host.h"
 
@@ -37,7 +37,7 @@ std::optional<std::string> RememberedFolder(
 
 DriveTableDialog::DriveTableDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(Text("ドライブの割り当て"));
-  setWindowIcon(ProgramIcon());
+  setWindowIcon(gui::ProgramIcon());
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(
       Text("アルバムの画像は Windows のパス（C:\\photos\\a.jpg など）で記録されています。\n"
@@ -118,7 +118,7 @@ void DriveTableDialog::ChooseFolder() {
   const std::optional<std::string> root = platform::DriveRoot(letter);
   std::string start;
   if (root) start = platform::ProgramPathOf(*root).value_or("");
-  if (const auto chosen = browser::ShowDirectoryPicker(this, start)) {
+  if (const auto chosen = gui::ShowDirectoryPicker(this, start)) {
     if (MapAndRememberDrive(this, letter, *chosen)) changed_ = true;
   }
   Refresh(letter);

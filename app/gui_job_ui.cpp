@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 
-#include "app/message_box.h"
-#include "app/program_text.h"
+#include "gui/message_box.h"
+#include "gui/program_text.h"
 #include "job/job_progress.h"
 #include "job/job_texts.h"
 
@@ -15,14 +15,14 @@ GuiJobUi::~GuiJobUi() { CloseProgress(); }
 
 // The message box asks as it always has; the files are not named in it.
 bool GuiJobUi::AskYesNo(std::string_view text, std::string_view caption, const ExistingFiles&) {
-  return ShowMessageBox(owner_, caption, text, QMessageBox::Yes | QMessageBox::No) ==
+  return gui::ShowMessageBox(owner_, caption, text, QMessageBox::Yes | QMessageBox::No) ==
          QMessageBox::Yes;
 }
 
 void GuiJobUi::OpenProgress(std::string_view text) {
   CloseProgress();
   window_ = new ProgressWindow(state_.cancelRequested, owner_);
-  window_->ShowStatus(FromProgramText(text));
+  window_->ShowStatus(gui::FromProgramText(text));
   window_->show();
 }
 
@@ -35,10 +35,10 @@ void GuiJobUi::ShowStatus(const JobStatus& status) {
   const bool stopped = state_.cancelRequested || state_.quitRequested;
   if (stopped && status.step == job_text::kStepFinished && status.line.ends_with(status.step)) {
     const std::string_view counter = status.line.substr(0, status.line.size() - status.step.size());
-    window_->ShowStatus(FromProgramText(counter) + QString::fromUtf8("処理を中止しました。"));
+    window_->ShowStatus(gui::FromProgramText(counter) + QString::fromUtf8("処理を中止しました。"));
     return;
   }
-  window_->ShowStatus(FromProgramText(status.line));
+  window_->ShowStatus(gui::FromProgramText(status.line));
 }
 
 void GuiJobUi::SetBarRange(int total) {
@@ -60,7 +60,7 @@ bool GuiJobUi::PumpMessages() {
 }
 
 void GuiJobUi::ShowError(std::string_view caption, std::string_view text) {
-  ShowMessageBox(owner_, caption, text, QMessageBox::Ok);
+  gui::ShowMessageBox(owner_, caption, text, QMessageBox::Ok);
 }
 
 }  // namespace zel::app

@@ -4,8 +4,8 @@
 #include <limits>
 #include <vector>
 
-#include "app/program_text.h"
 #include "app/reasons.h"
+#include "gui/program_text.h"
 #include "platform/host.h"
 
 namespace zel::app {
@@ -15,7 +15,7 @@ QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // One picture of the source album and what became of it, on two lines.
 QString PictureLine(std::uint32_t item, std::string_view path, const QString& what) {
-  return Text("%1枚目  %2\n    %3").arg(item + 1).arg(FromProgramText(path), what);
+  return Text("%1枚目  %2\n    %3").arg(item + 1).arg(gui::FromProgramText(path), what);
 }
 
 // The pictures that need a word, by kind: a heading and a line for each.
@@ -74,14 +74,14 @@ int AppendSections(QStringList& lines, const std::vector<Section>& sections, int
 }
 
 QString OutputFolder(const JobSettings& settings) {
-  return FromProgramText(
+  return gui::FromProgramText(
       platform::FullPath(settings.outputDirectory).value_or(settings.outputDirectory));
 }
 
 }  // namespace
 
-Notice JobReport(const JobSummary& summary, const JobSettings& settings) {
-  Notice notice;
+gui::Notice JobReport(const JobSummary& summary, const JobSettings& settings) {
+  gui::Notice notice;
   notice.caption = Text("処理の結果");
   const bool nothingWritten = summary.saved == 0;
   QStringList lines;
@@ -95,7 +95,7 @@ Notice JobReport(const JobSummary& summary, const JobSettings& settings) {
     lines << Text("%1枚中%2枚の画像を書き込みました。").arg(summary.pictures).arg(summary.saved);
   }
   lines << Text("出力フォルダ: %1").arg(OutputFolder(settings));
-  const QString albumPath = FromProgramText(summary.albumPath);
+  const QString albumPath = gui::FromProgramText(summary.albumPath);
   if (summary.albumWritten) {
     lines << Text("アルバム: %1").arg(albumPath);
   } else if (!nothingWritten) {

@@ -4,7 +4,7 @@
 // was stopped.
 #pragma once
 
-#include "app/message_box.h"
+#include "gui/message_box.h"
 #include "job/batch_job.h"
 #include "job/job_settings.h"
 
@@ -14,6 +14,6 @@ namespace zel::app {
 // its details, which list them all.
 inline constexpr int kPicturesShownInReport = 5;
 
-Notice JobReport(const JobSummary& summary, const JobSettings& settings);
+gui::Notice JobReport(const JobSummary& summary, const JobSettings& settings);
 
 }  // namespace zel::app

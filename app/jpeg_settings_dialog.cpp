@@ -5,15 +5,16 @@
 #include <QSlider>
 #include <optional>
 
-#include "app/dialog_builder.h"
+#include "gui/dialog_builder.h"
+#include "gui/templates/dialog_templates.h"
 
 namespace zel::app {
 namespace {
 
-constexpr int kQualityBar = 1038;
-constexpr int kQualityField = 1036;
-constexpr int kSmoothingBar = 1039;
-constexpr int kSmoothingField = 1037;
+using gui::jpeg_settings_dialog::kQualityBar;
+using gui::jpeg_settings_dialog::kQualityField;
+using gui::jpeg_settings_dialog::kSmoothingBar;
+using gui::jpeg_settings_dialog::kSmoothingField;
 
 // The signed number a field holds; none for an empty field or one out of range.
 std::optional<int> FieldNumber(const QLineEdit& field) {
@@ -34,12 +35,12 @@ void BindBarToField(QSlider& bar, const QLineEdit& field) {
 }  // namespace
 
 JpegSettingsDialog::JpegSettingsDialog(JobSettings& settings, QWidget* owner)
-    : OkCancelDialog(*FindDialogTemplate(kJpegSettingsDialogId), owner),
+    : gui::OkCancelDialog(*gui::FindDialogTemplate(gui::kJpegSettingsDialogId), owner),
       settings_(settings),
-      qualityBar_(Control<QSlider>(*this, kQualityBar)),
-      qualityField_(Control<QLineEdit>(*this, kQualityField)),
-      smoothingBar_(Control<QSlider>(*this, kSmoothingBar)),
-      smoothingField_(Control<QLineEdit>(*this, kSmoothingField)) {
+      qualityBar_(gui::Control<QSlider>(*this, kQualityBar)),
+      qualityField_(gui::Control<QLineEdit>(*this, kQualityField)),
+      smoothingBar_(gui::Control<QSlider>(*this, kSmoothingBar)),
+      smoothingField_(gui::Control<QLineEdit>(*this, kSmoothingField)) {
   for (QSlider* bar : {qualityBar_, smoothingBar_}) {
     bar->setRange(0, 100);
     bar->setPageStep(10);

@@ -3,7 +3,7 @@
 // stops at 100.
 #pragma once
 
-#include "app/ok_cancel_dialog.h"
+#include "gui/ok_cancel_dialog.h"
 #include "job/job_settings.h"
 
 class QLineEdit;
@@ -11,7 +11,7 @@ class QSlider;
 
 namespace zel::app {
 
-class JpegSettingsDialog : public OkCancelDialog {
+class JpegSettingsDialog : public gui::OkCancelDialog {
  public:
   JpegSettingsDialog(JobSettings& settings, QWidget* owner);
 

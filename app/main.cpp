@@ -7,12 +7,12 @@
 #include <string>
 
 #include "album/zel_document.h"
-#include "app/app_look.h"
 #include "app/main_dialog.h"
 #include "app/message_box_notifier.h"
-#include "app/qt_translations.h"
 #include "app/quit_signals.h"
-#include "cli/program_options.h"
+#include "cmdline/program_options.h"
+#include "gui/look.h"
+#include "gui/qt_translations.h"
 #include "imagein/plugin_host.h"
 #include "job/job_settings.h"
 #include "platform/memory.h"
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
   zel::app::InstallQuitSignalHandlers();
   // The command line is read before any window exists, so --help and --version need no display.
   CLI::App cli{"ZelResize: batch-resizes the pictures of an album.", "zelresize"};
-  zel::cli::ProgramOptions options(cli);
+  zel::cmdline::ProgramOptions options(cli);
   std::string albumPath;
   // A name the program cannot hold is told in a box over the window, not on a terminal that a
   // file manager does not show.
@@ -62,9 +62,9 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   // The desktop's menu entry, its icon and the windows are matched by this name (on Wayland too).
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.zelresize.ZelResize"));
-  zel::app::SetUpLook(application);
+  zel::gui::SetUpLook(application);
   // Not having them is no error: the standard buttons then stay English.
-  zel::app::LoadQtJapaneseTranslations(application);
+  zel::gui::LoadQtJapaneseTranslations(application);
 
   Application app;
   zel::InitJobSettings(app.settings, app.state);

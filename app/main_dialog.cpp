@@ -17,53 +17,35 @@
 #include <charconv>
 #include <string>
 
-#include "app/app_look.h"
-#include "app/dialog_builder.h"
+#include "album/album_path.h"
 #include "app/drive_question.h"
 #include "app/drive_table_dialog.h"
 #include "app/gui_job_ui.h"
 #include "app/job_report.h"
 #include "app/jpeg_settings_dialog.h"
-#include "app/message_box.h"
 #include "app/painter_canvas.h"
-#include "app/program_text.h"
 #include "app/reasons.h"
 #include "app/resize_method_dialog.h"
 #include "app/settings_refusal.h"
-#include "browser/directory_picker.h"
-#include "browser/listing_pump.h"
+#include "gui/browser_dialogs.h"
+#include "gui/dialog_builder.h"
+#include "gui/dropped_file.h"
+#include "gui/listing_pump.h"
+#include "gui/look.h"
+#include "gui/message_box.h"
+#include "gui/program_text.h"
+#include "gui/templates/dialog_templates.h"
 #include "job/batch_job.h"
 #include "job/output_path.h"
 #include "platform/host.h"
 #include "platform/memory.h"
 #include "platform/path_routines.h"
 #include "platform/program_path.h"
-#include "resources/dialogs/dialog_templates.h"
 
 namespace zel::app {
 namespace {
 
-enum ControlId : int {
-  kAlbumFileName = 1004,
-  kAlbumTitle = 1045,
-  kOpen = 1007,
-  kItems = 1032,
-  kWidth = 1011,
-  kHeight = 1013,
-  kSizeUnit = 1015,
-  kResizeMethodButton = 1014,
-  kKeepAspect = 1042,
-  kOutputFormat = 1016,
-  kJpegSettingsButton = 1017,
-  kOutputDirectory = 1027,
-  kChooseOutputDirectory = 1028,
-  kBaseFileName = 1030,
-  kStartNumber = 1031,
-  kOutputAlbumFileName = 1034,
-  kOutputAlbumTitle = 1044,
-  kExecute = 1000,
-  kQuit = 2,
-};
+using namespace gui::main_dialog;
 
 // The thumbnail square's corner, in dialog units.
 constexpr int kThumbnailX = 1;
@@ -81,13 +63,13 @@ void ShowNumber(QLineEdit& field, std::uint32_t value) { field.setText(QString::
 
 // Program text in a field, shown from its beginning: a long path shows its drive and first folders.
 void ShowText(QLineEdit& field, std::string_view cp932) {
-  field.setText(FromProgramText(cp932));
+  field.setText(gui::FromProgramText(cp932));
   field.setCursorPosition(0);
 }
 
 // Program text typed into a field, cut to a path buffer.
 std::string PathFieldText(const QLineEdit& field) {
-  std::string text = ToProgramText(field.text());
+  std::string text = gui::ToProgramText(field.text());
   platform::CutTo(text, platform::kMaxPath - 1);
   return text;
 }
@@ -111,7 +93,7 @@ class FirstAlbumMessage : public AlbumNotifier {
 };
 
 // The box that says why the album `name` (as the user gave it) does not open.
-Notice AlbumNotOpened(const QString& name, const QString& why, bool albumKept) {
+gui::Notice AlbumNotOpened(const QString& name, const QString& why, bool albumKept) {
   QString text = QString::fromUtf8("「%1」を開けません。\n%2").arg(name, why);
   if (albumKept) text += QString::fromUtf8("\n開いていたアルバムはそのままです。");
   return {QMessageBox::Warning, QString::fromUtf8("アルバムを開けません"), text, {}};
@@ -133,25 +115,25 @@ QString WithoutProgramForm(const platform::CharacterWithoutForm& missing) {
 MainDialog::MainDialog(JobSettings& settings, AppState& state, ZelPictureDocument& album,
                        QWidget* parent)
     : QDialog(parent), settings_(settings), state_(state), album_(album) {
-  BuildDialog(*this, kMainDialogTemplate);
-  setWindowIcon(ProgramIcon());
-  albumFileName_ = Control<QLineEdit>(*this, kAlbumFileName);
-  albumTitle_ = Control<QLineEdit>(*this, kAlbumTitle);
-  items_ = Control<QTreeWidget>(*this, kItems);
-  width_ = Control<QLineEdit>(*this, kWidth);
-  height_ = Control<QLineEdit>(*this, kHeight);
-  sizeUnit_ = Control<QComboBox>(*this, kSizeUnit);
-  keepAspect_ = Control<QCheckBox>(*this, kKeepAspect);
-  outputFormat_ = Control<QComboBox>(*this, kOutputFormat);
-  outputDirectory_ = Control<QLineEdit>(*this, kOutputDirectory);
-  baseFileName_ = Control<QLineEdit>(*this, kBaseFileName);
-  startNumber_ = Control<QLineEdit>(*this, kStartNumber);
-  outputAlbumFileName_ = Control<QLineEdit>(*this, kOutputAlbumFileName);
-  outputAlbumTitle_ = Control<QLineEdit>(*this, kOutputAlbumTitle);
+  gui::BuildDialog(*this, gui::kMainDialogTemplate);
+  setWindowIcon(gui::ProgramIcon());
+  albumFileName_ = gui::Control<QLineEdit>(*this, kAlbumFileName);
+  albumTitle_ = gui::Control<QLineEdit>(*this, kAlbumTitle);
+  items_ = gui::Control<QTreeWidget>(*this, kItems);
+  width_ = gui::Control<QLineEdit>(*this, kWidth);
+  height_ = gui::Control<QLineEdit>(*this, kHeight);
+  sizeUnit_ = gui::Control<QComboBox>(*this, kSizeUnit);
+  keepAspect_ = gui::Control<QCheckBox>(*this, kKeepAspect);
+  outputFormat_ = gui::Control<QComboBox>(*this, kOutputFormat);
+  outputDirectory_ = gui::Control<QLineEdit>(*this, kOutputDirectory);
+  baseFileName_ = gui::Control<QLineEdit>(*this, kBaseFileName);
+  startNumber_ = gui::Control<QLineEdit>(*this, kStartNumber);
+  outputAlbumFileName_ = gui::Control<QLineEdit>(*this, kOutputAlbumFileName);
+  outputAlbumTitle_ = gui::Control<QLineEdit>(*this, kOutputAlbumTitle);
 
   for (QLineEdit* field :
        {albumFileName_, outputDirectory_, baseFileName_, outputAlbumFileName_, outputAlbumTitle_}) {
-    field->setValidator(new Cp932Validator(field));
+    field->setValidator(new gui::Cp932Validator(field));
   }
 
   items_->setColumnCount(3);
@@ -166,7 +148,7 @@ MainDialog::MainDialog(JobSettings& settings, AppState& state, ZelPictureDocumen
   outputFormat_->addItems({QStringLiteral("JPEG"), QStringLiteral("BMP")});
   // BMP has no settings of its own: 詳細 is for JPEG only.
   connect(outputFormat_, &QComboBox::currentIndexChanged, this, [this](int format) {
-    Control<QPushButton>(*this, kJpegSettingsButton)
+    gui::Control<QPushButton>(*this, kJpegSettingsButton)
         ->setEnabled(format == static_cast<int>(OutputFormat::kJpeg));
   });
   sizeUnit_->addItems({QString::fromUtf8("％"), QString::fromUtf8("ドット")});
@@ -179,16 +161,17 @@ MainDialog::MainDialog(JobSettings& settings, AppState& state, ZelPictureDocumen
   });
   connect(items_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &MainDialog::SelectionChanged);
-  connect(Control<QPushButton>(*this, kExecute), &QPushButton::clicked, this, &MainDialog::Execute);
-  connect(Control<QPushButton>(*this, kOpen), &QPushButton::clicked, this,
+  connect(gui::Control<QPushButton>(*this, kExecute), &QPushButton::clicked, this,
+          &MainDialog::Execute);
+  connect(gui::Control<QPushButton>(*this, kOpen), &QPushButton::clicked, this,
           &MainDialog::OpenChosenAlbum);
-  connect(Control<QPushButton>(*this, kChooseOutputDirectory), &QPushButton::clicked, this,
+  connect(gui::Control<QPushButton>(*this, kChooseOutputDirectory), &QPushButton::clicked, this,
           &MainDialog::ChooseOutputDirectory);
-  connect(Control<QPushButton>(*this, kResizeMethodButton), &QPushButton::clicked, this,
+  connect(gui::Control<QPushButton>(*this, kResizeMethodButton), &QPushButton::clicked, this,
           [this] { ShowResizeMethodDialog(settings_, this); });
-  connect(Control<QPushButton>(*this, kJpegSettingsButton), &QPushButton::clicked, this,
+  connect(gui::Control<QPushButton>(*this, kJpegSettingsButton), &QPushButton::clicked, this,
           &MainDialog::ShowJpegSettings);
-  connect(Control<QPushButton>(*this, kQuit), &QPushButton::clicked, this, &QWidget::close);
+  connect(gui::Control<QPushButton>(*this, kQuit), &QPushButton::clicked, this, &QWidget::close);
   // The drive table has no room in the dialog's layout: the window's context menu shows it.
   auto* drives = new QAction(QString::fromUtf8("ドライブの割り当て..."), this);
   connect(drives, &QAction::triggered, this, [this] {
@@ -199,11 +182,11 @@ MainDialog::MainDialog(JobSettings& settings, AppState& state, ZelPictureDocumen
 
   // The browser's dialogs open over this window; their folder listings stop when a quit is
   // pending, so that the program can end.
-  browser::SetQuitPendingQuery([&state] { return state.quitRequested.load(); });
+  gui::SetQuitPendingQuery([&state] { return state.quitRequested.load(); });
   ShowSettings();
 }
 
-MainDialog::~MainDialog() { browser::SetQuitPendingQuery(nullptr); }
+MainDialog::~MainDialog() { gui::SetQuitPendingQuery(nullptr); }
 
 int MainDialog::ShowSettings() {
   ShowText(*albumFileName_, std::string_view(state_.albumPath)
@@ -229,7 +212,7 @@ int MainDialog::CollectSettings() {
   settings_.targetHeight = NumberIn(*height_);
   settings_.sizeUnit = sizeUnit_->currentIndex();
   settings_.keepAspect = keepAspect_->isChecked() ? 1 : 0;
-  std::string directory = ToProgramText(outputDirectory_->text());
+  std::string directory = gui::ToProgramText(outputDirectory_->text());
   // An empty or blank field stays so, to be refused: a separator would make it a folder of the
   // current drive.
   if (directory.find_first_not_of(' ') != std::string::npos) {
@@ -240,7 +223,7 @@ int MainDialog::CollectSettings() {
   settings_.baseFileName = PathFieldText(*baseFileName_);
   settings_.startNumber = NumberIn(*startNumber_);
   settings_.outputAlbumFileName = PathFieldText(*outputAlbumFileName_);
-  settings_.outputAlbumTitle = ToProgramText(outputAlbumTitle_->text());
+  settings_.outputAlbumTitle = gui::ToProgramText(outputAlbumTitle_->text());
   return 1;
 }
 
@@ -249,7 +232,7 @@ int MainDialog::FillItemList() {
   const std::int32_t cover = album_.GetCoverIndex();
   for (std::uint32_t i = 0; i < album_.Count(); ++i) {
     auto* row = new QTreeWidgetItem(items_);
-    row->setText(0, FromProgramText(album_.GetItemPath(i).value_or("")));
+    row->setText(0, gui::FromProgramText(album_.GetItemPath(i).value_or("")));
     row->setText(1, RowNumber(i));
     row->setTextAlignment(2, Qt::AlignCenter);
     if (static_cast<std::int64_t>(i) == cover) {
@@ -271,8 +254,9 @@ void MainDialog::OpenAlbumFile(std::string_view path, bool resetOutputDirectory)
     trial.SetNotifier(&message);
     if (const AlbumResult result = trial.Load(path); result != AlbumResult::kDone) {
       QString why = DescribeAlbumLoadFailure(result);
-      if (!message.Text().empty()) why += QLatin1Char('\n') + FromProgramText(message.Text());
-      ShowNotice(this, AlbumNotOpened(FromProgramText(path), why, !state_.albumPath.empty()));
+      if (!message.Text().empty()) why += QLatin1Char('\n') + gui::FromProgramText(message.Text());
+      gui::ShowNotice(this,
+                      AlbumNotOpened(gui::FromProgramText(path), why, !state_.albumPath.empty()));
       return;
     }
   }
@@ -283,12 +267,12 @@ void MainDialog::OpenAlbumFile(std::string_view path, bool resetOutputDirectory)
   // A path that no longer resolves whole keeps the part that did, as the dialog always has.
   static_cast<void>(platform::ResolveLongPath(path, state_.albumPath, &namePosition));
   state_.albumFileName = namePosition;
+  AlbumOutputDefaults defaults = OutputDefaultsFor(album_, state_.albumPath);
   if (resetOutputDirectory || settings_.outputDirectory.empty()) {
-    settings_.outputDirectory = platform::DirectoryOfPath(state_.albumPath);
+    settings_.outputDirectory = std::move(defaults.directory);
   }
-  settings_.outputAlbumFileName = DefaultOutputAlbumName(album_.GetFileNamePart());
-  platform::CutTo(settings_.outputAlbumFileName, platform::kMaxPath - 1);
-  settings_.outputAlbumTitle = "Resize:" + std::string(album_.GetTitle());
+  settings_.outputAlbumFileName = std::move(defaults.albumFileName);
+  settings_.outputAlbumTitle = std::move(defaults.albumTitle);
   ShowText(*albumTitle_, album_.GetTitle());
   FillItemList();
   ShowSettings();
@@ -303,7 +287,7 @@ void MainDialog::ReloadAlbum() {
 }
 
 void MainDialog::OpenDroppedFile(std::string_view path) {
-  if (platform::EqualIgnoringAsciiCase(platform::PathExtension(path), "zel")) {
+  if (IsAlbumPath(path)) {
     OpenAlbumFile(path, false);
   }
 }
@@ -315,12 +299,13 @@ void MainDialog::OpenArgument(std::string_view argument) {
   } else if (const auto missing = platform::FirstCharacterWithoutCp932Form(argument)) {
     const QString name =
         QString::fromUtf8(argument.data(), static_cast<qsizetype>(argument.size()));
-    ShowNotice(this, AlbumNotOpened(name, WithoutProgramForm(*missing), !state_.albumPath.empty()));
+    gui::ShowNotice(this,
+                    AlbumNotOpened(name, WithoutProgramForm(*missing), !state_.albumPath.empty()));
   }
 }
 
 QRect MainDialog::ThumbnailRect() const {
-  return QRect(MapDialogPoint(*this, kThumbnailX, kThumbnailY),
+  return QRect(gui::MapDialogPoint(*this, kThumbnailX, kThumbnailY),
                QSize(kThumbnailEdge, kThumbnailEdge));
 }
 
@@ -341,8 +326,8 @@ void MainDialog::Execute() {
   if (jobRunning_) return;
   CollectSettings();
   ShowSettings();
-  if (const std::optional<Notice> refusal = SettingsRefusal(settings_)) {
-    ShowNotice(this, *refusal);
+  if (const std::optional<gui::Notice> refusal = SettingsRefusal(settings_)) {
+    gui::ShowNotice(this, *refusal);
     return;
   }
   jobRunning_ = true;
@@ -364,7 +349,7 @@ void MainDialog::Execute() {
     close();
     return;
   }
-  if (ran) ShowNotice(this, JobReport(summary, settings_));
+  if (ran) gui::ShowNotice(this, JobReport(summary, settings_));
 }
 
 void MainDialog::paintEvent(QPaintEvent* event) {
@@ -405,35 +390,31 @@ void MainDialog::closeEvent(QCloseEvent* event) {
   emit Closed();
 }
 
-void MainDialog::dragEnterEvent(QDragEnterEvent* event) {
-  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
-}
+void MainDialog::dragEnterEvent(QDragEnterEvent* event) { gui::AcceptFileDrag(*event); }
 
 void MainDialog::dropEvent(QDropEvent* event) {
-  const QList<QUrl> urls = event->mimeData()->urls();
-  if (urls.isEmpty() || !urls.first().isLocalFile()) return;
-  event->acceptProposedAction();
-  // Only the first file counts.
-  const std::string hostPath = urls.first().toLocalFile().toStdString();
+  const std::optional<QUrl> dropped = gui::TakeDroppedFile(*event);
+  if (!dropped) return;
+  const std::string hostPath = dropped->toLocalFile().toStdString();
   if (auto path = platform::ProgramPathOf(hostPath)) {
     OpenDroppedFile(*path);
     return;
   }
   // An album the program cannot name is told; any other file is ignored, as always.
-  if (!urls.first().fileName().endsWith(QStringLiteral(".zel"), Qt::CaseInsensitive)) return;
+  if (!IsAlbumPath(dropped->fileName().toStdString())) return;
   const auto missing = platform::FirstCharacterWithoutCp932Form(hostPath);
   const QString why = missing ? WithoutProgramForm(*missing)
                               : QString::fromUtf8("この場所はどのドライブにも含まれていません。");
-  ShowNotice(this, AlbumNotOpened(urls.first().toLocalFile(), why, !state_.albumPath.empty()));
+  gui::ShowNotice(this, AlbumNotOpened(dropped->toLocalFile(), why, !state_.albumPath.empty()));
 }
 
 void MainDialog::OpenChosenAlbum() {
-  if (browser::ShowOpenAlbumDialog(this, openAlbum_)) OpenAlbumFile(openAlbum_.path, true);
+  if (gui::ShowOpenAlbumDialog(this, openAlbum_)) OpenAlbumFile(openAlbum_.path, true);
 }
 
 void MainDialog::ChooseOutputDirectory() {
   CollectSettings();
-  if (auto chosen = browser::ShowDirectoryPicker(this, settings_.outputDirectory)) {
+  if (auto chosen = gui::ShowDirectoryPicker(this, settings_.outputDirectory)) {
     settings_.outputDirectory = std::move(*chosen);
     ShowSettings();
     update();

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "album/zel_document.h"
-#include "browser/open_album_dialog.h"
+#include "gui/browser_dialogs.h"
 #include "job/job_settings.h"
 
 class QCheckBox;
@@ -84,7 +84,7 @@ class MainDialog : public QDialog {
   ZelPictureDocument& album_;
   bool jobRunning_ = false;
   // The open-album dialog's folder, preview setting and place, kept from one opening to the next.
-  browser::OpenAlbumState openAlbum_;
+  gui::OpenAlbumState openAlbum_;
   // The drive letters asked for once already (drive_question.h).
   std::set<char> askedDrives_;
 

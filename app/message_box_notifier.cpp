@@ -1,11 +1,11 @@
 #include "app/message_box_notifier.h"
 
-#include "app/message_box.h"
+#include "gui/message_box.h"
 
 namespace zel::app {
 
 void MessageBoxNotifier::ShowError(std::string_view caption, std::string_view text) {
-  ShowMessageBox(owner_, caption, text, QMessageBox::Ok);
+  gui::ShowMessageBox(owner_, caption, text, QMessageBox::Ok);
 }
 
 }  // namespace zel::app

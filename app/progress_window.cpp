@@ -6,24 +6,25 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "app/dialog_builder.h"
+#include "gui/dialog_builder.h"
+#include "gui/templates/dialog_templates.h"
 
 namespace zel::app {
 namespace {
 
-constexpr int kStopButton = 2;
-constexpr int kStatusLine = 1039;
-constexpr int kBar = 1040;
+using gui::progress_dialog::kBar;
+using gui::progress_dialog::kStatusLine;
+using gui::progress_dialog::kStop;
 
 }  // namespace
 
 ProgressWindow::ProgressWindow(std::atomic<bool>& cancelRequested, QWidget* owner)
     : QDialog(owner), cancelRequested_(cancelRequested) {
-  BuildDialog(*this, *FindDialogTemplate(kProgressDialogId));
-  statusLine_ = Control<QLineEdit>(*this, kStatusLine);
-  bar_ = Control<QProgressBar>(*this, kBar);
+  gui::BuildDialog(*this, *gui::FindDialogTemplate(gui::kProgressDialogId));
+  statusLine_ = gui::Control<QLineEdit>(*this, kStatusLine);
+  bar_ = gui::Control<QProgressBar>(*this, kBar);
   statusLine_->setText(QStringLiteral("処理を開始します。"));
-  auto* stop = Control<QPushButton>(*this, kStopButton);
+  auto* stop = gui::Control<QPushButton>(*this, kStop);
   connect(stop, &QPushButton::clicked, this, &ProgressWindow::RequestStop);
   stop->setFocus();
   cancelRequested_ = false;

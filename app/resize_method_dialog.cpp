@@ -2,18 +2,20 @@
 
 #include <QComboBox>
 
-#include "app/dialog_builder.h"
+#include "gui/dialog_builder.h"
+#include "gui/templates/dialog_templates.h"
 
 namespace zel::app {
 namespace {
 
-constexpr int kMethodList = 1035;
+using gui::resize_method_dialog::kMethodList;
 
 }  // namespace
 
 ResizeMethodDialog::ResizeMethodDialog(JobSettings& settings, QWidget* owner)
-    : OkCancelDialog(*FindDialogTemplate(kResizeMethodDialogId), owner), settings_(settings) {
-  auto* list = Control<QComboBox>(*this, kMethodList);
+    : gui::OkCancelDialog(*gui::FindDialogTemplate(gui::kResizeMethodDialogId), owner),
+      settings_(settings) {
+  auto* list = gui::Control<QComboBox>(*this, kMethodList);
   // The entries in ResampleMethod order: the index is the method's code.
   list->addItems({QStringLiteral("ニアレストネイバ法"), QStringLiteral("バイリニア法"),
                   QStringLiteral("キュービックコンボリューション法")});
@@ -21,7 +23,7 @@ ResizeMethodDialog::ResizeMethodDialog(JobSettings& settings, QWidget* owner)
 }
 
 void ResizeMethodDialog::Store() {
-  settings_.resizeMethod = Control<QComboBox>(*this, kMethodList)->currentIndex();
+  settings_.resizeMethod = gui::Control<QComboBox>(*this, kMethodList)->currentIndex();
 }
 
 int ShowResizeMethodDialog(JobSettings& settings, QWidget* owner) {

@@ -1,12 +1,12 @@
 // Dialog 103: chooses the resize method of the next job.
 #pragma once
 
-#include "app/ok_cancel_dialog.h"
+#include "gui/ok_cancel_dialog.h"
 #include "job/job_settings.h"
 
 namespace zel::app {
 
-class ResizeMethodDialog : public OkCancelDialog {
+class ResizeMethodDialog : public gui::OkCancelDialog {
  public:
   ResizeMethodDialog(JobSettings& settings, QWidget* owner);
 

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include "app/drive_question.h"
 #include "app/drive_table_dialog.h"
@@ -11,8 +12,9 @@
 #include "app/main_dialog.h"
 #include "app/resize_method_dialog.h"
 #include "app/settings_refusal.h"
-#include "browser/directory_picker.h"
-#include "browser/open_album_dialog.h"
+#include "gui/browser_dialogs.h"
+#include "gui/dialog_builder.h"
+#include "gui/templates/dialog_templates.h"
 #include "job/batch_job.h"
 #include "job/job_progress.h"
 #include "job/job_texts.h"
@@ -77,7 +79,8 @@ QWidget* JobReportScene(SceneContext& context) {
   summary.failures = {
       {1, "S:\\tower.bmp", PictureFailure::kNotRead, LoadResult::kNoSize, {}},
       {3, "S:\\sunset.png", PictureFailure::kNotRead, LoadResult::kNotThisFormat, {}}};
-  std::shared_ptr<QMessageBox> box = MakeNoticeBox(nullptr, JobReport(summary, context.settings));
+  std::shared_ptr<QMessageBox> box =
+      gui::MakeNoticeBox(nullptr, JobReport(summary, context.settings));
   context.keep.push_back(box);
   box->show();
   return box.get();
@@ -86,9 +89,9 @@ QWidget* JobReportScene(SceneContext& context) {
 // The refusal of a job whose output folder lies on a drive letter that stands for no folder.
 QWidget* RefusalScene(SceneContext& context) {
   context.settings.outputDirectory = "Q:\\web\\";
-  const std::optional<Notice> refusal = SettingsRefusal(context.settings);
+  const std::optional<gui::Notice> refusal = SettingsRefusal(context.settings);
   if (!refusal) return nullptr;
-  std::shared_ptr<QMessageBox> box = MakeNoticeBox(nullptr, *refusal);
+  std::shared_ptr<QMessageBox> box = gui::MakeNoticeBox(nullptr, *refusal);
   context.keep.push_back(box);
   box->show();
   return box.get();
@@ -118,50 +121,44 @@ QWidget* DriveTableScene(SceneContext& context) {
   return dialog.get();
 }
 
-// A file browser dialog kept with its configuration for as long as the picture needs.
-struct BrowserScene {
-  browser::OpenAlbumState albums;
-  browser::FileBrowserConfig config;
-  std::unique_ptr<QDialog> dialog;
-};
-
-QWidget* ShowBrowser(SceneContext& context, const std::shared_ptr<BrowserScene>& scene) {
-  context.keep.push_back(scene);
-  scene->dialog = browser::MakeFileBrowser(scene->config);
-  scene->dialog->show();
-  return scene->dialog.get();
-}
-
 std::string SampleAlbum(const SceneContext& context) {
   return platform::ProgramPathOf(context.sampleAlbum.toStdString()).value_or("");
 }
 
+// The open-album dialog with the state it keeps, which outlives it.
+struct OpenAlbumScene {
+  gui::OpenAlbumState state;
+  std::unique_ptr<QDialog> dialog;
+};
+
 // The open-album dialog in the sample album's folder, with the album's cover showing.
-QWidget* OpenAlbumScene(SceneContext& context) {
-  auto scene = std::make_shared<BrowserScene>();
-  scene->albums.path = SampleAlbum(context);
-  scene->config = browser::OpenAlbumConfig(nullptr, scene->albums);
-  QWidget* window = ShowBrowser(context, scene);
-  if (QTreeWidget* list = scene->config.fileList ? scene->config.fileList->Report() : nullptr) {
+QWidget* ShowOpenAlbum(SceneContext& context) {
+  auto scene = std::make_shared<OpenAlbumScene>();
+  context.keep.push_back(scene);
+  scene->state.path = SampleAlbum(context);
+  scene->dialog = gui::MakeOpenAlbumDialog(nullptr, scene->state);
+  scene->dialog->show();
+  if (auto* list = gui::Control<QTreeWidget>(*scene->dialog, gui::browser_dialog::kFileList)) {
     if (list->topLevelItemCount() > 0) list->setCurrentItem(list->topLevelItem(0));
   }
-  return window;
+  return scene->dialog.get();
 }
 
 // The directory picker in the sample album's folder.
-QWidget* DirectoryPickerScene(SceneContext& context) {
-  auto scene = std::make_shared<BrowserScene>();
-  scene->config = browser::DirectoryPickerConfig(nullptr, SampleAlbum(context));
-  return ShowBrowser(context, scene);
+QWidget* ShowDirectoryPicker(SceneContext& context) {
+  std::shared_ptr<QDialog> dialog = gui::MakeDirectoryPicker(nullptr, SampleAlbum(context));
+  context.keep.push_back(dialog);
+  dialog->show();
+  return dialog.get();
 }
 
 constexpr Scene kScenes[] = {
-    {kMainDialogId, MainDialogScene},
-    {kResizeMethodDialogId, ShowDialog<ResizeMethodDialog>},
-    {kJpegSettingsDialogId, ShowDialog<JpegSettingsDialog>},
-    {kProgressDialogId, ProgressScene},
-    {kOpenAlbumDialogId, OpenAlbumScene},
-    {kDirectoryPickerDialogId, DirectoryPickerScene},
+    {gui::kMainDialogId, MainDialogScene},
+    {gui::kResizeMethodDialogId, ShowDialog<ResizeMethodDialog>},
+    {gui::kJpegSettingsDialogId, ShowDialog<JpegSettingsDialog>},
+    {gui::kProgressDialogId, ProgressScene},
+    {gui::kOpenAlbumDialogId, ShowOpenAlbum},
+    {gui::kDirectoryPickerDialogId, ShowDirectoryPicker},
     {0, JobReportScene, "job-report"},
     {0, RefusalScene, "refusal"},
     {0, DriveQuestionScene, "drive-question"},

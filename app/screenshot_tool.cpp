@@ -10,9 +10,9 @@
 #include <QtTest/QTest>
 #include <cstdio>
 
-#include "app/app_look.h"
-#include "app/qt_translations.h"
 #include "app/screenshot_scenes.h"
+#include "gui/look.h"
+#include "gui/qt_translations.h"
 
 namespace {
 
@@ -36,8 +36,8 @@ QImage WithCaption(QWidget& window) {
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  zel::app::SetUpLook(application);
-  zel::app::LoadQtJapaneseTranslations(application);
+  zel::gui::SetUpLook(application);
+  zel::gui::LoadQtJapaneseTranslations(application);
   const QStringList args = application.arguments().mid(1);
   if (args.isEmpty()) {
     std::fprintf(stderr, "usage: zelresize-screenshots OUTDIR [DIALOG-ID|NAME...]\n");

@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "app/program_text.h"
+#include "album/album_path.h"
+#include "gui/program_text.h"
 #include "platform/host.h"
 #include "platform/program_path.h"
 
@@ -13,7 +14,7 @@ QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // Each text breaks its lines itself, between phrases: a message box would break Japanese
 // anywhere, in the middle of a word.
-Notice Refusal(const QString& text) {
+gui::Notice Refusal(const QString& text) {
   return {
       QMessageBox::Warning, Text("実行できません"), text + Text("\n何も書き込んでいません。"), {}};
 }
@@ -31,7 +32,7 @@ bool IsBlank(std::string_view text) {
 
 }  // namespace
 
-std::optional<Notice> SettingsRefusal(const JobSettings& settings) {
+std::optional<gui::Notice> SettingsRefusal(const JobSettings& settings) {
   if (IsBlank(settings.outputDirectory)) {
     return Refusal(
         Text("出力ディレクトリが空です。\n"
@@ -44,24 +45,24 @@ std::optional<Notice> SettingsRefusal(const JobSettings& settings) {
                         "このコンピュータのどのフォルダにも割り当てられていません。\n"
                         "ウィンドウを右クリックして「ドライブの割り当て...」で\n"
                         "%2: にあたるフォルダを選ぶか、ほかの出力ディレクトリを選んでください。")
-                       .arg(FromProgramText(*full),
+                       .arg(gui::FromProgramText(*full),
                             QString(QLatin1Char(platform::ToUpperAscii(full->front())))));
   }
   if (!IsPlainName(settings.baseFileName)) {
     return Refusal(Text("ファイル名「%1」には、フォルダの区切り（\\ や /）を使えません。\n"
                         "画像は出力ディレクトリの中に書き込みます。")
-                       .arg(FromProgramText(settings.baseFileName)));
+                       .arg(gui::FromProgramText(settings.baseFileName)));
   }
   const std::string& album = settings.outputAlbumFileName;
   if (!IsPlainName(album)) {
     return Refusal(Text("\".zel\"ファイル名「%1」には、フォルダの区切り（\\ や /）を使えません。\n"
                         "アルバムは出力ディレクトリの中に書き込みます。")
-                       .arg(FromProgramText(album)));
+                       .arg(gui::FromProgramText(album)));
   }
-  if (!platform::EqualIgnoringAsciiCase(platform::PathExtension(album), "zel")) {
+  if (!IsAlbumPath(album)) {
     return Refusal(Text("\".zel\"ファイル名「%1」は「.zel」で終わる名前にしてください。\n"
                         "ほかの名前のアルバムは「開く」の一覧に出ません。")
-                       .arg(FromProgramText(album)));
+                       .arg(gui::FromProgramText(album)));
   }
   return std::nullopt;
 }

@@ -6,12 +6,12 @@
 
 #include <optional>
 
-#include "app/message_box.h"
+#include "gui/message_box.h"
 #include "job/job_settings.h"
 
 namespace zel::app {
 
 // The box that says why `settings` cannot start a job; nullopt when they can.
-std::optional<Notice> SettingsRefusal(const JobSettings& settings);
+std::optional<gui::Notice> SettingsRefusal(const JobSettings& settings);
 
 }  // namespace zel::app

@@ -1,39 +1,52 @@
 #include "browser/directory_picker.h"
 
-#include "resources/dialogs/dialog_templates.h"
+#include "gui/templates/dialog_templates.h"
 
 namespace zel::browser {
 namespace {
 
-constexpr int kChooseButtonId = 1;
+namespace ids = gui::browser_dialog;
+
+constexpr BrowserControls kPickerControls = {
+    .tree = ids::kTree,
+    .driveList = ids::kDriveList,
+    .desktopButton = ids::kDesktopButton,
+    .newDirectoryButton = ids::kNewDirectoryButton,
+    .parentButton = ids::kParentButton,
+    .rereadButton = ids::kRereadButton,
+    .pathDisplay = ids::kPathDisplay,
+    .acceptButton = ids::kChooseButton,
+    .cancelButton = ids::kCloseButton,
+};
+
+constexpr BrowserOptions kPickerOptions = {
+    .listKind = FileListKind::DetailsAndSize,
+    .switchCursor = true,
+    .directoriesOnly = true,
+};
 
 }  // namespace
 
-FileBrowserConfig DirectoryPickerConfig(QWidget* mainDialog, std::string_view startDirectory) {
-  FileBrowserConfig config;
-  config.treeId = 1053;
-  config.driveListId = 1046;
-  config.desktopButtonId = 1050;
-  config.newDirectoryButtonId = 1049;
-  config.parentButtonId = 1052;
-  config.rereadButtonId = 1057;
-  config.pathDisplayId = 1047;
-  config.acceptButtonId = kChooseButtonId;
-  config.cancelButtonId = 2;
-  config.listKind = FileListKind::DetailsAndSize;
-  config.switchCursor = true;
-  config.path = startDirectory;
-  config.directoriesOnly = true;
-  config.owner = mainDialog;
-  config.dialogTemplate = &app::kDirectoryPickerDialogTemplate;
-  return config;
+DirectoryPickerDialog::DirectoryPickerDialog(QWidget* owner, std::string_view startDirectory)
+    : BrowserDialog(owner, gui::kDirectoryPickerDialogTemplate, kPickerControls, kPickerOptions,
+                    std::string(startDirectory)) {
+  Start();
 }
 
-std::optional<std::string> ShowDirectoryPicker(QWidget* mainDialog,
-                                               std::string_view startDirectory) {
-  FileBrowserConfig config = DirectoryPickerConfig(mainDialog, startDirectory);
-  if (ShowFileBrowser(config) != kChooseButtonId) return std::nullopt;
-  return config.path;
-}
+int DirectoryPickerDialog::AcceptResult() { return ids::kChooseButton; }
 
 }  // namespace zel::browser
+
+namespace zel::gui {
+
+std::optional<std::string> ShowDirectoryPicker(QWidget* owner, std::string_view startDirectory) {
+  browser::DirectoryPickerDialog picker(owner, startDirectory);
+  if (picker.exec() != browser::DirectoryPickerDialog::AcceptResult()) return std::nullopt;
+  return picker.Path();
+}
+
+std::unique_ptr<QDialog> MakeDirectoryPicker(QWidget* owner, std::string_view startDirectory) {
+  return std::make_unique<browser::DirectoryPickerDialog>(owner, startDirectory);
+}
+
+}  // namespace zel::gui

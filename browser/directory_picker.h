@@ -2,22 +2,18 @@
 // new folder and opens its name for editing.
 #pragma once
 
-#include <QWidget>
-#include <optional>
-#include <string>
 #include <string_view>
 
-#include "browser/file_browser.h"
+#include "browser/browser_dialog.h"
 
 namespace zel::browser {
 
-// Shows the picker over the main dialog, starting in `startDirectory` (or the current folder when
-// it is empty). The chosen folder, ending with '\', or nullopt after ｷｬﾝｾﾙ. When the start folder
-// does not exist and nothing is selected, the choice is a single '\'.
-// The picker's configuration of the browser; ShowDirectoryPicker shows it.
-FileBrowserConfig DirectoryPickerConfig(QWidget* mainDialog, std::string_view startDirectory);
+class DirectoryPickerDialog : public BrowserDialog {
+ public:
+  DirectoryPickerDialog(QWidget* owner, std::string_view startDirectory);
 
-std::optional<std::string> ShowDirectoryPicker(QWidget* mainDialog,
-                                               std::string_view startDirectory);
+  // The id of 選択, with which the dialog closes when a folder was chosen.
+  static int AcceptResult();
+};
 
 }  // namespace zel::browser

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/program_text.h"
+#include "gui/program_text.h"
 
 namespace zel::browser {
 
@@ -19,7 +19,7 @@ inline QByteArray ProgramBytes(std::string_view cp932) {
 
 inline void SetProgramText(QTreeWidgetItem& item, int column, std::string_view cp932) {
   item.setData(column, kProgramTextRole, ProgramBytes(cp932));
-  item.setText(column, app::FromProgramText(cp932));
+  item.setText(column, gui::FromProgramText(cp932));
 }
 
 inline std::string ProgramTextOf(const QTreeWidgetItem& item, int column) {
@@ -28,7 +28,7 @@ inline std::string ProgramTextOf(const QTreeWidgetItem& item, int column) {
 
 inline void SetProgramText(QListWidgetItem& item, std::string_view cp932) {
   item.setData(kProgramTextRole, ProgramBytes(cp932));
-  item.setText(app::FromProgramText(cp932));
+  item.setText(gui::FromProgramText(cp932));
 }
 
 inline std::string ProgramTextOf(const QListWidgetItem& item) {

@@ -6,12 +6,16 @@
 
 #include "album/zel_format.h"
 #include "cli/command.h"
-#include "cli/i18n.h"
 #include "cli/picture_list.h"
 #include "cli/text_output.h"
+#include "cmdline/i18n.h"
 #include "platform/host.h"
 
 namespace zel::cli {
+
+using cmdline::Fill;
+using cmdline::Tr;
+
 namespace {
 
 // Another command's change takes milliseconds; one that holds the album longer than this is stuck

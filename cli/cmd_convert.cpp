@@ -9,12 +9,16 @@
 #include "cli/album_argument.h"
 #include "cli/album_edit.h"
 #include "cli/commands.h"
-#include "cli/i18n.h"
 #include "cli/output_target.h"
 #include "cli/text_output.h"
+#include "cmdline/i18n.h"
 #include "platform/host.h"
 
 namespace zel::cli {
+
+using cmdline::Fill;
+using cmdline::Tr;
+
 namespace {
 
 struct ConvertOptions {

@@ -8,13 +8,17 @@
 #include <string>
 
 #include "cli/commands.h"
-#include "cli/i18n.h"
 #include "cli/text_output.h"
+#include "cmdline/i18n.h"
 #include "platform/drive_settings.h"
 #include "platform/host.h"
 #include "platform/path_routines.h"
 
 namespace zel::cli {
+
+using cmdline::Fill;
+using cmdline::Tr;
+
 namespace {
 
 struct DriveOptions {

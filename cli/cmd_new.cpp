@@ -12,13 +12,18 @@
 #include "album/zel_document.h"
 #include "cli/album_edit.h"
 #include "cli/commands.h"
-#include "cli/i18n.h"
 #include "cli/output_target.h"
 #include "cli/picture_list.h"
 #include "cli/text_output.h"
+#include "cmdline/i18n.h"
 #include "imagein/plugin_host.h"
 
 namespace zel::cli {
+
+using cmdline::Fill;
+using cmdline::Tr;
+using cmdline::TrPlural;
+
 namespace {
 
 struct NewOptions {

@@ -9,12 +9,12 @@
 
 #include "cli/commands.h"
 #include "cli/help_texts.h"
-#include "cli/i18n.h"
 #include "cli/job_options.h"
 #include "cli/option_checks.h"
 #include "cli/output_target.h"
 #include "cli/terminal_ui.h"
 #include "cli/text_output.h"
+#include "cmdline/i18n.h"
 #include "imagein/plugin_host.h"
 #include "job/job_progress.h"
 #include "job/picture_pipeline.h"
@@ -22,6 +22,10 @@
 #include "platform/program_path.h"
 
 namespace zel::cli {
+
+using cmdline::Fill;
+using cmdline::Tr;
+
 namespace {
 
 struct PictureOptions {

@@ -10,10 +10,14 @@
 
 #include "cli/album_edit.h"
 #include "cli/commands.h"
-#include "cli/i18n.h"
 #include "cli/text_output.h"
+#include "cmdline/i18n.h"
 
 namespace zel::cli {
+
+using cmdline::Fill;
+using cmdline::Tr;
+
 namespace {
 
 struct RemoveOptions {

@@ -16,13 +16,13 @@
 #include "cli/album_argument.h"
 #include "cli/commands.h"
 #include "cli/help_texts.h"
-#include "cli/i18n.h"
 #include "cli/job_options.h"
 #include "cli/job_wording.h"
 #include "cli/option_checks.h"
 #include "cli/output_target.h"
 #include "cli/terminal_ui.h"
 #include "cli/text_output.h"
+#include "cmdline/i18n.h"
 #include "imagein/plugin_host.h"
 #include "job/batch_job.h"
 #include "job/job_texts.h"
@@ -32,6 +32,11 @@
 #include "platform/path_routines.h"
 
 namespace zel::cli {
+
+using cmdline::Fill;
+using cmdline::Tr;
+using cmdline::TrPlural;
+
 namespace {
 
 struct ResizeArguments {
@@ -104,9 +109,10 @@ std::optional<JobSettings> SettingsFor(const ZelDocument& album, std::string_vie
   // The album was just read by this path; should a folder have gone meanwhile, its own full path
   // stands in for the stored spelling.
   if (!platform::ResolveLongPath(albumPath, longPath)) longPath = album.GetFileName();
-  settings.outputDirectory = platform::DirectoryOfPath(longPath);
-  settings.outputAlbumFileName = LimitPath(DefaultOutputAlbumName(album.GetFileNamePart()));
-  settings.outputAlbumTitle = "Resize:" + std::string(album.GetTitle());
+  AlbumOutputDefaults defaults = OutputDefaultsFor(album, longPath);
+  settings.outputDirectory = std::move(defaults.directory);
+  settings.outputAlbumFileName = std::move(defaults.albumFileName);
+  settings.outputAlbumTitle = std::move(defaults.albumTitle);
 
   if (args.outputDirectory) {
     auto folder = platform::FullPath(FromArgument(*args.outputDirectory));

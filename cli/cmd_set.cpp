@@ -8,11 +8,15 @@
 
 #include "cli/album_edit.h"
 #include "cli/commands.h"
-#include "cli/i18n.h"
 #include "cli/option_checks.h"
 #include "cli/text_output.h"
+#include "cmdline/i18n.h"
 
 namespace zel::cli {
+
+using cmdline::Fill;
+using cmdline::Tr;
+
 namespace {
 
 struct SetOptions {

@@ -5,18 +5,18 @@
 
 #include <functional>
 
+#include "cmdline/exit_status.h"
+
 namespace CLI {
 class App;
 }
 
 namespace zel::cli {
 
-// Exit statuses: 0 success, 1 failure (with one clear message on stderr), 2 usage error, 130 a
-// job stopped by Ctrl-C, SIGTERM or SIGHUP (as shell tools end on Ctrl-C).
-inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitFailure = 1;
-inline constexpr int kExitUsage = 2;
-inline constexpr int kExitStopped = 130;
+using cmdline::kExitFailure;
+using cmdline::kExitStopped;
+using cmdline::kExitSuccess;
+using cmdline::kExitUsage;
 
 using RunCommand = std::function<int()>;
 

@@ -6,11 +6,15 @@
 #include <string>
 #include <tuple>
 
-#include "cli/i18n.h"
 #include "cli/option_checks.h"
+#include "cmdline/i18n.h"
 #include "imageproc/resample.h"
 
 namespace zel::cli {
+
+using cmdline::Fill;
+using cmdline::Tr;
+
 namespace {
 
 // A box side that bounds nothing: the other side alone then sets the scale.

@@ -3,11 +3,17 @@
 #include <utility>
 
 #include "album/notifier.h"
-#include "cli/i18n.h"
 #include "cli/text_output.h"
+#include "cmdline/i18n.h"
 #include "job/job_texts.h"
 
 namespace zel::cli {
+
+using cmdline::Fill;
+using cmdline::Tr;
+using cmdline::TrLater;
+using cmdline::TrPlural;
+
 namespace {
 
 // The English text each of the job's Japanese texts is shown as; the catalogue gives them back

@@ -5,9 +5,9 @@
 
 #include "cli/commands.h"
 #include "cli/help_texts.h"
-#include "cli/i18n.h"
-#include "cli/program_options.h"
 #include "cli/text_output.h"
+#include "cmdline/i18n.h"
+#include "cmdline/program_options.h"
 #include "platform/host.h"
 #include "platform/memory.h"
 
@@ -17,11 +17,11 @@ int main(int argc, char** argv) {
   zel::platform::IgnoreBrokenPipes();
   zel::cli::KeepStandardOutputErrors();
   zel::platform::KeepFreedBlocksForReuse();
-  zel::cli::InitMessages();
+  zel::cmdline::InitMessages();
   CLI::App app{"ZelResize: batch-resizes the pictures of an album", "zelresize-cli"};
   app.require_subcommand(1);
   app.fallthrough();
-  zel::cli::ProgramOptions options(app);
+  zel::cmdline::ProgramOptions options(app);
 
   using zel::cli::RunCommand;
   std::vector<std::pair<CLI::App*, RunCommand>> commands;

@@ -4,12 +4,16 @@
 #include <cctype>
 #include <variant>
 
-#include "cli/i18n.h"
+#include "album/album_path.h"
 #include "cli/text_output.h"
+#include "cmdline/i18n.h"
 #include "job/name_pattern.h"
 #include "platform/program_path.h"
 
 namespace zel::cli {
+
+using cmdline::Fill;
+using cmdline::Tr;
 
 CLI::Validator WholeNumber(std::uint64_t min, std::uint64_t max) {
   return CLI::Validator(
@@ -141,7 +145,7 @@ CLI::Validator OutputNamePattern() {
 CLI::Validator AlbumFileName() {
   return CLI::Validator(
       [](std::string& value) -> std::string {
-        if (platform::EqualIgnoringAsciiCase(platform::PathExtension(value), "zel")) return {};
+        if (IsAlbumPath(value)) return {};
         return Fill(Tr("expected a name ending in .zel, not '%1$s'"), {value});
       },
       "");

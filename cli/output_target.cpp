@@ -2,15 +2,19 @@
 
 #include <cstdint>
 
+#include "album/album_path.h"
 #include "cli/album_edit.h"
 #include "cli/command.h"
-#include "cli/i18n.h"
 #include "cli/picture_list.h"
 #include "cli/text_output.h"
+#include "cmdline/i18n.h"
 #include "platform/host.h"
 #include "platform/typed_spelling.h"
 
 namespace zel::cli {
+
+using cmdline::Fill;
+using cmdline::Tr;
 
 std::optional<int> RefuseOtherCase(std::string_view what, std::string_view path) {
   const std::optional<std::string> onDisk = platform::OtherCaseOnDisk(path);
@@ -23,7 +27,7 @@ std::optional<int> RefuseOtherCase(std::string_view what, std::string_view path)
 
 AlbumTarget CheckAlbumTarget(std::string_view argument, bool replace) {
   const std::string typed = FromArgument(argument);
-  if (!platform::EqualIgnoringAsciiCase(platform::PathExtension(typed), "zel")) {
+  if (!IsAlbumPath(typed)) {
     PrintError(Fill(Tr("%1$s: an album's name ends in .zel; nothing written"), {argument}));
     return {{}, kExitFailure};
   }

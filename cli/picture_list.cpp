@@ -5,9 +5,9 @@
 #include <string>
 
 #include "album/zel_document.h"
-#include "cli/i18n.h"
-#include "cli/program_options.h"
 #include "cli/text_output.h"
+#include "cmdline/i18n.h"
+#include "cmdline/program_options.h"
 #include "imagein/exif_orientation.h"
 #include "imagein/loader_dispatch.h"
 #include "imagein/reader_choice.h"
@@ -18,6 +18,11 @@
 #include "platform/program_path.h"
 
 namespace zel::cli {
+
+using cmdline::Fill;
+using cmdline::Tr;
+using cmdline::WithoutCp932Form;
+
 namespace {
 
 // Why a host name cannot be part of a program path.

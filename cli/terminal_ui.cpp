@@ -8,14 +8,17 @@
 #include <string>
 #include <utility>
 
-#include "cli/i18n.h"
 #include "cli/job_wording.h"
 #include "cli/progress_line.h"
 #include "cli/text_output.h"
+#include "cmdline/i18n.h"
 #include "job/job_texts.h"
 #include "platform/host.h"
 
 namespace zel::cli {
+
+using cmdline::Tr;
+
 namespace {
 
 // The signal may arrive on any thread, a job's picture workers included: a lock-free atomic is

@@ -4,14 +4,17 @@
 #include <iostream>
 
 #include "cli/command.h"
-#include "cli/i18n.h"
 #include "cli/job_wording.h"
+#include "cmdline/i18n.h"
 #include "platform/entry_kind.h"
 #include "platform/host.h"
 #include "platform/path_routines.h"
 #include "platform/standard_output.h"
 
 namespace zel::cli {
+
+using cmdline::Fill;
+using cmdline::Tr;
 
 namespace {
 

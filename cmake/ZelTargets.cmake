@@ -46,3 +46,17 @@ function(zel_add_test name)
                          PROPERTIES LABELS ${name} ENVIRONMENT ${ZEL_TEST_SETTINGS})
   endif()
 endfunction()
+
+# zel_add_qt_test(NAME SOURCES... [LINKS ...]): a Qt Test program run by CTest without a display,
+# labelled with the folder it tests.
+function(zel_add_qt_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  zel_headers(${name} PRIVATE tests)
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} Qt6::Test)
+  add_test(NAME ${name} COMMAND ${name})
+  cmake_path(GET CMAKE_CURRENT_SOURCE_DIR FILENAME folder)
+  set_tests_properties(${name} PROPERTIES LABELS ${folder}
+                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ZEL_TEST_SETTINGS}")
+endfunction()

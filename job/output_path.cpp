@@ -4,10 +4,12 @@
 #include <map>
 #include <set>
 
+#include "album/album_path.h"
 #include "album/picture_lookup.h"
 #include "job/name_pattern.h"
 #include "platform/entry_kind.h"
 #include "platform/host.h"
+#include "platform/path_routines.h"
 
 namespace zel {
 
@@ -115,10 +117,18 @@ std::vector<HeldOutput> OutputsHeldByOthers(const JobSettings& settings, std::ui
 std::string DefaultOutputAlbumName(std::string_view albumFileName) {
   std::string name = "RS_" + std::string(albumFileName);
   const std::string_view extension = platform::PathExtension(albumFileName);
-  if (!extension.empty() && platform::EqualIgnoringAsciiCase(extension, "zel")) return name;
+  if (IsAlbumPath(albumFileName)) return name;
   const std::size_t dot = name.size() - extension.size() - 1;
   if (dot >= 3 && name[dot] == '.') name.resize(dot);
   return name + ".zel";
+}
+
+AlbumOutputDefaults OutputDefaultsFor(const ZelDocument& album, std::string_view albumLongPath) {
+  AlbumOutputDefaults defaults{platform::DirectoryOfPath(albumLongPath),
+                               DefaultOutputAlbumName(album.GetFileNamePart()),
+                               "Resize:" + std::string(album.GetTitle())};
+  platform::CutTo(defaults.albumFileName, platform::kMaxPath - 1);
+  return defaults;
 }
 
 }  // namespace zel

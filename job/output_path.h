@@ -69,4 +69,14 @@ std::vector<HeldOutput> OutputsHeldByOthers(const JobSettings& settings, std::ui
 // open dialog lists it.
 std::string DefaultOutputAlbumName(std::string_view albumFileName);
 
+// What opening an album sets in a job's settings, in both programs: the output folder beside the
+// album, found at `albumLongPath`; the default album name, cut to the path limit; and "Resize:"
+// followed by the album's title.
+struct AlbumOutputDefaults {
+  std::string directory;
+  std::string albumFileName;
+  std::string albumTitle;
+};
+AlbumOutputDefaults OutputDefaultsFor(const ZelDocument& album, std::string_view albumLongPath);
+
 }  // namespace zel

@@ -17,10 +17,11 @@
 
 #include "album/picture_lookup.h"
 #include "album/zel_document.h"
-#include "app/dialog_builder.h"
 #include "app/drive_table_dialog.h"
 #include "app/main_dialog.h"
-#include "cli/program_options.h"
+#include "cmdline/program_options.h"
+#include "gui/dialog_builder.h"
+#include "gui/templates/dialog_templates.h"
 #include "imageout/picture_writer.h"
 #include "platform/drive_settings.h"
 #include "platform/host.h"
@@ -29,11 +30,12 @@
 
 using namespace zel;
 using namespace zel::app;
+using namespace zel::gui;
 
 namespace {
 
 constexpr int kPickerChoose = 1;
-constexpr int kPickerPath = 1047;
+constexpr int kPickerPath = zel::gui::browser_dialog::kPathDisplay;
 
 // Runs `script` on the first modal window for which `wanted` holds, once it shows, for as long
 // as it lives; a dialog the script leaves open is closed after a while, so that a failing test
@@ -94,7 +96,7 @@ void WriteJpeg(const testkit::TempDrive& drive, const std::string& relative, int
 void StartAgain() {
   platform::ResetDrives();
   CLI::App cli{"", "zelresize"};
-  cli::ProgramOptions options(cli);
+  cmdline::ProgramOptions options(cli);
   char name[] = "zelresize";
   char* argv[] = {name};
   QCOMPARE(options.Parse(1, argv), std::nullopt);

@@ -26,10 +26,11 @@
 
 #include "album/title_reader.h"
 #include "album/zel_document.h"
-#include "app/app_look.h"
-#include "app/dialog_builder.h"
 #include "app/job_report.h"
 #include "app/progress_window.h"
+#include "gui/dialog_builder.h"
+#include "gui/look.h"
+#include "gui/templates/dialog_templates.h"
 #include "imageout/bmp_writer.h"
 #include "platform/host.h"
 #include "tests/browser/dialog_script.h"
@@ -37,6 +38,12 @@
 
 using namespace zel;
 using namespace zel::app;
+using namespace zel::gui;
+namespace main_ids = zel::gui::main_dialog;
+namespace browser_ids = zel::gui::browser_dialog;
+namespace jpeg_ids = zel::gui::jpeg_settings_dialog;
+namespace method_ids = zel::gui::resize_method_dialog;
+namespace progress_ids = zel::gui::progress_dialog;
 using zel::browser::test::WithModal;
 
 namespace {
@@ -106,7 +113,7 @@ void DropFiles(QWidget& target, const QStringList& hostPaths) {
 
 // The row named `name` of the open-album dialog's list, focused and selected.
 void FocusAlbum(QDialog& dialog, const QString& name) {
-  auto* list = Control<QTreeWidget>(dialog, 1051);
+  auto* list = Control<QTreeWidget>(dialog, browser_ids::kFileList);
   const auto rows = list->findItems(name, Qt::MatchExactly);
   QVERIFY2(rows.size() == 1, qPrintable(name));
   list->setCurrentItem(rows.front());
@@ -231,51 +238,52 @@ class MainDialogTest : public QObject {
 
   void showsTheStartValues() {
     QCOMPARE(dialog_->windowTitle(), QStringLiteral("ZelResize Ｂｅｔａ ００１"));
-    QCOMPARE(Field(1011).text(), QStringLiteral("50"));
-    QCOMPARE(Field(1013).text(), QStringLiteral("50"));
-    QVERIFY(!Field(1013).isEnabled());  // percent and the aspect kept: Y follows X
-    QCOMPARE(Get<QComboBox>(1015).currentText(), QStringLiteral("％"));
-    QVERIFY(Get<QCheckBox>(1042).isChecked());
-    QCOMPARE(Get<QComboBox>(1016).currentText(), QStringLiteral("JPEG"));
-    QCOMPARE(Field(1027).text(), QString());
-    QCOMPARE(Field(1030).text(), QStringLiteral("OutGrp"));
-    QCOMPARE(Field(1031).text(), QStringLiteral("0"));
-    QCOMPARE(Field(1034).text(), QStringLiteral("Resize.zel"));
-    QCOMPARE(Field(1044).text(), QString());
-    QCOMPARE(Field(1004).text(), QString());
-    QCOMPARE(Field(1045).text(), QString());
-    QCOMPARE(Get<QTreeWidget>(1032).topLevelItemCount(), 0);
-    QVERIFY(!Get<QPushButton>(1006).isEnabled());
+    QCOMPARE(Field(main_ids::kWidth).text(), QStringLiteral("50"));
+    QCOMPARE(Field(main_ids::kHeight).text(), QStringLiteral("50"));
+    QVERIFY(!Field(main_ids::kHeight).isEnabled());  // percent and the aspect kept: Y follows X
+    QCOMPARE(Get<QComboBox>(main_ids::kSizeUnit).currentText(), QStringLiteral("％"));
+    QVERIFY(Get<QCheckBox>(main_ids::kKeepAspect).isChecked());
+    QCOMPARE(Get<QComboBox>(main_ids::kOutputFormat).currentText(), QStringLiteral("JPEG"));
+    QCOMPARE(Field(main_ids::kOutputDirectory).text(), QString());
+    QCOMPARE(Field(main_ids::kBaseFileName).text(), QStringLiteral("OutGrp"));
+    QCOMPARE(Field(main_ids::kStartNumber).text(), QStringLiteral("0"));
+    QCOMPARE(Field(main_ids::kOutputAlbumFileName).text(), QStringLiteral("Resize.zel"));
+    QCOMPARE(Field(main_ids::kOutputAlbumTitle).text(), QString());
+    QCOMPARE(Field(main_ids::kAlbumFileName).text(), QString());
+    QCOMPARE(Field(main_ids::kAlbumTitle).text(), QString());
+    QCOMPARE(Get<QTreeWidget>(main_ids::kItems).topLevelItemCount(), 0);
+    QVERIFY(!Get<QPushButton>(main_ids::kEdit).isEnabled());
 
     bool shown = false;
     WithModal(
         [&](QDialog& resizeMethod) {
-          QCOMPARE(Control<QComboBox>(resizeMethod, 1035)->currentText(),
+          QCOMPARE(Control<QComboBox>(resizeMethod, method_ids::kMethodList)->currentText(),
                    QStringLiteral("キュービックコンボリューション法"));
           QTest::keyClick(&resizeMethod, Qt::Key_Escape);
           shown = true;
         },
-        [&] { Click(1014); });
+        [&] { Click(main_ids::kResizeMethodButton); });
     QVERIFY(shown);
     shown = false;
     WithModal(
         [&](QDialog& jpeg) {
-          QCOMPARE(Control<QLineEdit>(jpeg, 1036)->text(), QStringLiteral("80"));
-          QCOMPARE(Control<QLineEdit>(jpeg, 1037)->text(), QStringLiteral("80"));
-          QCOMPARE(Control<QSlider>(jpeg, 1038)->value(), 80);
-          QCOMPARE(Control<QSlider>(jpeg, 1039)->value(), 80);
+          QCOMPARE(Control<QLineEdit>(jpeg, jpeg_ids::kQualityField)->text(), QStringLiteral("80"));
+          QCOMPARE(Control<QLineEdit>(jpeg, jpeg_ids::kSmoothingField)->text(),
+                   QStringLiteral("80"));
+          QCOMPARE(Control<QSlider>(jpeg, jpeg_ids::kQualityBar)->value(), 80);
+          QCOMPARE(Control<QSlider>(jpeg, jpeg_ids::kSmoothingBar)->value(), 80);
           QTest::keyClick(&jpeg, Qt::Key_Escape);
           shown = true;
         },
-        [&] { Click(1017); });
+        [&] { Click(main_ids::kJpegSettingsButton); });
     QVERIFY(shown);
   }
 
   void yFollowsXWhilePercentAndAspectAreChosen() {
-    QLineEdit& x = Field(1011);
-    QLineEdit& y = Field(1013);
-    QCheckBox& aspect = Get<QCheckBox>(1042);
-    QComboBox& unit = Get<QComboBox>(1015);
+    QLineEdit& x = Field(main_ids::kWidth);
+    QLineEdit& y = Field(main_ids::kHeight);
+    QCheckBox& aspect = Get<QCheckBox>(main_ids::kKeepAspect);
+    QComboBox& unit = Get<QComboBox>(main_ids::kSizeUnit);
     x.clear();
     QTest::keyClicks(&x, "30");
     QCOMPARE(y.text(), QStringLiteral("30"));  // shown as it is typed while Y follows
@@ -319,16 +327,16 @@ class MainDialogTest : public QObject {
     drive_->WriteFile("photos\\TRIP2.ZEL", *drive_->ReadFile("photos\\trip.zel"));
 
     DropFiles(*dialog_, {HostPath("photos\\a.jpg")});
-    QCOMPARE(Field(1004).text(), QString());
+    QCOMPARE(Field(main_ids::kAlbumFileName).text(), QString());
     QCOMPARE(album_->Count(), 0u);
 
     DropFiles(*dialog_, {HostPath("photos\\TRIP2.ZEL"), HostPath("photos\\a.jpg"),
                          HostPath("photos\\trip.zel")});
-    QCOMPARE(Field(1004).text(), QStringLiteral("TRIP2.ZEL"));
-    QCOMPARE(Field(1045).text(), QStringLiteral("Summer"));
+    QCOMPARE(Field(main_ids::kAlbumFileName).text(), QStringLiteral("TRIP2.ZEL"));
+    QCOMPARE(Field(main_ids::kAlbumTitle).text(), QStringLiteral("Summer"));
     QCOMPARE(album_->Count(), 2u);
-    QCOMPARE(Field(1034).text(), QStringLiteral("RS_TRIP2.ZEL"));
-    QCOMPARE(Field(1044).text(), QStringLiteral("Resize:Summer"));
+    QCOMPARE(Field(main_ids::kOutputAlbumFileName).text(), QStringLiteral("RS_TRIP2.ZEL"));
+    QCOMPARE(Field(main_ids::kOutputAlbumTitle).text(), QStringLiteral("Resize:Summer"));
   }
 
   // The program's argument as a file manager or a shell gives it, in UTF-8.
@@ -354,7 +362,7 @@ class MainDialogTest : public QObject {
     testkit::CurrentFolder current(*drive_, "");
     argument.replace(QStringLiteral("{root}"), QString::fromStdString(drive_->Root()));
     const auto boxes = AnsweringBoxes([&] { dialog_->OpenArgument(argument.toStdString()); });
-    QCOMPARE(Field(1004).text(), name);
+    QCOMPARE(Field(main_ids::kAlbumFileName).text(), name);
     QCOMPARE(album_->Count(), name == QStringLiteral("trip.zel") ? 1u : 0u);
     // A file that is no album is ignored, as a drop of it is; a missing album is told.
     if (argument.endsWith(QStringLiteral("none.zel"))) {
@@ -391,7 +399,7 @@ class MainDialogTest : public QObject {
     QFETCH(QString, kind);
     QFETCH(QString, why);
     dialog_->OpenAlbumFile(MakeAlbum(*drive_, 2), true);
-    Field(1027).setText(QStringLiteral("C:\\out\\"));
+    Field(main_ids::kOutputDirectory).setText(QStringLiteral("C:\\out\\"));
     dialog_->CollectSettings();
     const std::string whole = *drive_->ReadFile("photos\\trip.zel");
     const std::string bad = "photos\\bad.zel";
@@ -416,13 +424,13 @@ class MainDialogTest : public QObject {
              qPrintable(boxes[0].text));
     QVERIFY2(boxes[0].text.contains(why), qPrintable(boxes[0].text));
     QVERIFY(boxes[0].text.endsWith(QStringLiteral("開いていたアルバムはそのままです。")));
-    QCOMPARE(Field(1004).text(), QStringLiteral("trip.zel"));
-    QCOMPARE(Field(1045).text(), QStringLiteral("Summer"));
+    QCOMPARE(Field(main_ids::kAlbumFileName).text(), QStringLiteral("trip.zel"));
+    QCOMPARE(Field(main_ids::kAlbumTitle).text(), QStringLiteral("Summer"));
     QCOMPARE(album_->Count(), 2u);
     QCOMPARE(album_->GetFileName(), std::string_view(drive_->ProgramPath("photos\\trip.zel")));
-    QCOMPARE(Get<QTreeWidget>(1032).topLevelItemCount(), 2);
-    QCOMPARE(Field(1027).text(), QStringLiteral("C:\\out\\"));
-    QCOMPARE(Field(1034).text(), QStringLiteral("RS_trip.zel"));
+    QCOMPARE(Get<QTreeWidget>(main_ids::kItems).topLevelItemCount(), 2);
+    QCOMPARE(Field(main_ids::kOutputDirectory).text(), QStringLiteral("C:\\out\\"));
+    QCOMPARE(Field(main_ids::kOutputAlbumFileName).text(), QStringLiteral("RS_trip.zel"));
   }
 
   // A name that the program's text cannot hold (here the é of café) opens no album, and the box
@@ -454,14 +462,14 @@ class MainDialogTest : public QObject {
     QVERIFY2(boxes[0].text.contains(QStringLiteral("「é」は、アルバムの文字コード（CP932）にない")),
              qPrintable(boxes[0].text));
     QCOMPARE(album_->Count(), 0u);
-    QCOMPARE(Field(1004).text(), QString());
+    QCOMPARE(Field(main_ids::kAlbumFileName).text(), QString());
     QVERIFY(dialog_->isVisible());
   }
 
   void openResetsTheOutputFolderAndADropKeepsIt() {
     MakeAlbum(*drive_, 1);
     drive_->MakeDir("other");
-    Field(1027).setText(QStringLiteral("C:\\other\\"));
+    Field(main_ids::kOutputDirectory).setText(QStringLiteral("C:\\other\\"));
     dialog_->CollectSettings();
     // 閉じる opens nothing; the next opening starts in the folder the last one left.
     const auto chooseTrip = [&](int button) {
@@ -470,32 +478,32 @@ class MainDialogTest : public QObject {
             FocusAlbum(open, QStringLiteral("trip.zel"));
             ClickIn(open, button);
           },
-          [&] { Click(1007); });
+          [&] { Click(main_ids::kOpen); });
     };
     QVERIFY(platform::SetCurrentDirectory("C:\\photos"));
-    chooseTrip(2);
-    QCOMPARE(Field(1004).text(), QString());
-    QCOMPARE(Field(1027).text(), QStringLiteral("C:\\other\\"));
+    chooseTrip(browser_ids::kCloseButton);
+    QCOMPARE(Field(main_ids::kAlbumFileName).text(), QString());
+    QCOMPARE(Field(main_ids::kOutputDirectory).text(), QStringLiteral("C:\\other\\"));
     QVERIFY(platform::SetCurrentDirectory("C:\\other"));
-    chooseTrip(1078);
-    QCOMPARE(Field(1004).text(), QStringLiteral("trip.zel"));
-    QCOMPARE(Field(1045).text(), QStringLiteral("Summer"));
-    QCOMPARE(Get<QTreeWidget>(1032).topLevelItemCount(), 1);
-    QCOMPARE(Field(1027).text(), QStringLiteral("C:\\photos\\"));
-    QCOMPARE(Field(1034).text(), QStringLiteral("RS_trip.zel"));
+    chooseTrip(browser_ids::kOpenButton);
+    QCOMPARE(Field(main_ids::kAlbumFileName).text(), QStringLiteral("trip.zel"));
+    QCOMPARE(Field(main_ids::kAlbumTitle).text(), QStringLiteral("Summer"));
+    QCOMPARE(Get<QTreeWidget>(main_ids::kItems).topLevelItemCount(), 1);
+    QCOMPARE(Field(main_ids::kOutputDirectory).text(), QStringLiteral("C:\\photos\\"));
+    QCOMPARE(Field(main_ids::kOutputAlbumFileName).text(), QStringLiteral("RS_trip.zel"));
 
-    Field(1027).setText(QStringLiteral("C:\\other\\"));
+    Field(main_ids::kOutputDirectory).setText(QStringLiteral("C:\\other\\"));
     dialog_->CollectSettings();
     DropFiles(*dialog_, {HostPath("photos\\trip.zel")});
-    QCOMPARE(Field(1027).text(), QStringLiteral("C:\\other\\"));
-    QCOMPARE(Field(1004).text(), QStringLiteral("trip.zel"));
+    QCOMPARE(Field(main_ids::kOutputDirectory).text(), QStringLiteral("C:\\other\\"));
+    QCOMPARE(Field(main_ids::kAlbumFileName).text(), QStringLiteral("trip.zel"));
 
     // An empty output folder takes the dropped album's.
-    Field(1027).clear();
+    Field(main_ids::kOutputDirectory).clear();
     dialog_->CollectSettings();
     settings_.outputDirectory.clear();
     DropFiles(*dialog_, {HostPath("photos\\trip.zel")});
-    QCOMPARE(Field(1027).text(), QStringLiteral("C:\\photos\\"));
+    QCOMPARE(Field(main_ids::kOutputDirectory).text(), QStringLiteral("C:\\photos\\"));
   }
 
   void aGfiIndexGivesAZelAlbumName() {
@@ -505,8 +513,8 @@ class MainDialogTest : public QObject {
                       "<F=1>\r\nFileN=p0.bmp\r\n");
     dialog_->OpenAlbumFile(drive_->ProgramPath("photos\\index.gfi"), true);
     QCOMPARE(album_->Count(), 1u);
-    QCOMPARE(Field(1034).text(), QStringLiteral("RS_index.zel"));
-    QCOMPARE(Field(1044).text(), QStringLiteral("Resize:Trip"));
+    QCOMPARE(Field(main_ids::kOutputAlbumFileName).text(), QStringLiteral("RS_index.zel"));
+    QCOMPARE(Field(main_ids::kOutputAlbumTitle).text(), QStringLiteral("Resize:Trip"));
   }
 
   // The picker starts at the output folder as typed; 選択 shows its choice, ｷｬﾝｾﾙ changes nothing.
@@ -527,17 +535,17 @@ class MainDialogTest : public QObject {
     QFETCH(QString, shown);
     QFETCH(QString, stored);
     drive_->MakeDir("work\\out");
-    Field(1027).setText(typed);
+    Field(main_ids::kOutputDirectory).setText(typed);
     QString startedAt;
     WithModal(
         [&](QDialog& picker) {
-          startedAt = Control<QLineEdit>(picker, 1047)->text();
-          ClickIn(picker, 1052);  // Updir
+          startedAt = Control<QLineEdit>(picker, browser_ids::kPathDisplay)->text();
+          ClickIn(picker, browser_ids::kParentButton);  // Updir
           ClickIn(picker, button);
         },
-        [&] { Click(1028); });
+        [&] { Click(main_ids::kChooseOutputDirectory); });
     QCOMPARE(startedAt, QStringLiteral("C:\\work\\out\\"));
-    QCOMPARE(Field(1027).text(), shown);
+    QCOMPARE(Field(main_ids::kOutputDirectory).text(), shown);
     QCOMPARE(QString::fromStdString(settings_.outputDirectory), stored);
   }
 
@@ -550,11 +558,11 @@ class MainDialogTest : public QObject {
     int rows = -1;
     WithModal(
         [&](QDialog& open) {
-          rows = Control<QTreeWidget>(open, 1051)->topLevelItemCount();
+          rows = Control<QTreeWidget>(open, browser_ids::kFileList)->topLevelItemCount();
           dialog_->RequestQuit();
           QVERIFY(!open.isVisible());
         },
-        [&] { Click(1007); });
+        [&] { Click(main_ids::kOpen); });
     QVERIFY(rows >= 0 && rows <= 101);
     QCOMPARE(closed.count(), 1);
     QCOMPARE(album_->Count(), 0u);
@@ -566,20 +574,21 @@ class MainDialogTest : public QObject {
     QTest::addColumn<int>("field");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("why");
-    QTest::newRow("empty output folder") << 1027 << ""
+    QTest::newRow("empty output folder") << int{main_ids::kOutputDirectory} << ""
                                          << "出力ディレクトリが空です";
-    QTest::newRow("blank output folder") << 1027 << "   "
+    QTest::newRow("blank output folder") << int{main_ids::kOutputDirectory} << "   "
                                          << "出力ディレクトリが空です";
-    QTest::newRow("..\\ in the file name") << 1030 << "..\\up"
+    QTest::newRow("..\\ in the file name") << int{main_ids::kBaseFileName} << "..\\up"
                                            << "ファイル名「..\\up」";
-    QTest::newRow("/ in the file name") << 1030 << "a/b"
+    QTest::newRow("/ in the file name") << int{main_ids::kBaseFileName} << "a/b"
                                         << "ファイル名「a/b」";
-    QTest::newRow("..\\ in the album name") << 1034 << "..\\up.zel"
+    QTest::newRow("..\\ in the album name") << int{main_ids::kOutputAlbumFileName} << "..\\up.zel"
                                             << "「..\\up.zel」";
-    QTest::newRow("album name without .zel") << 1034 << "trip"
+    QTest::newRow("album name without .zel") << int{main_ids::kOutputAlbumFileName} << "trip"
                                              << "「.zel」で終わる名前";
-    QTest::newRow("album name ending in .jpg") << 1034 << "OutGrp00000.jpg"
-                                               << "「.zel」で終わる名前";
+    QTest::newRow("album name ending in .jpg")
+        << int{main_ids::kOutputAlbumFileName} << "OutGrp00000.jpg"
+        << "「.zel」で終わる名前";
   }
 
   void outputNamesThatLeaveTheFolderAreRefused() {
@@ -590,11 +599,11 @@ class MainDialogTest : public QObject {
     drive_->MakeDir("photos\\small");
     // A rooted or relative path would resolve inside the drive, where it is looked for.
     testkit::CurrentFolder current(*drive_, "photos\\small");
-    Field(1027).setText(QStringLiteral("C:\\photos\\small"));
+    Field(main_ids::kOutputDirectory).setText(QStringLiteral("C:\\photos\\small"));
     Field(field).setText(typed);
     const QStringList before = EntriesOf(*drive_);
 
-    const auto boxes = AnsweringBoxes([&] { Click(1000); });
+    const auto boxes = AnsweringBoxes([&] { Click(main_ids::kExecute); });
     QCOMPARE(boxes.size(), 1u);
     QCOMPARE(boxes[0].icon, QMessageBox::Warning);
     QVERIFY2(boxes[0].text.contains(why), qPrintable(boxes[0].text));
@@ -652,16 +661,16 @@ class MainDialogTest : public QObject {
     if (situation == QStringLiteral("missing")) {
       std::filesystem::remove(drive_->HostPath("photos\\p1.bmp"));
     } else if (situation == QStringLiteral("zero")) {
-      Field(1011).setText(QStringLiteral("0"));
-      Field(1013).setText(QStringLiteral("0"));
+      Field(main_ids::kWidth).setText(QStringLiteral("0"));
+      Field(main_ids::kHeight).setText(QStringLiteral("0"));
     } else if (situation == QStringLiteral("read-only")) {
       locked = std::make_unique<UnwritableFolder>(*drive_, "locked");
       if (!locked->Usable()) QSKIP("no folder here can be made unwritable");
-      Field(1027).setText(QStringLiteral("C:\\locked"));
+      Field(main_ids::kOutputDirectory).setText(QStringLiteral("C:\\locked"));
       said << locked->Reason();
     }
 
-    const auto boxes = AnsweringBoxes([&] { Click(1000); });
+    const auto boxes = AnsweringBoxes([&] { Click(main_ids::kExecute); });
     QCOMPARE(boxes.size(), 1u);
     const BoxSeen& summary = boxes[0];
     QCOMPARE(summary.caption, QStringLiteral("処理の結果"));
@@ -676,13 +685,13 @@ class MainDialogTest : public QObject {
 
   void aLongJapaneseTitleReachesTheNewAlbum() {
     dialog_->OpenAlbumFile(MakeAlbum(*drive_, 1, 0, 40), true);
-    QLineEdit& title = Field(1044);
+    QLineEdit& title = Field(main_ids::kOutputAlbumTitle);
     title.clear();
     const QString forty = QString::fromUtf8("夏の旅行写真").repeated(7).left(40);
     QCOMPARE(forty.size(), 40);
     Commit(title, forty);
     QCOMPARE(title.text(), forty);
-    AnsweringBoxes([&] { Click(1000); });
+    AnsweringBoxes([&] { Click(main_ids::kExecute); });
 
     std::string stored;
     QVERIFY(ReadZelTitle(drive_->ProgramPath("photos\\RS_trip.zel"), nullptr, &stored, 1000) ==
@@ -692,12 +701,12 @@ class MainDialogTest : public QObject {
   }
 
   void jpegDetailsOpenNothingWhileBmpIsChosen() {
-    QComboBox& format = Get<QComboBox>(1016);
+    QComboBox& format = Get<QComboBox>(main_ids::kOutputFormat);
     format.setCurrentIndex(1);
     // The button does not even look clickable, and is again once JPEG is chosen.
-    QVERIFY(!Get<QPushButton>(1017).isEnabled());
+    QVERIFY(!Get<QPushButton>(main_ids::kJpegSettingsButton).isEnabled());
     format.setCurrentIndex(0);
-    QVERIFY(Get<QPushButton>(1017).isEnabled());
+    QVERIFY(Get<QPushButton>(main_ids::kJpegSettingsButton).isEnabled());
     format.setCurrentIndex(1);
     // Should a dialog appear after all, it is closed so that the test ends.
     QWidget* opened = nullptr;
@@ -705,7 +714,7 @@ class MainDialogTest : public QObject {
       opened = QApplication::activeModalWidget();
       if (opened) opened->close();
     });
-    Click(1017);
+    Click(main_ids::kJpegSettingsButton);
     QCoreApplication::processEvents();
     QVERIFY(!opened);
     QCOMPARE(settings_.jpegQuality, 80);
@@ -722,7 +731,7 @@ class MainDialogTest : public QObject {
     QCOMPARE(source.Save(drive_->ProgramPath("photos\\cover.zel")), AlbumResult::kDone);
 
     dialog_->OpenAlbumFile(drive_->ProgramPath("photos\\cover.zel"), true);
-    QTreeWidget& list = Get<QTreeWidget>(1032);
+    QTreeWidget& list = Get<QTreeWidget>(main_ids::kItems);
     QCOMPARE(list.topLevelItemCount(), 2);
     QCOMPARE(list.topLevelItem(0)->text(1), QStringLiteral("001"));
     QCOMPARE(list.topLevelItem(1)->text(1), QStringLiteral("002"));
@@ -812,13 +821,13 @@ class MainDialogTest : public QObject {
         if (closeBox) {
           QVERIFY(!window->close());
         } else {
-          QTest::mouseClick(Control<QPushButton>(*window, 2), Qt::LeftButton);
+          QTest::mouseClick(Control<QPushButton>(*window, progress_ids::kStop), Qt::LeftButton);
         }
         QVERIFY(window->isVisible());  // the job closes it, not the button or the close box
       }
     });
     watch.start(0);
-    const auto boxes = AnsweringBoxes([&] { Click(1000); });
+    const auto boxes = AnsweringBoxes([&] { Click(main_ids::kExecute); });
     watch.stop();
 
     QVERIFY(stopped);
@@ -841,7 +850,7 @@ class MainDialogTest : public QObject {
   // The job's boxes come up over the disabled main dialog and take their answer there.
   void theJobsBoxesCanBeAnswered() {
     dialog_->OpenAlbumFile(MakeAlbum(*drive_, 2, 0, 40), true);
-    AnsweringBoxes([&] { Click(1000); });
+    AnsweringBoxes([&] { Click(main_ids::kExecute); });
     QVERIFY(drive_->Exists("photos\\OutGrp00001.jpg"));
     std::filesystem::remove(drive_->HostPath("photos\\RS_trip.zel"));
 
@@ -854,14 +863,15 @@ class MainDialogTest : public QObject {
             QVERIFY(!dialog_->isEnabled());
             QTest::mouseClick(qobject_cast<QMessageBox*>(&box)->button(button), Qt::LeftButton);
           },
-          [&] { Click(1000); });
+          [&] { Click(main_ids::kExecute); });
       QCOMPARE(asked, caption);
       QVERIFY(dialog_->isEnabled());
     };
     answer(QStringLiteral("ExistSameFile Alert"), QMessageBox::No);
     QVERIFY(!drive_->Exists("photos\\RS_trip.zel"));  // No leaves everything as it was
 
-    Field(1031).setText(QStringLiteral("99999"));  // the second picture would pass 99999
+    Field(main_ids::kStartNumber)
+        .setText(QStringLiteral("99999"));  // the second picture would pass 99999
     answer(QStringLiteral("JobRefused Alert"), QMessageBox::Ok);
     QVERIFY(!drive_->Exists("photos\\OutGrp99999.jpg"));
   }
@@ -879,7 +889,7 @@ class MainDialogTest : public QObject {
       QVERIFY(dialog_->JobRunning());
     });
     watch.start(0);
-    const auto boxes = AnsweringBoxes([&] { Click(1000); });
+    const auto boxes = AnsweringBoxes([&] { Click(main_ids::kExecute); });
     watch.stop();
 
     QVERIFY(asked);
@@ -891,7 +901,7 @@ class MainDialogTest : public QObject {
 
   void aQuitDuringTheOverwriteQuestionWritesNothing() {
     dialog_->OpenAlbumFile(MakeAlbum(*drive_, 1, 0, 40), true);
-    AnsweringBoxes([&] { Click(1000); });
+    AnsweringBoxes([&] { Click(main_ids::kExecute); });
     std::filesystem::remove(drive_->HostPath("photos\\RS_trip.zel"));
     QSignalSpy closed(dialog_.get(), &MainDialog::Closed);
     bool asked = false;
@@ -901,7 +911,7 @@ class MainDialogTest : public QObject {
           dialog_->RequestQuit();  // SIGTERM, or the session ending
           QVERIFY(!question.isVisible());
         },
-        [&] { Click(1000); });
+        [&] { Click(main_ids::kExecute); });
     QVERIFY(asked);
     QCOMPARE(closed.count(), 1);
     QVERIFY(!drive_->Exists("photos\\RS_trip.zel"));
@@ -909,19 +919,20 @@ class MainDialogTest : public QObject {
 
   void tabMovesTheFocusAndEnterOrEscCloseNothing() {
     QSignalSpy closed(dialog_.get(), &MainDialog::Closed);
-    Field(1027).setText(QStringLiteral("C:\\out"));  // an Execute would collect it
-    Field(1011).setFocus();
-    QTest::keyClick(&Field(1011), Qt::Key_Tab);
-    QVERIFY(QApplication::focusWidget() != &Field(1011));
-    Get<QPushButton>(1000).setFocus();
-    QTest::keyClick(&Get<QPushButton>(1000), Qt::Key_Return);
+    Field(main_ids::kOutputDirectory)
+        .setText(QStringLiteral("C:\\out"));  // an Execute would collect it
+    Field(main_ids::kWidth).setFocus();
+    QTest::keyClick(&Field(main_ids::kWidth), Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != &Field(main_ids::kWidth));
+    Get<QPushButton>(main_ids::kExecute).setFocus();
+    QTest::keyClick(&Get<QPushButton>(main_ids::kExecute), Qt::Key_Return);
     QTest::keyClick(dialog_.get(), Qt::Key_Enter);
     QTest::keyClick(dialog_.get(), Qt::Key_Escape);
     QVERIFY(dialog_->isVisible());
     QCOMPARE(closed.count(), 0);
     QCOMPARE(settings_.outputDirectory, std::string());
 
-    Click(2);  // 終了
+    Click(main_ids::kQuit);  // 終了
     QCOMPARE(closed.count(), 1);
     QVERIFY(!dialog_->isVisible());
   }

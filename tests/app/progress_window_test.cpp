@@ -6,17 +6,21 @@
 #include <QScreen>
 #include <QtTest>
 
-#include "app/app_look.h"
-#include "app/dialog_builder.h"
 #include "app/gui_job_ui.h"
+#include "gui/dialog_builder.h"
+#include "gui/look.h"
+#include "gui/templates/dialog_templates.h"
 #include "job/job_progress.h"
 
 using namespace zel;
 using namespace zel::app;
+using namespace zel::gui;
 
 namespace {
 
-QString StatusOf(const ProgressWindow& window) { return Control<QLineEdit>(window, 1039)->text(); }
+QString StatusOf(const ProgressWindow& window) {
+  return Control<QLineEdit>(window, zel::gui::progress_dialog::kStatusLine)->text();
+}
 QProgressBar& BarOf(const ProgressWindow& window) { return *Control<QProgressBar>(window, 1040); }
 
 }  // namespace

@@ -1,27 +1,30 @@
 // The directory picker's start folders, choice and new folders.
-#include "browser/directory_picker.h"
-
 #include <QPushButton>
 #include <QTest>
 
-#include "app/dialog_builder.h"
+#include "gui/browser_dialogs.h"
+#include "gui/dialog_builder.h"
+#include "gui/templates/dialog_templates.h"
 #include "platform/host.h"
 #include "tests/browser/dialog_script.h"
 #include "tests/testkit/temp_drive.h"
 
-using zel::browser::ShowDirectoryPicker;
 using zel::browser::test::FinishLabelEdit;
 using zel::browser::test::WithModal;
+using zel::gui::ShowDirectoryPicker;
 using zel::testkit::TempDrive;
 
 namespace {
 
 constexpr int kChoose = 1;
-constexpr int kCancel = 2;
-constexpr int kMkdir = 1049;
+namespace ids = zel::gui::browser_dialog;
+constexpr int kCancel = ids::kCloseButton;
+constexpr int kMkdir = ids::kNewDirectoryButton;
 
-void Click(QDialog& dialog, int id) { zel::app::Control<QPushButton>(dialog, id)->click(); }
-QString PathShown(QDialog& dialog) { return zel::app::Control<QLineEdit>(dialog, 1047)->text(); }
+void Click(QDialog& dialog, int id) { zel::gui::Control<QPushButton>(dialog, id)->click(); }
+QString PathShown(QDialog& dialog) {
+  return zel::gui::Control<QLineEdit>(dialog, ids::kPathDisplay)->text();
+}
 
 }  // namespace
 
@@ -62,7 +65,7 @@ class DirectoryPickerTest : public QObject {
     const auto chosen = WithModal(
         [&](QDialog& dialog) {
           Click(dialog, kMkdir);
-          FinishLabelEdit(*zel::app::Control<QTreeWidget>(dialog, 1053), "resized");
+          FinishLabelEdit(*zel::gui::Control<QTreeWidget>(dialog, ids::kTree), "resized");
           QCOMPARE(PathShown(dialog), QString("C:\\work\\out\\resized\\"));
           Click(dialog, kChoose);
         },

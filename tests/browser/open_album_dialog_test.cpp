@@ -7,22 +7,24 @@
 #include <QTest>
 
 #include "album/zel_document.h"
-#include "app/dialog_builder.h"
+#include "gui/dialog_builder.h"
+#include "gui/templates/dialog_templates.h"
 #include "platform/host.h"
 #include "platform/path_routines.h"
 #include "tests/browser/dialog_script.h"
 #include "tests/testkit/temp_drive.h"
 
-using zel::browser::OpenAlbumState;
-using zel::browser::ShowOpenAlbumDialog;
 using zel::browser::test::WithModal;
+using zel::gui::OpenAlbumState;
+using zel::gui::ShowOpenAlbumDialog;
 using zel::testkit::TempDrive;
 
 namespace {
 
-constexpr int kOpen = 1078;
-constexpr int kClose = 2;
-constexpr int kPreviewBox = 1002;
+namespace ids = zel::gui::browser_dialog;
+constexpr int kOpen = ids::kOpenButton;
+constexpr int kClose = ids::kCloseButton;
+constexpr int kPreviewBox = ids::kPreviewBox;
 
 // An album whose cover is `cover` (a picture path, may be empty).
 void WriteAlbum(const std::string& path, const std::string& title, const std::string& cover) {
@@ -44,7 +46,9 @@ void WriteBmp(const TempDrive& drive, const std::string& relative, int width, in
   QVERIFY(image.save(QString::fromStdString(drive.HostPath(relative)), "BMP"));
 }
 
-QTreeWidget* AlbumList(QDialog& dialog) { return zel::app::Control<QTreeWidget>(dialog, 1051); }
+QTreeWidget* AlbumList(QDialog& dialog) {
+  return zel::gui::Control<QTreeWidget>(dialog, ids::kFileList);
+}
 
 QStringList Column(QDialog& dialog, int column) {
   QStringList texts;
@@ -59,7 +63,7 @@ void Focus(QDialog& dialog, const QString& name) {
   AlbumList(dialog)->setCurrentItem(rows.front());
 }
 
-QPoint PreviewCorner(QDialog& dialog) { return zel::app::MapDialogPoint(dialog, 60, 160); }
+QPoint PreviewCorner(QDialog& dialog) { return zel::gui::MapDialogPoint(dialog, 60, 160); }
 
 }  // namespace
 
@@ -98,10 +102,10 @@ class OpenAlbumDialogTest : public QObject {
           list->header()->sectionClicked(1);
           QCOMPARE(Column(dialog, 0), (QStringList{"trip.zel", "OLD.ZEL"}));
           // Open without a selected album keeps the dialog open.
-          zel::app::Control<QPushButton>(dialog, kOpen)->click();
+          zel::gui::Control<QPushButton>(dialog, kOpen)->click();
           QVERIFY(dialog.isVisible());
           Focus(dialog, "trip.zel");
-          zel::app::Control<QPushButton>(dialog, kOpen)->click();
+          zel::gui::Control<QPushButton>(dialog, kOpen)->click();
         },
         [&] { return ShowOpenAlbumDialog(nullptr, state); });
     QVERIFY(opened);
@@ -123,7 +127,7 @@ class OpenAlbumDialogTest : public QObject {
           firstPosition = dialog.pos();
           QCOMPARE(Column(dialog, 0), QStringList{"one.zel"});
           Focus(dialog, "one.zel");
-          zel::app::Control<QPushButton>(dialog, kClose)->click();
+          zel::gui::Control<QPushButton>(dialog, kClose)->click();
         },
         [&] { return ShowOpenAlbumDialog(&mainDialog, state); });
     QVERIFY(!opened);
@@ -169,7 +173,7 @@ class OpenAlbumDialogTest : public QObject {
           Focus(dialog, "none.zel");
           QCOMPARE(pixel(45, 45), background);
           // Switched off, the box is empty from the next focus change on.
-          zel::app::Control<QCheckBox>(dialog, kPreviewBox)->click();
+          zel::gui::Control<QCheckBox>(dialog, kPreviewBox)->click();
           Focus(dialog, "wide.zel");
           QCOMPARE(pixel(45, 30), background);
           QTest::keyClick(&dialog, Qt::Key_Escape);
@@ -181,7 +185,7 @@ class OpenAlbumDialogTest : public QObject {
     // The next opening shows the box as it was left.
     WithModal(
         [&](QDialog& dialog) {
-          QVERIFY(!zel::app::Control<QCheckBox>(dialog, kPreviewBox)->isChecked());
+          QVERIFY(!zel::gui::Control<QCheckBox>(dialog, kPreviewBox)->isChecked());
           QTest::keyClick(&dialog, Qt::Key_Escape);
         },
         [&] { return ShowOpenAlbumDialog(nullptr, state); });
@@ -237,7 +241,7 @@ class OpenAlbumDialogTest : public QObject {
               QCOMPARE(shown, preview ? QColor(step.cover) : background);
             }
             QCOMPARE(QApplication::focusWidget(), list);
-            zel::app::Control<QPushButton>(dialog, kOpen)->click();
+            zel::gui::Control<QPushButton>(dialog, kOpen)->click();
           },
           [&] { return ShowOpenAlbumDialog(nullptr, state); });
       QCOMPARE(state.path, std::string("C:\\b1.zel"));

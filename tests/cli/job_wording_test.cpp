@@ -8,7 +8,7 @@
 #include <string>
 
 #include "album/notifier.h"
-#include "cli/i18n.h"
+#include "cmdline/i18n.h"
 #include "job/job_progress.h"
 #include "job/job_texts.h"
 #include "platform/host.h"
@@ -18,7 +18,7 @@ namespace {
 
 class JapaneseRun : public ::testing::Test {
  protected:
-  void SetUp() override { cli::InitMessages(); }
+  void SetUp() override { cmdline::InitMessages(); }
 };
 
 std::string Utf8(std::string_view cp932) { return platform::Cp932ToUtf8(cp932).value(); }
