@@ -111,12 +111,12 @@ int Run(const PictureOptions& options) {
 
 RunCommand AddPictureCommand(CLI::App& app) {
   CLI::App* sub = app.add_subcommand(
-      "picture", "Load one picture, turn it, resize it and write it as a .jpg or .bmp file");
+      "picture", "Load one picture, turn and resize it, and write it as .jpg, .bmp, .png or .webp");
   auto options = std::make_shared<PictureOptions>();
   sub->add_option("IN", options->in, "Picture to read")->required();
   sub->add_option("OUT", options->out,
-                  "Picture to write: .jpg or .bmp; never IN, and an existing file only when "
-                  "the question or --yes allows it")
+                  "Picture to write: .jpg, .bmp, .png or .webp, by its extension; never IN, and an "
+                  "existing file only when the question or --yes allows it")
       ->required();
   options->job = AddJobOptions(*sub, false);
   sub->add_option("--transform", options->transform,

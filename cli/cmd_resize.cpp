@@ -87,10 +87,11 @@ bool RefuseNameClashes(const ZelDocument& album, const JobSettings& settings) {
   const std::vector<NameClash> clashes = OutputNameClashes(settings);
   if (clashes.empty()) return false;
   std::string text =
-      Tr("--name gives pictures the same output file name, or none; nothing was "
-         "written:");
+      Tr("--name gives pictures the same output file name, none, or one whose path is longer "
+         "than 259 bytes; nothing was written:");
   for (const NameClash& clash : clashes) {
-    text += "\n  " + (clash.name.empty() ? Tr("(no name)") : ForDisplay(clash.name)) + ":";
+    text += "\n  " + (clash.name.empty() ? Tr("(no name)") : ForDisplay(clash.name)) +
+            (clash.tooLong ? Tr(" (path too long)") : "") + ":";
     for (const std::uint32_t item : clash.items) {
       text += (item == clash.items.front() ? " " : ", ") +
               Fill(Tr("picture %1$s (%2$s)"),
@@ -297,8 +298,8 @@ RunCommand AddResizeCommand(CLI::App& app) {
       ->excludes(base);
   sub->add_option("--start", args->startNumber,
                   "Number of the first output file; 0 to " + std::to_string(kLastOutputNumber) +
-                      ", and the last one may not pass " + std::to_string(kLastOutputNumber) +
-                      " (default 0)")
+                      ", and in numbered names the last one may not pass " +
+                      std::to_string(kLastOutputNumber) + " (default 0)")
       ->option_text("N")
       ->check(WholeNumber(0, kLastOutputNumber));
   sub->add_option("--album-name", args->albumName,

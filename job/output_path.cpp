@@ -48,8 +48,11 @@ std::vector<NameClash> OutputNameClashes(const JobSettings& settings) {
       clashes.push_back({{i}, {}});
       continue;
     }
-    // The full path, as it will be cut: two long names may end alike only after the cut.
-    const std::string path = OutputPathOf(settings, i, i);
+    const std::string path = OutputPathOf(settings, i, i, std::string::npos);
+    if (path.size() >= platform::kMaxPath) {
+      clashes.push_back({{i}, std::string(platform::FileNamePart(path)), true});
+      continue;
+    }
     const auto [group, added] = groups.emplace(CaseBlindKey(path), clashes.size());
     if (added) {
       clashes.push_back({{i}, std::string(platform::FileNamePart(path))});
@@ -57,7 +60,9 @@ std::vector<NameClash> OutputNameClashes(const JobSettings& settings) {
       clashes[group->second].items.push_back(i);
     }
   }
-  std::erase_if(clashes, [](const NameClash& c) { return c.items.size() == 1 && !c.name.empty(); });
+  std::erase_if(clashes, [](const NameClash& c) {
+    return c.items.size() == 1 && !c.name.empty() && !c.tooLong;
+  });
   return clashes;
 }
 

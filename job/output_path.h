@@ -30,11 +30,13 @@ std::string MakeOutputPath(const JobSettings& settings, std::uint32_t savedCount
 std::string OutputPathOf(const JobSettings& settings, std::uint32_t item, std::uint32_t savedCount,
                          std::size_t bufferSize = platform::kMaxPath);
 
-// The items whose output names are one file name to a case-blind file system, each group in item
-// order; an item without a name of its own (an empty name) forms a group alone.
+// The items whose output names cannot be written as given: a group whose names are one file name
+// to a case-blind file system, in item order; alone, an item without a name of its own (an empty
+// name) or whose path would pass the path limit and be cut, losing its end and its extension.
 struct NameClash {
   std::vector<std::uint32_t> items;
-  std::string name;  // the file name (CP932), as the first item has it
+  std::string name;  // the file name (CP932), as the first item has it; empty for no name
+  bool tooLong = false;
 };
 std::vector<NameClash> OutputNameClashes(const JobSettings& settings);
 

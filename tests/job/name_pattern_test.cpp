@@ -89,6 +89,14 @@ TEST(OutputNameClashesTest, NamesOneFileTwiceOrNoneAreFound) {
   // Letter case folds only in single-byte characters: "ア" is 0x83 0x41, "ヂ" 0x83 0x61.
   settings.outputFileNames = {"\x83\x41", "\x83\x61"};
   EXPECT_TRUE(OutputNameClashes(settings).empty());
+  // A path that would pass the limit is refused, not cut to a name without its extension; one
+  // that just fits is written.
+  const std::size_t room = platform::kMaxPath - 1 - settings.outputDirectory.size() - 4;
+  settings.outputFileNames = {std::string(room, 'x'), std::string(room + 1, 'y')};
+  const std::vector<NameClash> tooLong = OutputNameClashes(settings);
+  ASSERT_EQ(tooLong.size(), 1u);
+  EXPECT_EQ(tooLong[0].items, (std::vector<std::uint32_t>{1}));
+  EXPECT_TRUE(tooLong[0].tooLong);
 }
 
 }  // namespace
