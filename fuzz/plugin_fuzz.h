@@ -1,14 +1,17 @@
 // One fuzz input through a decoder plug-in built into the target: GetPictureInfo and GetPicture on
-// the bytes in memory, within the host's real pixel limit. Every byte of a delivered picture is
-// read, as the host would, so that a block smaller than its header claims shows up.
+// the bytes in memory, within the host's real pixel limit, and the optional entry points of the
+// plug-ins that offer them. Every byte of a delivered picture, row or profile is read, as the
+// host would, so that a block smaller than its plug-in claims shows up.
 #pragma once
 
 #include <zelresize/spi.h>
+#include <zelresize/spi_optional.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "imagein/load_result.h"
 
@@ -47,6 +50,31 @@ inline void DecodeWithPlugin(const std::uint8_t* data, std::size_t size,
   }
   std::free(header);
   std::free(pixels);
+}
+
+// The rows of a plug-in that offers them: every row, a few at a time, in the form the input's size
+// chooses, within the host's pixel limit.
+inline void ReadRowsWithPlugin(const std::uint8_t* data, std::size_t size) {
+  const int form = size % 2 == 0 ? ZEL_SPI_ROWS_BGR : ZEL_SPI_ROWS_BGRX;
+  ZelSpiRowHeader header{};
+  ZelSpiRowReader* reader = nullptr;
+  if (OpenPictureRows(reinterpret_cast<const char*>(data), static_cast<intptr_t>(size),
+                      ZEL_SPI_INPUT_MEMORY, form, &header, &reader) != ZEL_SPI_OK) {
+    return;
+  }
+  if (header.width >= 1 && header.height >= 1 &&
+      WithinPixelLimit(header.width, header.height, kDefaultMaxPixels)) {
+    constexpr int kRowsPerCall = 3;
+    const std::size_t rowBytes = std::size_t(header.width) * (form / 8);
+    std::vector<std::uint8_t> rows(rowBytes * kRowsPerCall);
+    volatile std::uint8_t sum = 0;
+    for (int y = 0; y < header.height; y += kRowsPerCall) {
+      const int count = header.height - y < kRowsPerCall ? header.height - y : kRowsPerCall;
+      if (ReadPictureRows(reader, rows.data(), count, static_cast<intptr_t>(rowBytes)) != 0) break;
+      for (std::size_t i = 0; i < rowBytes * count; ++i) sum = sum + rows[i];
+    }
+  }
+  ClosePictureRows(reader);
 }
 
 }  // namespace zel::fuzz

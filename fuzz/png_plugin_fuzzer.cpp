@@ -1,4 +1,4 @@
-// The PNG plug-in on any bytes.
+// The PNG plug-in on any bytes: the whole picture, and its rows.
 #include <cstddef>
 #include <cstdint>
 
@@ -6,5 +6,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   zel::fuzz::DecodeWithPlugin(data, size);
+  zel::fuzz::ReadRowsWithPlugin(data, size);
   return 0;
 }

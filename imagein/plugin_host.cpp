@@ -224,6 +224,10 @@ int LoadPlugin(PluginEntry& entry, std::string_view libraryPath) {
       loaded.getPicture == nullptr || loaded.getPreview == nullptr) {
     return 0;
   }
+  PluginRowCalls rows{Lookup<ZelSpiOpenPictureRowsFn>(library, "OpenPictureRows"),
+                      Lookup<ZelSpiReadPictureRowsFn>(library, "ReadPictureRows"),
+                      Lookup<ZelSpiClosePictureRowsFn>(library, "ClosePictureRows")};
+  if (rows.open != nullptr && rows.read != nullptr && rows.close != nullptr) loaded.rows = rows;
   loaded.module = std::move(library);
   loaded.path = std::string(libraryPath);
   entry = std::move(loaded);
@@ -342,6 +346,19 @@ LoadResult DecodePreviewWithPlugins(std::string_view path, ProgressCallback prog
                                                         maxPixels);
                       })
       .value_or(LoadResult::kCannotOpen);
+}
+
+std::optional<PluginRowCalls> RowCallsOfFirstTaker(std::string_view path, platform::File& file,
+                                                   std::string& hostPath) {
+  const std::optional<std::string> host = HostPathFor(path);
+  if (!host) return std::nullopt;
+  std::optional<PluginRowCalls> calls;
+  OfferToPlugins(*host, file, false, [&](const PluginEntry& plugin) {
+    if (plugin.rows.open != nullptr) calls = plugin.rows;
+    return true;
+  });
+  if (calls) hostPath = *host;
+  return calls;
 }
 
 int PluginAccepts(std::string_view path, platform::File& file) {

@@ -18,9 +18,11 @@
 #pragma once
 
 #include <zelresize/spi.h>
+#include <zelresize/spi_optional.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,7 +34,15 @@
 
 namespace zel {
 
-// One loaded plug-in: its library (not open when the slot is empty) and its five entry points.
+// A plug-in's row entry points (zelresize/spi_optional.h): all three, or none.
+struct PluginRowCalls {
+  ZelSpiOpenPictureRowsFn open = nullptr;
+  ZelSpiReadPictureRowsFn read = nullptr;
+  ZelSpiClosePictureRowsFn close = nullptr;
+};
+
+// One loaded plug-in: its library (not open when the slot is empty), its five entry points and
+// those of the optional ones it offers (null when it does not).
 struct PluginEntry {
   platform::Library module;
   ZelSpiGetPluginInfoFn getPluginInfo = nullptr;
@@ -40,6 +50,7 @@ struct PluginEntry {
   ZelSpiGetPictureInfoFn getPictureInfo = nullptr;
   ZelSpiGetPictureFn getPicture = nullptr;
   ZelSpiGetPictureFn getPreview = nullptr;
+  PluginRowCalls rows;
   std::string path;  // the library's program path
 };
 
@@ -106,6 +117,13 @@ LoadResult DecodePreviewWithPlugins(std::string_view path, platform::File& file,
 LoadResult DecodePreviewWithPlugins(std::string_view path, ProgressCallback progress,
                                     std::intptr_t userData, DibImage& image,
                                     std::uint64_t maxPixels = kDefaultMaxPixels);
+
+// The row entry points of the plug-in DecodeWithPlugins asks first, the first loaded one whose
+// IsSupported accepts the file, when it offers them; `hostPath` receives the path to give it.
+// nullopt when no plug-in accepts the file or the first that does offers no rows. A loaded
+// library stays loaded (platform::Library), so the calls stay valid after the table changes.
+std::optional<PluginRowCalls> RowCallsOfFirstTaker(std::string_view path, platform::File& file,
+                                                   std::string& hostPath);
 
 // 1 when a loaded plug-in's IsSupported accepts the open file, which is left at its start.
 [[nodiscard]] int PluginAccepts(std::string_view path, platform::File& file);

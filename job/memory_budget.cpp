@@ -5,6 +5,7 @@
 
 #include "imagein/jpeg_reader.h"
 #include "imagein/loader_dispatch.h"
+#include "imagein/plugin_rows.h"
 #include "imagein/reader_choice.h"
 #include "imageproc/transform.h"
 #include "job/target_size.h"
@@ -43,7 +44,7 @@ struct Decoded {
   std::uint64_t height = 0;
   std::uint64_t bitDepth = 24;
   std::uint64_t codecBytes = 0;
-  bool streamed = false;  // a JPEG read line by line: the picture is never held whole
+  bool streamed = false;  // read line by line: the picture is never held whole
 };
 
 std::optional<Decoded> ReadDecoded(const JobSettings& settings, std::string_view path,
@@ -65,10 +66,14 @@ std::optional<Decoded> ReadDecoded(const JobSettings& settings, std::string_view
   if (!ReadPictureInfo(path, record) || record.width <= 0 || record.height == 0) {
     return std::nullopt;
   }
-  return Decoded{static_cast<std::uint64_t>(record.width),
-                 static_cast<std::uint64_t>(record.height < 0 ? -std::int64_t{record.height}
-                                                              : record.height),
-                 static_cast<std::uint64_t>(record.bitDepth > 0 ? record.bitDepth : 24), 0, false};
+  // A plug-in that hands the picture over row by row never has it held whole either.
+  PluginRowReader rows;
+  const bool streamed = file.IsOpen() && !MayTurnQuarter(settings, transformCode) &&
+                        rows.Open(path, file, settings.maxPixels);
+  return Decoded{
+      static_cast<std::uint64_t>(record.width),
+      static_cast<std::uint64_t>(record.height < 0 ? -std::int64_t{record.height} : record.height),
+      static_cast<std::uint64_t>(record.bitDepth > 0 ? record.bitDepth : 24), 0, streamed};
 }
 
 }  // namespace

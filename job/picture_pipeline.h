@@ -1,9 +1,9 @@
 // One picture through the job's steps: loaded, turned by its TransformCode (after its EXIF
 // orientation, when asked), brought to the target size and written in the settings' format, with
 // the metadata the settings ask to keep. The batch job runs it for every picture of an
-// album, the command line's `picture` command for one. A JPEG that needs no quarter turn is
-// streamed from the decoder through the resampler to the writer (job/streamed_picture.h), with
-// the same bytes, steps and failures as any other picture.
+// album, the command line's `picture` command for one. A JPEG, and a picture of a plug-in that
+// hands rows over, is streamed from the decoder through the resampler to the writer
+// (job/streamed_picture.h), with the same bytes, steps and failures as any other picture.
 #pragma once
 
 #include <cstdint>

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "imagein/jpeg_reader.h"
+#include "imagein/plugin_rows.h"
 #include "imagein/reader_choice.h"
 #include "imageout/picture_writer.h"
 #include "imageproc/resample.h"
@@ -48,44 +49,83 @@ void Mirror(std::uint8_t* line, std::uint32_t width) {
   for (; left < right; left += 3, right -= 3) std::swap_ranges(left, left + 3, right);
 }
 
-// The decoder's lines as the resampler takes them: 24 bits, turned. Lines read and any failure
-// are counted, so that the rest of the stream can be read after the last row.
+// Where the lines come from: the JPEG decoder or a plug-in, in 24 bits, top line first.
+class LineSource {
+ public:
+  virtual ~LineSource() = default;
+  virtual std::uint32_t Width() const = 0;
+  virtual std::uint32_t Height() const = 0;
+  virtual bool ReadLine(std::uint8_t* line) = 0;
+  // After the last line: the picture is damaged or whole as the whole picture's road would have
+  // found it.
+  virtual LoadResult Finish() = 0;
+};
+
+class JpegLines final : public LineSource {
+ public:
+  explicit JpegLines(JpegRowReader& reader)
+      : reader_(reader), grey_(reader.Components() == 1 ? reader.Width() : 0) {}
+
+  std::uint32_t Width() const override { return reader_.Width(); }
+  std::uint32_t Height() const override { return reader_.Height(); }
+
+  bool ReadLine(std::uint8_t* line) override {
+    if (grey_.empty()) return reader_.ReadLine(line);
+    if (!reader_.ReadLine(grey_.data())) return false;
+    for (std::size_t x = 0; x < grey_.size(); ++x) std::memset(line + 3 * x, grey_[x], 3);
+    return true;
+  }
+
+  LoadResult Finish() override { return reader_.Finish(); }
+
+ private:
+  JpegRowReader& reader_;
+  std::vector<std::uint8_t> grey_;
+};
+
+// A plug-in has no end to check beyond its last line.
+class PluginLines final : public LineSource {
+ public:
+  explicit PluginLines(PluginRowReader& reader) : reader_(reader) {}
+
+  std::uint32_t Width() const override { return reader_.Width(); }
+  std::uint32_t Height() const override { return reader_.Height(); }
+  bool ReadLine(std::uint8_t* line) override { return reader_.ReadLine(line); }
+  LoadResult Finish() override { return LoadResult::kLoaded; }
+
+ private:
+  PluginRowReader& reader_;
+};
+
+// The source's lines as the resampler takes them: turned. Lines read and any failure are
+// counted, so that the rest of the source can be read after the last row.
 class LineFeed {
  public:
   static constexpr std::uint32_t kLinesBetweenPolls = 16;
 
-  LineFeed(JpegRowReader& reader, const RowWiseTurn& turn)
-      : reader_(reader), turn_(turn), grey_(reader.Components() == 1 ? reader.Width() : 0) {}
+  LineFeed(LineSource& source, const RowWiseTurn& turn) : source_(source), turn_(turn) {}
 
   bool Next(std::uint8_t* line) {
     ++read_;
-    if (grey_.empty()) {
-      if (!reader_.ReadLine(line)) return false;
-    } else {
-      if (!reader_.ReadLine(grey_.data())) return false;
-      for (std::size_t x = 0; x < grey_.size(); ++x) {
-        std::memset(line + 3 * x, grey_[x], 3);
-      }
-    }
-    if (turn_.mirrored) Mirror(line, reader_.Width());
+    if (!source_.ReadLine(line)) return false;
+    if (turn_.mirrored) Mirror(line, source_.Width());
     return true;
   }
 
-  // Reads the lines no row needed, then the end of the stream: the picture is damaged or whole
+  // Reads the lines no row needed, then the end of the source: the picture is damaged or whole
   // as the whole picture's road would have found it. kCancelled on a stop request.
   LoadResult Finish(JobProgress& progress) {
-    std::vector<std::uint8_t> spare(3 * static_cast<std::size_t>(reader_.Width()));
-    for (; read_ < reader_.Height(); ++read_) {
+    std::vector<std::uint8_t> spare(3 * static_cast<std::size_t>(source_.Width()));
+    for (; read_ < source_.Height(); ++read_) {
       if (read_ % kLinesBetweenPolls == 0 && progress.Poll() != 0) return LoadResult::kCancelled;
-      if (!reader_.ReadLine(spare.data())) return LoadResult::kDecoderFailure;
+      if (!source_.ReadLine(spare.data())) return LoadResult::kDecoderFailure;
     }
-    return reader_.Finish();
+    return source_.Finish();
   }
 
  private:
-  JpegRowReader& reader_;
+  LineSource& source_;
   RowWiseTurn turn_;
-  std::vector<std::uint8_t> grey_;
   std::uint32_t read_ = 0;
 };
 
@@ -198,19 +238,31 @@ class StreamedRoad final : public PictureRoad {
         file_(std::move(file)),
         source_(file_) {}
 
-  // False when the picture does not take this road; nothing shows then.
-  bool Open(std::string_view extension) {
-    if (ChooseReaders(extension, source_).beforePlugins != PictureKind::kJpeg) return false;
+  // False when the picture does not take this road; nothing shows then. `path` is the source's.
+  bool Open(std::string_view path, std::string_view extension) {
     metadata_ = MetadataRequest(settings_);
-    if (reader_.Open(source_, settings_.maxPixels,
-                     ReadsMetadata(settings_) ? &metadata_ : nullptr) != LoadResult::kLoaded) {
-      return false;
+    switch (ChooseReaders(extension, source_).beforePlugins) {
+      case PictureKind::kJpeg:
+        if (jpeg_.Open(source_, settings_.maxPixels,
+                       ReadsMetadata(settings_) ? &metadata_ : nullptr) != LoadResult::kLoaded) {
+          return false;
+        }
+        lines_ = std::make_unique<JpegLines>(jpeg_);
+        greySource_ = jpeg_.Components() == 1;
+        break;
+      case PictureKind::kUnknown:
+        if (!plugin_.Open(path, file_, settings_.maxPixels)) return false;
+        lines_ = std::make_unique<PluginLines>(plugin_);
+        greySource_ = plugin_.GreyLevels();
+        break;
+      default:
+        return false;
     }
     code_ = EffectiveTransformCode(settings_, metadata_, albumCode_, loadIgnored_);
     // The whole picture's road holds the source in 24 bits: one it could not hold goes that road.
     BitmapInfoHeader source24;
-    source24.biWidth = static_cast<std::int32_t>(reader_.Width());
-    source24.biHeight = static_cast<std::int32_t>(reader_.Height());
+    source24.biWidth = static_cast<std::int32_t>(lines_->Width());
+    source24.biHeight = static_cast<std::int32_t>(lines_->Height());
     source24.biBitCount = 24;
     if (!LayoutOf(source24)) return false;
     if (const std::optional<RowWiseTurn> turn = RowWise(code_)) {
@@ -220,12 +272,12 @@ class StreamedRoad final : public PictureRoad {
     // A quarter turn is resampled a band of columns at a time; one that keeps the turned size
     // is only turned, which the whole picture's road does.
     quarterTurn_ = true;
-    const TargetSize target = ComputeTargetSize(settings_, reader_.Height(), reader_.Width());
-    return target.width != reader_.Height() || target.height != reader_.Width();
+    const TargetSize target = ComputeTargetSize(settings_, lines_->Height(), lines_->Width());
+    return target.width != lines_->Height() || target.height != lines_->Width();
   }
 
   bool Load(PictureOutcome& outcome) override {
-    LineFeed feed(reader_, turn_);
+    LineFeed feed(*lines_, turn_);
     const StreamResult result = Stream(feed);
     if (result == StreamResult::kStopped) {
       outcome.loadResult = LoadResult::kCancelled;
@@ -275,8 +327,8 @@ class StreamedRoad final : public PictureRoad {
   // later step is kept for it and answers kDone: the caller reads the rest of the source.
   StreamResult Stream(LineFeed& feed) {
     // The size of the picture once turned.
-    const std::uint32_t width = quarterTurn_ ? reader_.Height() : reader_.Width();
-    const std::uint32_t height = quarterTurn_ ? reader_.Width() : reader_.Height();
+    const std::uint32_t width = quarterTurn_ ? lines_->Height() : lines_->Width();
+    const std::uint32_t height = quarterTurn_ ? lines_->Width() : lines_->Height();
     const TargetSize target = ComputeTargetSize(settings_, width, height);
     if (!UsableTargetSize(target)) {
       later_ = LaterFailure{false, PictureFailure::kUnusableSize, {}};
@@ -285,7 +337,7 @@ class StreamedRoad final : public PictureRoad {
     const auto targetWidth = static_cast<std::uint32_t>(target.width);
     const auto targetHeight = static_cast<std::uint32_t>(target.height);
     OutputColours colours =
-        ChooseOutputColours(settings_, metadata_, reader_.Components() == 1, markerIgnored_);
+        ChooseOutputColours(settings_, metadata_, greySource_, markerIgnored_);
     if (settings_.outputFormat == OutputFormat::kJpeg) {
       markers_ = OutputMarkers(settings_, metadata_, albumCode_, caption_, targetWidth,
                                targetHeight, colours.profile, markerIgnored_);
@@ -300,8 +352,8 @@ class StreamedRoad final : public PictureRoad {
     }
 
     LineStream lines;
-    lines.width = static_cast<std::int32_t>(reader_.Width());
-    lines.height = static_cast<std::int32_t>(reader_.Height());
+    lines.width = static_cast<std::int32_t>(lines_->Width());
+    lines.height = static_cast<std::int32_t>(lines_->Height());
     lines.topFirst = !turn_.upsideDown;
     lines.next = [&](std::uint8_t* line) { return feed.Next(line); };
     lines.put = [&](const std::uint8_t* row) { return sink_->Put(row); };
@@ -338,7 +390,10 @@ class StreamedRoad final : public PictureRoad {
   const OutputNamer& outputPath_;
   platform::File file_;
   FileByteSource source_;
-  JpegRowReader reader_;
+  JpegRowReader jpeg_;
+  PluginRowReader plugin_;
+  std::unique_ptr<LineSource> lines_;  // reading one of the two
+  bool greySource_ = false;            // its lines are grey levels
   jpeg::SourceMetadata metadata_;
   int code_ = kTransformNone;
   RowWiseTurn turn_{};  // the lines as decoded, for a quarter turn
@@ -363,7 +418,7 @@ std::unique_ptr<PictureRoad> OpenStreamedRoad(JobProgress& progress, const JobSe
   if (!file.IsOpen() || !file.Size()) return nullptr;
   auto road = std::make_unique<StreamedRoad>(progress, settings, caption, transformCode, outputPath,
                                              std::move(file));
-  if (!road->Open(sourcePath.substr(dot + 1))) return nullptr;
+  if (!road->Open(sourcePath, sourcePath.substr(dot + 1))) return nullptr;
   return road;
 }
 

@@ -13,6 +13,10 @@
 // Grey with alpha stays 8-bit grey, RGBA becomes 24 bits, and a palette with transparent entries
 // stays 8 bits: its entries are composited, which gives the same colours as compositing pixels.
 //
+// A picture that is not interlaced is also handed over a few rows at a time
+// (zelresize/spi_optional.h), each row's pixels brought to 24 or 32 bits as GetPicture's colour
+// table or composition would make them, so that the host need not hold it whole.
+//
 // A picture costs memory only as its rows arrive: rows are decoded straight into the picture
 // block, whose pages the system provides when first written, and alpha is composited a row at a
 // time (an interlaced picture with alpha keeps its samples whole, which its passes need). A file
@@ -24,6 +28,7 @@
 // pointer, so nothing is skipped by the jump and no local needs to be volatile.
 
 #include <png.h>
+#include <zelresize/spi_optional.h>
 
 #include <csetjmp>
 #include <cstdint>
@@ -182,13 +187,12 @@ int ReadHeader(PngJob* job) {
   return ZEL_SPI_OK;
 }
 
-void FillColorTable(PngJob* job) {
-  Picture* p = &job->picture;
+// The colours the picture's 8-bit samples stand for, blue, green, red: a palette picture's
+// palette composited on white (entries it lacks are black), else the grey ramp.
+void EightBitColours(PngJob* job, std::uint8_t (*colours)[3]) {
+  std::memset(colours, 0, 256 * sizeof *colours);
   if (job->layout != kPalette) {
-    for (unsigned i = 0; i < 256; ++i) {
-      const auto v = static_cast<std::uint8_t>(i);
-      zelspi::SetColor(p, i, v, v, v);
-    }
+    for (unsigned i = 0; i < 256; ++i) std::memset(colours[i], static_cast<int>(i), 3);
     return;
   }
   png_colorp palette = nullptr;
@@ -204,7 +208,17 @@ void FillColorTable(PngJob* job) {
       c.green = zelspi::OnWhite(c.green, alpha[i]);
       c.blue = zelspi::OnWhite(c.blue, alpha[i]);
     }
-    zelspi::SetColor(p, static_cast<unsigned>(i), c.red, c.green, c.blue);
+    colours[i][0] = c.blue;
+    colours[i][1] = c.green;
+    colours[i][2] = c.red;
+  }
+}
+
+void FillColorTable(PngJob* job) {
+  std::uint8_t colours[256][3];
+  EightBitColours(job, colours);
+  for (unsigned i = 0; i < 256; ++i) {
+    zelspi::SetColor(&job->picture, i, colours[i][2], colours[i][1], colours[i][0]);
   }
 }
 
@@ -256,6 +270,109 @@ int Decode(PngJob* job, ZelSpiProgress progress, intptr_t userData) {
   }
   if (wholeWork) {
     for (std::uint32_t y = 0; y < job->height; ++y) CompositeRow(job, job->work + y * workRow, y);
+  }
+  return ZEL_SPI_OK;
+}
+
+// A picture read row by row: the job, the colours of its 8-bit samples and the row libpng fills.
+struct RowJob {
+  PngJob job;
+  int form;
+  std::uint32_t rowsRead;
+  bool failed;
+  std::uint8_t colours[256][3];
+};
+
+// A pixel of blue, green, red, alpha on white. Most pixels of real pictures are opaque or fully
+// transparent, and take no arithmetic.
+inline void BgraOnWhite(const std::uint8_t* in, std::uint8_t* out) {
+  switch (in[3]) {
+    case 255:
+      std::memcpy(out, in, 3);
+      break;
+    case 0:
+      std::memset(out, 255, 3);
+      break;
+    default:
+      for (int c = 0; c < 3; ++c) out[c] = zelspi::OnWhite(in[c], in[3]);
+  }
+}
+
+// Brings the row libpng filled (in `work`) to the form asked for, in `out`: a loop for each layout
+// and pixel size, so that each is a plain run over the row.
+template <std::size_t kStep>
+void ConvertRowTo(RowJob* rows, std::uint8_t* out) {
+  const PngJob* job = &rows->job;
+  const std::uint8_t* in = job->work;
+  const std::uint32_t width = job->width;
+  switch (job->layout) {
+    case kPalette:
+    case kGrey:
+      for (std::uint32_t x = 0; x < width; ++x, out += kStep) {
+        std::memcpy(out, rows->colours[in[x]], 3);
+        if constexpr (kStep == 4) out[3] = 0;
+      }
+      break;
+    case kGreyAlpha:
+      for (std::uint32_t x = 0; x < width; ++x, in += 2, out += kStep) {
+        std::memset(out, zelspi::OnWhite(in[0], in[1]), 3);
+        if constexpr (kStep == 4) out[3] = 0;
+      }
+      break;
+    case kRgb:
+      for (std::uint32_t x = 0; x < width; ++x, in += 3, out += kStep) {
+        std::memcpy(out, in, 3);
+        if constexpr (kStep == 4) out[3] = 0;
+      }
+      break;
+    default:
+      for (std::uint32_t x = 0; x < width; ++x, in += 4, out += kStep) {
+        BgraOnWhite(in, out);
+        if constexpr (kStep == 4) out[3] = 0;
+      }
+      break;
+  }
+}
+
+void ConvertRow(RowJob* rows, std::uint8_t* out) {
+  if (rows->form == ZEL_SPI_ROWS_BGRX) {
+    ConvertRowTo<4>(rows, out);
+  } else {
+    ConvertRowTo<3>(rows, out);
+  }
+}
+
+int OpenRows(RowJob* rows, const char* source, intptr_t offset, unsigned flags,
+             ZelSpiRowHeader* header) {
+  int result = BeginJob(&rows->job, source, offset, flags);
+  if (result == ZEL_SPI_OK) result = ReadHeader(&rows->job);
+  if (result != ZEL_SPI_OK) return result;
+  PngJob* job = &rows->job;
+  // Every pass of an interlaced picture touches every row: it is only had whole.
+  if (job->passes > 1) return ZEL_SPI_UNSUPPORTED;
+  const std::size_t workRow = std::size_t{job->width} * ChannelsOf(job->layout);
+  job->work = static_cast<std::uint8_t*>(std::malloc(workRow));
+  if (job->work == nullptr) return ZEL_SPI_OUT_OF_MEMORY;
+  if (setjmp(png_jmpbuf(job->png))) return ZEL_SPI_BAD_DATA;
+  EightBitColours(job, rows->colours);
+  header->width = static_cast<std::int32_t>(job->width);
+  header->height = static_cast<std::int32_t>(job->height);
+  header->xDensity = job->xDensity;
+  header->yDensity = job->yDensity;
+  // As GetPicture's picture: 8 bits with a colour table of grey levels only.
+  bool grey = job->outBits == 8;
+  for (const std::uint8_t* c : rows->colours) grey = grey && c[0] == c[1] && c[1] == c[2];
+  header->greyLevels = grey ? 1 : 0;
+  return ZEL_SPI_OK;
+}
+
+int ReadRows(RowJob* rows, std::uint8_t* out, int count, std::intptr_t stride) {
+  PngJob* job = &rows->job;
+  if (setjmp(png_jmpbuf(job->png))) return ZEL_SPI_BAD_DATA;
+  for (int i = 0; i < count; ++i) {
+    png_read_row(job->png, job->work, nullptr);
+    ConvertRow(rows, out + i * stride);
+    ++rows->rowsRead;
   }
   return ZEL_SPI_OK;
 }
@@ -320,6 +437,44 @@ int GetPicture(const char* source, intptr_t offset, unsigned int flags, void** h
 int GetPreview(const char* source, intptr_t offset, unsigned int flags, void** headerBlock,
                void** pixelBlock, ZelSpiProgress progress, intptr_t userData) {
   return GetPicture(source, offset, flags, headerBlock, pixelBlock, progress, userData);
+}
+
+int OpenPictureRows(const char* source, intptr_t offset, unsigned int flags, int form,
+                    ZelSpiRowHeader* header, ZelSpiRowReader** reader) {
+  if (reader == nullptr) return ZEL_SPI_BAD_DATA;
+  *reader = nullptr;
+  if (header == nullptr || (form != ZEL_SPI_ROWS_BGR && form != ZEL_SPI_ROWS_BGRX)) {
+    return ZEL_SPI_BAD_DATA;
+  }
+  auto* rows = static_cast<RowJob*>(std::calloc(1, sizeof(RowJob)));
+  if (rows == nullptr) return ZEL_SPI_OUT_OF_MEMORY;
+  rows->form = form;
+  const int result = OpenRows(rows, source, offset, flags, header);
+  if (result != ZEL_SPI_OK) {
+    EndJob(&rows->job);
+    std::free(rows);
+    return result;
+  }
+  *reader = reinterpret_cast<ZelSpiRowReader*>(rows);
+  return ZEL_SPI_OK;
+}
+
+int ReadPictureRows(ZelSpiRowReader* reader, void* out, int count, intptr_t stride) {
+  auto* rows = reinterpret_cast<RowJob*>(reader);
+  if (rows == nullptr || out == nullptr || count < 1 || rows->failed ||
+      std::uint64_t{rows->rowsRead} + static_cast<unsigned>(count) > rows->job.height) {
+    return ZEL_SPI_BAD_DATA;
+  }
+  const int result = ReadRows(rows, static_cast<std::uint8_t*>(out), count, stride);
+  rows->failed = result != ZEL_SPI_OK;
+  return result;
+}
+
+void ClosePictureRows(ZelSpiRowReader* reader) {
+  auto* rows = reinterpret_cast<RowJob*>(reader);
+  if (rows == nullptr) return;
+  EndJob(&rows->job);
+  std::free(rows);
 }
 
 }  // extern "C"

@@ -171,16 +171,20 @@ TEST_F(MemoryLimitsTest, AJpegOfHundredsOfScansIsRefused) {
   EXPECT_FALSE(drive_.Exists("o.bmp"));
 }
 
-// A PNG costs its picture, paid as the rows arrive: an RGBA picture no longer keeps all its
-// samples beside the picture they are composited into (64 MB more for this one).
-TEST_F(MemoryLimitsTest, APngWithAlphaCostsNoMoreThanItsPicture) {
+// A PNG is streamed from the plug-in through the resampler, as a JPEG is: neither its samples
+// nor its 24-bit picture (46 MB here) is ever held whole, reduced or at its own size.
+TEST_F(MemoryLimitsTest, APngIsNeverHeldWhole) {
   ASSERT_TRUE(drive_.WriteFile("t.png", TransparentPng(4000, 4000)));
-  const test::CliRun run =
-      Cli({"picture", "C:\\t.png", "C:\\o.bmp", "--width", "10", "--height", "10"});
-  EXPECT_EQ(run.status, 0) << run.err;
   constexpr std::uint64_t kPicture = 4000 * 4000 * 3 / 1024;
-  if (test::kPeaksTellMemory) {
-    EXPECT_LT(run.peakKiB, kPicture + 40 * kMiB);
+  for (const char* percent : {"25", "100"}) {
+    SCOPED_TRACE(percent);
+    fs::remove(drive_.HostPath("o.jpg"));
+    const test::CliRun run = Cli({"picture", "C:\\t.png", "C:\\o.jpg", "--unit", "percent",
+                                  "--width", percent, "--height", percent});
+    EXPECT_EQ(run.status, 0) << run.err;
+    if (test::kPeaksTellMemory) {
+      EXPECT_LT(run.peakKiB, kPicture / 2);
+    }
   }
 }
 
