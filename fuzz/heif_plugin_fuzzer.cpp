@@ -1,4 +1,4 @@
-// The HEIF plug-in on any bytes.
+// The HEIF plug-in on any bytes: the picture and its profile.
 #include <cstddef>
 #include <cstdint>
 
@@ -6,5 +6,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   zel::fuzz::DecodeWithPlugin(data, size);
+  zel::fuzz::ReadProfileWithPlugin(data, size);
   return 0;
 }

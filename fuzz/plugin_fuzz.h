@@ -77,4 +77,17 @@ inline void ReadRowsWithPlugin(const std::uint8_t* data, std::size_t size) {
   ClosePictureRows(reader);
 }
 
+// The colour profile of a plug-in that offers it: every byte handed on is read.
+inline void ReadProfileWithPlugin(const std::uint8_t* data, std::size_t size) {
+  void* profile = nullptr;
+  std::uint32_t length = 0;
+  if (GetPictureProfile(reinterpret_cast<const char*>(data), static_cast<intptr_t>(size),
+                        ZEL_SPI_INPUT_MEMORY, &profile, &length) == ZEL_SPI_OK &&
+      profile != nullptr) {
+    volatile std::uint8_t sum = 0;
+    for (std::uint32_t i = 0; i < length; ++i) sum = sum + static_cast<std::uint8_t*>(profile)[i];
+  }
+  std::free(profile);
+}
+
 }  // namespace zel::fuzz

@@ -1,4 +1,4 @@
-// The PNG plug-in on any bytes: the whole picture, and its rows.
+// The PNG plug-in on any bytes: the whole picture, its profile and its rows.
 #include <cstddef>
 #include <cstdint>
 
@@ -6,6 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   zel::fuzz::DecodeWithPlugin(data, size);
+  zel::fuzz::ReadProfileWithPlugin(data, size);
   zel::fuzz::ReadRowsWithPlugin(data, size);
   return 0;
 }

@@ -74,7 +74,10 @@ LoadResult LoadDibFile(std::string_view path, ProgressCallback progress, std::in
             return LoadResult::kNotThisFormat;
         }
       },
-      [&] { return DecodeWithPlugins(path, picture.file, progress, userData, image, maxPixels); });
+      [&] {
+        return DecodeWithPlugins(path, picture.file, progress, userData, image, maxPixels,
+                                 metadata != nullptr ? &metadata->iccProfile : nullptr);
+      });
 }
 
 LoadResult LoadDibPreview(std::string_view path, ProgressCallback progress, std::intptr_t userData,

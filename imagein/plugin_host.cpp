@@ -227,7 +227,11 @@ int LoadPlugin(PluginEntry& entry, std::string_view libraryPath) {
   PluginRowCalls rows{Lookup<ZelSpiOpenPictureRowsFn>(library, "OpenPictureRows"),
                       Lookup<ZelSpiReadPictureRowsFn>(library, "ReadPictureRows"),
                       Lookup<ZelSpiClosePictureRowsFn>(library, "ClosePictureRows")};
-  if (rows.open != nullptr && rows.read != nullptr && rows.close != nullptr) loaded.rows = rows;
+  loaded.getProfile = Lookup<ZelSpiGetPictureProfileFn>(library, "GetPictureProfile");
+  if (rows.open != nullptr && rows.read != nullptr && rows.close != nullptr) {
+    loaded.rows = rows;
+    loaded.rows.getProfile = loaded.getProfile;
+  }
   loaded.module = std::move(library);
   loaded.path = std::string(libraryPath);
   entry = std::move(loaded);
@@ -297,15 +301,22 @@ std::string PluginPath(std::size_t slot) {
 }
 
 LoadResult DecodeWithPlugins(std::string_view path, platform::File& file, ProgressCallback progress,
-                             std::intptr_t userData, DibImage& image, std::uint64_t maxPixels) {
+                             std::intptr_t userData, DibImage& image, std::uint64_t maxPixels,
+                             std::optional<std::vector<std::uint8_t>>* profile) {
   if (progress == nullptr) {
     progress = NoProgress;
     userData = 0;
   }
+  if (profile != nullptr) profile->reset();
   return DecodeWith(path, file, image, [&](const PluginEntry& plugin, const char* hostPath) {
     const LoadResult size = CheckDeclaredSize(plugin, hostPath, maxPixels);
     if (size != LoadResult::kLoaded) return size;
-    return GetPictureFrom(plugin.getPicture, hostPath, progress, userData, false, maxPixels, image);
+    const LoadResult result =
+        GetPictureFrom(plugin.getPicture, hostPath, progress, userData, false, maxPixels, image);
+    if (IsLoaded(result) && profile != nullptr) {
+      *profile = ReadPluginProfile(plugin.getProfile, hostPath);
+    }
+    return result;
   });
 }
 
@@ -346,6 +357,19 @@ LoadResult DecodePreviewWithPlugins(std::string_view path, ProgressCallback prog
                                                         maxPixels);
                       })
       .value_or(LoadResult::kCannotOpen);
+}
+
+std::optional<std::vector<std::uint8_t>> ReadPluginProfile(ZelSpiGetPictureProfileFn getProfile,
+                                                           const char* hostPath) {
+  if (getProfile == nullptr) return std::nullopt;
+  PluginBlocks blocks;  // the profile in its header slot, freed whatever happens
+  std::uint32_t size = 0;
+  if (getProfile(hostPath, 0, 0, &blocks.header, &size) != ZEL_SPI_OK || blocks.header == nullptr ||
+      size < ZEL_SPI_MIN_PROFILE_BYTES || size > ZEL_SPI_MAX_PROFILE_BYTES) {
+    return std::nullopt;
+  }
+  const auto* bytes = static_cast<const std::uint8_t*>(blocks.header);
+  return std::vector<std::uint8_t>(bytes, bytes + size);
 }
 
 std::optional<PluginRowCalls> RowCallsOfFirstTaker(std::string_view path, platform::File& file,

@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "imagein/dib_image.h"
 #include "imagein/load_result.h"
@@ -39,6 +40,7 @@ struct PluginRowCalls {
   ZelSpiOpenPictureRowsFn open = nullptr;
   ZelSpiReadPictureRowsFn read = nullptr;
   ZelSpiClosePictureRowsFn close = nullptr;
+  ZelSpiGetPictureProfileFn getProfile = nullptr;  // the same plug-in's, when it offers it
 };
 
 // One loaded plug-in: its library (not open when the slot is empty), its five entry points and
@@ -51,6 +53,7 @@ struct PluginEntry {
   ZelSpiGetPictureFn getPicture = nullptr;
   ZelSpiGetPictureFn getPreview = nullptr;
   PluginRowCalls rows;
+  ZelSpiGetPictureProfileFn getProfile = nullptr;
   std::string path;  // the library's program path
 };
 
@@ -102,9 +105,12 @@ std::string PluginPath(std::size_t slot);
 // one), kCancelled when the progress function stopped it, kOutOfMemory when the plug-in says so,
 // kDecoderFailure for any other failure and for a picture whose header does not describe a sound
 // DIB (see zelresize/spi.h). The next plug-in is asked after every failure, a stop included.
+// With `profile`, the ICC profile of the plug-in that delivered the picture is handed on there when
+// it offers one (see ReadPluginProfile); otherwise it is left empty.
 LoadResult DecodeWithPlugins(std::string_view path, platform::File& file, ProgressCallback progress,
                              std::intptr_t userData, DibImage& image,
-                             std::uint64_t maxPixels = kDefaultMaxPixels);
+                             std::uint64_t maxPixels = kDefaultMaxPixels,
+                             std::optional<std::vector<std::uint8_t>>* profile = nullptr);
 LoadResult DecodeWithPlugins(std::string_view path, ProgressCallback progress,
                              std::intptr_t userData, DibImage& image,
                              std::uint64_t maxPixels = kDefaultMaxPixels);
@@ -117,6 +123,12 @@ LoadResult DecodePreviewWithPlugins(std::string_view path, platform::File& file,
 LoadResult DecodePreviewWithPlugins(std::string_view path, ProgressCallback progress,
                                     std::intptr_t userData, DibImage& image,
                                     std::uint64_t maxPixels = kDefaultMaxPixels);
+
+// The picture's ICC profile through a plug-in's GetPictureProfile: nullopt when it has none or the
+// plug-in cannot give it, and for one whose length is not that of a profile (shorter than its
+// header and tag count, or longer than a JPEG file could carry on).
+std::optional<std::vector<std::uint8_t>> ReadPluginProfile(ZelSpiGetPictureProfileFn getProfile,
+                                                           const char* hostPath);
 
 // The row entry points of the plug-in DecodeWithPlugins asks first, the first loaded one whose
 // IsSupported accepts the file, when it offers them; `hostPath` receives the path to give it.

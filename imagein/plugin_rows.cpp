@@ -13,12 +13,11 @@ void PluginRowReader::Close() {
 
 bool PluginRowReader::Open(std::string_view path, platform::File& file, std::uint64_t maxPixels) {
   Close();
-  std::string hostPath;
-  const std::optional<PluginRowCalls> calls = RowCallsOfFirstTaker(path, file, hostPath);
+  const std::optional<PluginRowCalls> calls = RowCallsOfFirstTaker(path, file, hostPath_);
   if (!calls) return false;
   calls_ = *calls;
   ZelSpiRowHeader header{};
-  if (calls_.open(hostPath.c_str(), 0, 0, ZEL_SPI_ROWS_BGR, &header, &reader_) != ZEL_SPI_OK ||
+  if (calls_.open(hostPath_.c_str(), 0, 0, ZEL_SPI_ROWS_BGR, &header, &reader_) != ZEL_SPI_OK ||
       reader_ == nullptr) {
     reader_ = nullptr;
     return false;
@@ -34,6 +33,11 @@ bool PluginRowReader::Open(std::string_view path, platform::File& file, std::uin
   greyLevels_ = header.greyLevels != 0;
   failed_ = false;
   return true;
+}
+
+std::optional<std::vector<std::uint8_t>> PluginRowReader::Profile() const {
+  if (reader_ == nullptr) return std::nullopt;
+  return ReadPluginProfile(calls_.getProfile, hostPath_.c_str());
 }
 
 bool PluginRowReader::ReadLine(std::uint8_t* line) {

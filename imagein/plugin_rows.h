@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "imagein/plugin_host.h"
 #include "platform/host.h"
@@ -29,6 +31,9 @@ class PluginRowReader {
   // Every pixel is a grey level, as the plug-in says.
   bool GreyLevels() const { return greyLevels_; }
 
+  // The picture's ICC profile through the same plug-in, as ReadPluginProfile hands it on.
+  std::optional<std::vector<std::uint8_t>> Profile() const;
+
   // The next line into `line`: 3 x Width() bytes blue, green, red. False when the plug-in failed,
   // and for every line after that.
   [[nodiscard]] bool ReadLine(std::uint8_t* line);
@@ -37,6 +42,7 @@ class PluginRowReader {
   void Close();
 
   PluginRowCalls calls_;
+  std::string hostPath_;
   ZelSpiRowReader* reader_ = nullptr;
   std::uint32_t width_ = 0;
   std::uint32_t height_ = 0;

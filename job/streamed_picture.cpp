@@ -252,6 +252,7 @@ class StreamedRoad final : public PictureRoad {
         break;
       case PictureKind::kUnknown:
         if (!plugin_.Open(path, file_, settings_.maxPixels)) return false;
+        if (ReadsMetadata(settings_)) metadata_.iccProfile = plugin_.Profile();
         lines_ = std::make_unique<PluginLines>(plugin_);
         greySource_ = plugin_.GreyLevels();
         break;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <zelresize/spi.h>
+#include <zelresize/spi_optional.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -272,6 +273,25 @@ inline void BgraRowOnWhite(const std::uint8_t* in, std::uint8_t* out, std::size_
       }
     }
   }
+}
+
+inline constexpr std::uint64_t kMinProfileBytes = ZEL_SPI_MIN_PROFILE_BYTES;
+inline constexpr std::uint64_t kMaxProfileBytes = ZEL_SPI_MAX_PROFILE_BYTES;
+
+// GetPictureProfile's answer for the `size` profile bytes a file holds (none when `bytes` is null
+// or `size` 0): a copy from malloc in `*profile`. Bytes too few or too many for a profile are
+// damaged data, handed on as no profile with ZEL_SPI_BAD_DATA.
+inline int HandOverProfile(const void* bytes, std::uint64_t size, void** profile,
+                           std::uint32_t* profileSize) {
+  *profile = nullptr;
+  *profileSize = 0;
+  if (bytes == nullptr || size == 0) return ZEL_SPI_OK;
+  if (size < kMinProfileBytes || size > kMaxProfileBytes) return ZEL_SPI_BAD_DATA;
+  *profile = std::malloc(static_cast<std::size_t>(size));
+  if (*profile == nullptr) return ZEL_SPI_OUT_OF_MEMORY;
+  std::memcpy(*profile, bytes, static_cast<std::size_t>(size));
+  *profileSize = static_cast<std::uint32_t>(size);
+  return ZEL_SPI_OK;
 }
 
 // The progress function a plug-in uses when the host passes none: never stops.

@@ -9,6 +9,7 @@
 // libheif's own interleaved copy of it, would pass the block limit is refused there.
 
 #include <libheif/heif.h>
+#include <zelresize/spi_optional.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -85,6 +86,10 @@ int FromError(const heif_error& error) {
 }
 
 // The file read as far as its primary picture's description.
+struct BlockFree {
+  void operator()(void* block) const { std::free(block); }
+};
+
 struct Primary {
   InputOwner owner;
   std::unique_ptr<heif_context, ContextFree> context;
@@ -220,6 +225,36 @@ int GetPicture(const char* source, intptr_t offset, unsigned int flags, void** h
 int GetPreview(const char* source, intptr_t offset, unsigned int flags, void** headerBlock,
                void** pixelBlock, ZelSpiProgress progress, intptr_t userData) {
   return GetPicture(source, offset, flags, headerBlock, pixelBlock, progress, userData);
+}
+
+// The primary picture's ICC profile; a profile given by colour codes alone (nclx) is none.
+int GetPictureProfile(const char* source, intptr_t offset, unsigned int flags, void** profile,
+                      std::uint32_t* size) {
+  if (profile == nullptr || size == nullptr) return ZEL_SPI_BAD_DATA;
+  *profile = nullptr;
+  *size = 0;
+  Primary primary;
+  const int result = OpenPrimary(source, offset, flags, &primary);
+  if (result != ZEL_SPI_OK) return result;
+  const heif_color_profile_type type =
+      heif_image_handle_get_color_profile_type(primary.handle.get());
+  if (type != heif_color_profile_type_prof && type != heif_color_profile_type_rICC) {
+    return ZEL_SPI_OK;
+  }
+  const std::size_t bytes = heif_image_handle_get_raw_color_profile_size(primary.handle.get());
+  if (bytes == 0) return ZEL_SPI_OK;
+  if (bytes < zelspi::kMinProfileBytes || bytes > zelspi::kMaxProfileBytes) {
+    return ZEL_SPI_BAD_DATA;
+  }
+  std::unique_ptr<std::uint8_t, BlockFree> copy(static_cast<std::uint8_t*>(std::malloc(bytes)));
+  if (!copy) return ZEL_SPI_OUT_OF_MEMORY;
+  if (heif_image_handle_get_raw_color_profile(primary.handle.get(), copy.get()).code !=
+      heif_error_Ok) {
+    return ZEL_SPI_BAD_DATA;
+  }
+  *profile = copy.release();
+  *size = static_cast<std::uint32_t>(bytes);
+  return ZEL_SPI_OK;
 }
 
 }  // extern "C"

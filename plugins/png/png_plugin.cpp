@@ -274,6 +274,18 @@ int Decode(PngJob* job, ZelSpiProgress progress, intptr_t userData) {
   return ZEL_SPI_OK;
 }
 
+// Reads as far as the picture's first row and hands on its profile, if it has one.
+int ReadProfile(PngJob* job, void** profile, std::uint32_t* size) {
+  if (setjmp(png_jmpbuf(job->png))) return ZEL_SPI_BAD_DATA;
+  png_read_info(job->png, job->info);
+  png_charp name = nullptr;
+  int compression = 0;
+  png_bytep bytes = nullptr;
+  png_uint_32 length = 0;
+  if (!png_get_iCCP(job->png, job->info, &name, &compression, &bytes, &length)) return ZEL_SPI_OK;
+  return zelspi::HandOverProfile(bytes, length, profile, size);
+}
+
 // A picture read row by row: the job, the colours of its 8-bit samples and the row libpng fills.
 struct RowJob {
   PngJob job;
@@ -475,6 +487,19 @@ void ClosePictureRows(ZelSpiRowReader* reader) {
   if (rows == nullptr) return;
   EndJob(&rows->job);
   std::free(rows);
+}
+
+// The iCCP chunk, which libpng inflates and checks against the profile's own header.
+int GetPictureProfile(const char* source, intptr_t offset, unsigned int flags, void** profile,
+                      std::uint32_t* size) {
+  if (profile == nullptr || size == nullptr) return ZEL_SPI_BAD_DATA;
+  *profile = nullptr;
+  *size = 0;
+  PngJob job;
+  int result = BeginJob(&job, source, offset, flags);
+  if (result == ZEL_SPI_OK) result = ReadProfile(&job, profile, size);
+  EndJob(&job);
+  return result;
 }
 
 }  // extern "C"

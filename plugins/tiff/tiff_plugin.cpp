@@ -10,6 +10,7 @@
 // this decode instead of the program's error output.
 
 #include <tiffio.h>
+#include <zelresize/spi_optional.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -331,6 +332,21 @@ int GetPicture(const char* source, intptr_t offset, unsigned int flags, void** h
 int GetPreview(const char* source, intptr_t offset, unsigned int flags, void** headerBlock,
                void** pixelBlock, ZelSpiProgress progress, intptr_t userData) {
   return GetPicture(source, offset, flags, headerBlock, pixelBlock, progress, userData);
+}
+
+// The first page's ICC profile.
+int GetPictureProfile(const char* source, intptr_t offset, unsigned int flags, void** profile,
+                      std::uint32_t* size) {
+  if (profile == nullptr || size == nullptr) return ZEL_SPI_BAD_DATA;
+  *profile = nullptr;
+  *size = 0;
+  Page page;
+  const int result = OpenPage(source, offset, flags, &page);
+  if (result != ZEL_SPI_OK) return result;
+  std::uint32_t bytes = 0;
+  void* data = nullptr;
+  if (!TIFFGetField(page.tiff.get(), TIFFTAG_ICCPROFILE, &bytes, &data)) return ZEL_SPI_OK;
+  return zelspi::HandOverProfile(data, bytes, profile, size);
 }
 
 }  // extern "C"

@@ -7,6 +7,7 @@
 
 #include <webp/decode.h>
 #include <webp/demux.h>
+#include <zelresize/spi_optional.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -33,6 +34,10 @@ bool HasSignature(const std::uint8_t* bytes, std::size_t size) {
 struct InputOwner {
   WholeInput input{};
   ~InputOwner() { zelspi::FreeWholeInput(&input); }
+};
+
+struct DemuxerCloser {
+  void operator()(WebPDemuxer* d) const { WebPDemuxDelete(d); }
 };
 
 struct PictureOwner {
@@ -226,6 +231,28 @@ int GetPicture(const char* source, intptr_t offset, unsigned int flags, void** h
 int GetPreview(const char* source, intptr_t offset, unsigned int flags, void** headerBlock,
                void** pixelBlock, ZelSpiProgress progress, intptr_t userData) {
   return GetPicture(source, offset, flags, headerBlock, pixelBlock, progress, userData);
+}
+
+// The ICCP chunk of an extended file.
+int GetPictureProfile(const char* source, intptr_t offset, unsigned int flags, void** profile,
+                      std::uint32_t* size) {
+  if (profile == nullptr || size == nullptr) return ZEL_SPI_BAD_DATA;
+  *profile = nullptr;
+  *size = 0;
+  InputOwner owner;
+  int result = zelspi::ReadWholeInput(source, offset, flags, &owner.input);
+  WebPBitstreamFeatures features;
+  if (result == ZEL_SPI_OK) result = ReadFeatures(owner.input, &features);
+  if (result != ZEL_SPI_OK) return result;
+  const WebPData data{owner.input.data, owner.input.size};
+  std::unique_ptr<WebPDemuxer, DemuxerCloser> demux(WebPDemux(&data));
+  if (!demux) return ZEL_SPI_BAD_DATA;
+  if ((WebPDemuxGetI(demux.get(), WEBP_FF_FORMAT_FLAGS) & ICCP_FLAG) == 0) return ZEL_SPI_OK;
+  WebPChunkIterator chunk;
+  if (!WebPDemuxGetChunk(demux.get(), "ICCP", 1, &chunk)) return ZEL_SPI_OK;
+  result = zelspi::HandOverProfile(chunk.chunk.bytes, chunk.chunk.size, profile, size);
+  WebPDemuxReleaseChunkIterator(&chunk);
+  return result;
 }
 
 }  // extern "C"

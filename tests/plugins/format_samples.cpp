@@ -73,6 +73,42 @@ Bytes EncodeWebp(const Rgba& picture, bool lossless, bool keepAlpha) {
   return out;
 }
 
+Bytes MakeIccProfile(std::size_t size) {
+  Bytes profile(size);
+  Noise noise{static_cast<std::uint32_t>(size)};
+  for (std::uint8_t& b : profile) b = noise.Next();
+  const auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) profile[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+  };
+  const auto put = [&](std::size_t at, const char* text) { std::memcpy(&profile[at], text, 4); };
+  std::fill(profile.begin(), profile.begin() + 132, 0);
+  put32(0, static_cast<std::uint32_t>(size));
+  put32(8, 0x02100000);  // version 2.1
+  put(12, "mntr");
+  put(16, "RGB ");
+  put(20, "XYZ ");
+  put(36, "acsp");
+  put32(68, 0x0000F6D6);  // the D50 white point of the connection space
+  put32(72, 0x00010000);
+  put32(76, 0x0000D32D);
+  return profile;
+}
+
+Bytes WithWebpProfile(const Bytes& webp, const Bytes& profile) {
+  const WebPData image{webp.data(), webp.size()};
+  WebPMux* mux = WebPMuxCreate(&image, 1);
+  Check(mux != nullptr, "WebP mux");
+  const WebPData chunk{profile.data(), profile.size()};
+  Check(WebPMuxSetChunk(mux, "ICCP", &chunk, 1) == WEBP_MUX_OK, "WebP ICCP");
+  WebPData assembled;
+  WebPDataInit(&assembled);
+  Check(WebPMuxAssemble(mux, &assembled) == WEBP_MUX_OK, "WebP assembled");
+  Bytes out(assembled.bytes, assembled.bytes + assembled.size);
+  WebPDataClear(&assembled);
+  WebPMuxDelete(mux);
+  return out;
+}
+
 Bytes EncodeAnimatedWebp(const Rgba& first) {
   WebPAnimEncoderOptions options;
   Check(WebPAnimEncoderOptionsInit(&options), "WebP animation options");
@@ -181,6 +217,10 @@ void WritePage(TIFF* tiff, const TiffCase& c, int width, int height, std::uint32
   TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, c.bitsPerSample);
   TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, spp);
   TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, c.photometric);
+  if (c.profile != nullptr && seed == 7) {
+    TIFFSetField(tiff, TIFFTAG_ICCPROFILE, static_cast<std::uint32_t>(c.profile->size()),
+                 c.profile->data());
+  }
   TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   TIFFSetField(tiff, TIFFTAG_COMPRESSION, c.tiled ? COMPRESSION_ADOBE_DEFLATE : COMPRESSION_LZW);
   TIFFSetField(tiff, TIFFTAG_ORIENTATION, c.orientation);
@@ -292,7 +332,8 @@ heif_error WriteBytes(heif_context*, const void* data, size_t size, void* userda
 
 bool CanEncodeHeif(HeifCodec codec) { return heif_have_encoder_for_format(FormatOf(codec)) != 0; }
 
-Bytes EncodeHeif(const Rgba& picture, HeifCodec codec, int orientation, bool keepAlpha) {
+Bytes EncodeHeif(const Rgba& picture, HeifCodec codec, int orientation, bool keepAlpha,
+                 const Bytes* profile) {
   heif_context* context = heif_context_alloc();
   heif_encoder* encoder = nullptr;
   Check(
@@ -307,6 +348,9 @@ Bytes EncodeHeif(const Rgba& picture, HeifCodec codec, int orientation, bool kee
           heif_error_Ok,
       "HEIF image");
   heif_image_add_plane(image, heif_channel_interleaved, picture.width, picture.height, 8);
+  if (profile != nullptr) {
+    heif_image_set_raw_color_profile(image, "prof", profile->data(), profile->size());
+  }
   int stride = 0;
   std::uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
   const int channels = keepAlpha ? 4 : 3;

@@ -23,8 +23,14 @@ struct Rgba {
 // alpha that includes 0 and 255.
 Rgba MakeRgba(int width, int height, bool alpha, std::uint32_t seed);
 
+// An ICC profile of `size` bytes (at least 132) that libraries take as one: an RGB display
+// profile's header, no tags, and noise after them.
+Bytes MakeIccProfile(std::size_t size);
+
 // ---- WebP ---------------------------------------------------------------------------------
 Bytes EncodeWebp(const Rgba& picture, bool lossless, bool keepAlpha);
+// The file with `profile` as its ICCP chunk.
+Bytes WithWebpProfile(const Bytes& webp, const Bytes& profile);
 // Two frames: `first`, then a smaller frame of other colours placed at (2, 2).
 Bytes EncodeAnimatedWebp(const Rgba& first);
 // libwebp's own reading: the still picture, or an animation's first frame on its canvas.
@@ -40,6 +46,7 @@ struct TiffCase {
   int rowsPerStrip = 4;     // strips of this many rows
   int orientation = 1;      // ORIENTATION_TOPLEFT, ...
   bool secondPage = false;  // a second, larger page after the first
+  const Bytes* profile = nullptr;  // an ICC profile for the first page
 };
 // Writes the TIFF to a host path; returns the samples written (per pixel, as stored).
 void WriteTiff(const std::string& hostPath, const TiffCase& c, int width, int height);
@@ -51,7 +58,8 @@ enum class HeifCodec { kHevc, kAv1 };
 bool CanEncodeHeif(HeifCodec codec);
 // `orientation` as EXIF counts it (1 upright, 6 a quarter turn to the right, ...): libheif writes
 // the matching rotation and mirror boxes.
-Bytes EncodeHeif(const Rgba& picture, HeifCodec codec, int orientation, bool keepAlpha);
+Bytes EncodeHeif(const Rgba& picture, HeifCodec codec, int orientation, bool keepAlpha,
+                 const Bytes* profile = nullptr);
 // libheif's own reading of the primary picture, transformations applied.
 Rgba DecodeHeif(const Bytes& file);
 

@@ -6,7 +6,6 @@
 #include <png.h>
 
 #include <algorithm>
-#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "job/streamed_picture.h"
 #include "tests/plugins/plugin_test_support.h"
 #include "tests/plugins/png_samples.h"
+#include "tests/plugins/steps_ui.h"
 #include "tests/testkit/temp_drive.h"
 
 namespace zel {
@@ -34,27 +34,6 @@ PngCase Interlaced(PngCase c) {
   c.interlaced = true;
   return c;
 }
-
-// Shows nothing; records the steps, and presses the stop button once the step `stopAt` has moved
-// its bar.
-class StepsUi : public JobUi {
- public:
-  std::vector<std::string> steps;
-  std::string_view stopAt;
-  std::atomic<bool> stop{false};
-
-  bool AskYesNo(std::string_view, std::string_view, const ExistingFiles&) override { return true; }
-  void OpenProgress(std::string_view) override {}
-  void CloseProgress() override {}
-  void ShowStatus(const JobStatus& status) override { steps.emplace_back(status.step); }
-  void SetBarRange(int) override {}
-  void SetBarPosition(int position) override {
-    if (!steps.empty() && steps.back() == stopAt && position >= 3) stop = true;
-  }
-  void HoldFinalStatus() override {}
-  bool PumpMessages() override { return false; }
-  void ShowError(std::string_view, std::string_view) override {}
-};
 
 class PngRowsTest : public ::testing::Test {
  protected:
@@ -78,7 +57,7 @@ class PngRowsTest : public ::testing::Test {
 
   Seen See(const std::string& source, const std::string& output, int code,
            std::string_view stopAt = {}) {
-    StepsUi ui;
+    plugintest::StepsUi ui;
     ui.stopAt = stopAt;
     JobProgress progress(ui, ui.stop);
     Seen seen;
@@ -91,7 +70,7 @@ class PngRowsTest : public ::testing::Test {
 
   bool Streams(const std::string& source) {
     JobSettings quiet = settings;
-    StepsUi ui;
+    plugintest::StepsUi ui;
     JobProgress progress(ui, ui.stop);
     return OpenStreamedRoad(progress, quiet, drive.ProgramPath(source), 0, "",
                             [&] { return drive.ProgramPath("unused"); }) != nullptr;

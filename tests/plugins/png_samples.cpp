@@ -39,7 +39,7 @@ std::uint16_t SampleAt(const Bytes& row, int depth, int index) {
 
 }  // namespace
 
-Bytes EncodePng(const PngCase& c, int width, int height) {
+Bytes EncodePng(const PngCase& c, int width, int height, const Bytes* profile) {
   Bytes out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -85,6 +85,10 @@ Bytes EncodePng(const PngCase& c, int width, int height) {
     png_set_tRNS(png, info, nullptr, 0, &key);
     // The key's pixel appears once more further on.
     std::memcpy(rows[height - 1].data(), rows[0].data(), c.depth == 16 ? 6 : 3);
+  }
+  if (profile != nullptr) {
+    png_set_iCCP(png, info, "test", PNG_COMPRESSION_TYPE_BASE, profile->data(),
+                 static_cast<png_uint_32>(profile->size()));
   }
   std::vector<png_bytep> pointers;
   for (Bytes& row : rows) pointers.push_back(row.data());

@@ -37,6 +37,8 @@ std::span<const PngCase> EveryPngKind();
 // A `width` x `height` picture of the case's kind: samples of noise, a palette of noise (all of
 // its indexes in range), and, with transparency, a tRNS chunk (for grey and RGB, the first
 // pixel's colour, which appears once more in the last row).
-std::vector<std::uint8_t> EncodePng(const PngCase& c, int width, int height);
+// With `profile`, the file carries it in an iCCP chunk.
+std::vector<std::uint8_t> EncodePng(const PngCase& c, int width, int height,
+                                    const std::vector<std::uint8_t>* profile = nullptr);
 
 }  // namespace zel::plugintest

@@ -59,6 +59,11 @@ ZEL_SPI_EXPORT int ReadPictureRows(ZelSpiRowReader* reader, void* rows, int coun
 /* Releases everything the reader holds; NULL is allowed. */
 ZEL_SPI_EXPORT void ClosePictureRows(ZelSpiRowReader* reader);
 
+/* The lengths of profile the host takes: at least a profile's 128-byte header and its tag count,
+ * at most what a JPEG file can carry on (255 chunks of 65519 bytes). */
+#define ZEL_SPI_MIN_PROFILE_BYTES 132u
+#define ZEL_SPI_MAX_PROFILE_BYTES (255u * 65519u)
+
 /*
  * The picture's ICC profile. ZEL_SPI_OK with `*profile` a block from malloc of `*size` bytes,
  * which the host releases with free(), or with NULL and 0 when the picture carries none; any
