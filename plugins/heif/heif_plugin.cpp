@@ -6,7 +6,9 @@
 // are brought to 8 bits by libheif. The size the host is told is the size after the turn.
 //
 // Sizes come from the file's boxes before anything is decoded: a picture whose 24-bit block, or
-// libheif's own interleaved copy of it, would pass the block limit is refused there.
+// libheif's own interleaved copy of it, would pass the block limit is refused there, and so is a
+// file whose tiles, canvas or alpha declare sizes that do not fit the primary picture's
+// (heif_layout.h): libheif allocates by those declarations too.
 
 #include <libheif/heif.h>
 #include <zelresize/spi_optional.h>
@@ -18,6 +20,7 @@
 #include <utility>
 
 #include "common/spi_support.h"
+#include "heif/heif_layout.h"
 
 namespace {
 
@@ -31,6 +34,10 @@ const char* const kInfoTexts[] = {ZEL_SPI_VERSION,
                                   "*.avif",
                                   "AVIF pictures"};
 constexpr int kInfoTextCount = sizeof kInfoTexts / sizeof kInfoTexts[0];
+
+// What libheif decodes, at four bytes a pixel, stays within the block limit.
+constexpr std::uint64_t kMaxPixels = zelspi::kMaxBlockBytes / 4;
+constexpr int kMaxSide = 32768;
 
 // The brands libheif reads, told from the first bytes (the "ftyp" box).
 bool HasSignature(const std::uint8_t* bytes, std::size_t size) {
@@ -104,8 +111,12 @@ int OpenPrimary(const char* source, intptr_t offset, unsigned flags, Primary* p)
   if (result != ZEL_SPI_OK) return result;
   const WholeInput& in = p->owner.input;
   if (!HasSignature(in.data, in.size)) return ZEL_SPI_UNSUPPORTED;
+  if (!zelheif::DeclaredSizesFit(in.data, in.size, kMaxPixels)) return ZEL_SPI_BAD_DATA;
   p->context.reset(heif_context_alloc());
   if (!p->context) return ZEL_SPI_OUT_OF_MEMORY;
+  // libheif 1.15 bounds only each side of a picture, by 32768 unless told: said here so that a
+  // library of another default does not loosen it. It has no bound on pixels or memory.
+  heif_context_set_maximum_image_size_limit(p->context.get(), kMaxSide);
   // The pictures of one file are decoded on this thread: the host may be making several at once.
   heif_context_set_max_decoding_threads(p->context.get(), 0);
   result = FromError(

@@ -11,6 +11,7 @@
 #include "imagein/loader_dispatch.h"
 #include "imagein/plugin_host.h"
 #include "tests/plugins/format_samples.h"
+#include "tests/plugins/heif_grid_samples.h"
 #include "tests/plugins/plugin_test_support.h"
 #include "tests/testkit/temp_drive.h"
 
@@ -225,6 +226,59 @@ TEST_F(FormatPluginsTest, AHeifWithARotationBoxIsDeliveredTurned) {
   EXPECT_LT(plugintest::PixelAt(image, 16, 2).red + 150, plugintest::PixelAt(image, 16, 45).red);
   EXPECT_GT(plugintest::PixelAt(image, 2, 24).green,
             plugintest::PixelAt(image, 29, 24).green + 150);
+}
+
+// A picture made of tiles reads as libheif reads it. One whose declarations disagree is refused
+// from its boxes, before libheif allocates by them: the host is told only the size box, and a
+// file of a kilobyte could otherwise cost gigabytes.
+TEST_F(FormatPluginsTest, TiledHeifPicturesAreReadAndTheirDeclaredSizesChecked) {
+  const formats::HeifCodec codec = formats::CanEncodeHeif(formats::HeifCodec::kHevc)
+                                       ? formats::HeifCodec::kHevc
+                                       : formats::HeifCodec::kAv1;
+  const Bytes tile = formats::EncodeHeif(formats::MakeRgba(40, 24, false, 8), codec, 1, false);
+  formats::HeifGrid sound;
+  sound.canvasWidth = sound.sizeWidth = 70;
+  sound.canvasHeight = sound.sizeHeight = 40;
+  {
+    const Bytes file = formats::MakeHeifGrid(tile, sound);
+    const std::string path = Write("grid.heic", file);
+    PictureInfoRecord record;
+    ASSERT_EQ(ReadPictureInfo(path, record), 1);
+    EXPECT_EQ(record.width, 70);
+    EXPECT_EQ(record.height, 40);
+    DibImage image;
+    ASSERT_EQ(LoadDibFile(path, nullptr, 0, image), LoadResult::kLoaded);
+    ExpectPixels(image, formats::DecodeHeif(file), Straight);
+  }
+
+  const auto with = [&](auto change) {
+    formats::HeifGrid grid = sound;
+    change(grid);
+    return grid;
+  };
+  const struct {
+    const char* name;
+    formats::HeifGrid grid;
+  } cases[] = {
+      {"a canvas larger than its size box",
+       with([](auto& g) { g.canvasWidth = g.canvasHeight = 8000; })},
+      {"an alpha canvas far larger than its picture", with([](auto& g) {
+         g.alpha = true;
+         g.alphaCanvasWidth = 26725;
+         g.alphaCanvasHeight = 30328;
+       })},
+      {"more tiles named than rows times columns", with([](auto& g) { g.tileReferences = 5; })},
+      {"tiles declaring far more pixels than their canvas",
+       with([](auto& g) { g.tileWidth = g.tileHeight = 4000; })},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Write("damaged.heic", formats::MakeHeifGrid(tile, c.grid));
+    PictureInfoRecord record;
+    EXPECT_NE(ReadPictureInfo(path, record), 1);
+    DibImage image;
+    EXPECT_EQ(LoadDibFile(path, nullptr, 0, image), LoadResult::kDecoderFailure);
+  }
 }
 
 // ---- Camera raw ---------------------------------------------------------------------------
