@@ -7,7 +7,11 @@
 //     bytes when a line serves one or two rows, widened to doubles when it serves more;
 //   - cubic convolution is separable as written: the horizontal pass of a source line depends
 //     only on (source line, destination column), so each source line is filtered and limited
-//     once, kept in a ring of four lines, and the vertical pass combines four ring lines.
+//     once, kept in a ring of four lines, and the vertical pass combines four ring lines;
+//   - where a column's last two samples are the next column's first two (halving), they are
+//     gathered once;
+//   - where every position falls midway between two samples (halving, quartering), the formulas
+//     compute exactly, without rounding: each pass is then the same sum in integers.
 // Floating-point operations and their order are those of the formulas; the library is compiled
 // with -ffp-contract=off so that no multiply-add is fused. The row loops themselves are in
 // imageproc/resample_kernels.cpp.
@@ -110,6 +114,8 @@ class Engine final : public detail::RowEngine {
         sx_(static_cast<double>(source.width) / static_cast<double>(destWidth)),
         sy_(static_cast<double>(source.height) / static_cast<double>(destHeight)) {
     stripColumns_ = std::min(stripColumns, std::max(destWidth, 1));
+    midway_ = method == kResampleCubic && EveryPositionMidway(destWidth, sx_) &&
+              EveryPositionMidway(destHeight, sy_);
     SetWindow({0, destWidth, 0, source.pixels, source.rowBytes});
   }
 
@@ -141,7 +147,11 @@ class Engine final : public detail::RowEngine {
         for (auto& o : offsets_) o.resize(n);
         fx_.resize(values);
         for (auto& t : taps_) t.resize(values);
-        filtered_.Resize(4, values);
+        if (midway_) {
+          eighths_.Resize(4, values);
+        } else {
+          filtered_.Resize(4, values);
+        }
         break;
     }
   }
@@ -157,6 +167,7 @@ class Engine final : public detail::RowEngine {
         samples_.Invalidate();
         byteSamples_.Invalidate();
         filtered_.Invalidate();
+        eighths_.Invalidate();
         builtStrip_ = s;
       }
       std::uint8_t* stripOut = out + 3 * static_cast<std::uint64_t>(j0);
@@ -216,6 +227,16 @@ class Engine final : public detail::RowEngine {
   }
 
  private:
+  // Every destination index up to `count` lands midway between two source samples: its fraction
+  // is exactly one half. The cubic formulas then compute in multiples of 1/8 and of 1/64 far
+  // below 2^53, which doubles hold without rounding.
+  static bool EveryPositionMidway(std::int32_t count, double scale) {
+    for (std::int32_t i = 0; i < count; ++i) {
+      if (PositionOf(i, scale).fraction != 0.5) return false;
+    }
+    return true;
+  }
+
   void BuildColumns(std::int32_t j0, std::int32_t n) {
     const std::int32_t lastX = src_.width - 1;
     const std::int32_t origin = src_.firstColumn;
@@ -259,19 +280,56 @@ class Engine final : public detail::RowEngine {
       while (to < n && paired(to)) ++to;
       pairs_[k / 2] = {from, to};
     }
+    // The columns whose taps 2 and 3 are the next column's taps 0 and 1.
+    shared_ = {0, 0};
+    if (method_ == kResampleCubic) {
+      auto shared = [&](std::int32_t jj) {
+        return jj + 1 < n && offsets_[2][jj] == offsets_[0][jj + 1] &&
+               offsets_[3][jj] == offsets_[1][jj + 1];
+      };
+      std::int32_t from = 0;
+      while (from < n && !shared(from)) ++from;
+      std::int32_t to = from;
+      while (to < n && shared(to)) ++to;
+      shared_ = {from, to};
+    }
   }
 
-  // Gather of taps k and k + 1, the pixels of the columns where they are neighbours read at once.
-  void GatherPair(const std::uint8_t* line, int k, std::int32_t n, std::uint8_t* first,
-                  std::uint8_t* second) const {
-    const auto [from, to] = pairs_[k / 2];
+  // Gather of taps k and k + 1 for columns begin .. end - 1, the pixels of the columns where they
+  // are neighbours read at once.
+  void GatherPair(const std::uint8_t* line, int k, std::int32_t begin, std::int32_t end,
+                  std::uint8_t* first, std::uint8_t* second) const {
+    const std::int32_t from = std::clamp(pairs_[k / 2].first, begin, end);
+    const std::int32_t to = std::clamp(pairs_[k / 2].second, from, end);
     for (int tap = k; tap <= k + 1; ++tap) {
       std::uint8_t* out = tap == k ? first : second;
-      detail::GatherPixels(line, offsets_[tap].data(), 0, from, wordSafe_[tap], out);
-      detail::GatherPixels(line, offsets_[tap].data(), to, n, wordSafe_[tap], out);
+      detail::GatherPixels(line, offsets_[tap].data(), begin, from, wordSafe_[tap], out);
+      detail::GatherPixels(line, offsets_[tap].data(), to, end, wordSafe_[tap], out);
     }
     detail::GatherPixelPairs(line, offsets_[k].data(), offsets_[k + 1].data(), from, to, first,
                              second);
+  }
+  void GatherPair(const std::uint8_t* line, int k, std::int32_t n, std::uint8_t* first,
+                  std::uint8_t* second) const {
+    GatherPair(line, k, 0, n, first, second);
+  }
+
+  // The four taps of every column of line y, and a horizontal pass over them:
+  // pass(q0, q1, q2, q3, first value, values). Taps 2 and 3 of the columns that share them with
+  // the next column are not gathered but read where that column's taps 0 and 1 are.
+  template <typename Pass>
+  void CubicTaps(std::int32_t y, std::int32_t n, Pass pass) {
+    const std::uint8_t* line = src_.Line(y);
+    const auto [from, to] = shared_;
+    std::uint8_t* t[4] = {taps_[0].data(), taps_[1].data(), taps_[2].data(), taps_[3].data()};
+    GatherPair(line, 0, n, t[0], t[1]);
+    GatherPair(line, 2, 0, from, t[2], t[3]);
+    GatherPair(line, 2, to, n, t[2], t[3]);
+    const std::size_t a = 3 * static_cast<std::size_t>(from);
+    const std::size_t b = 3 * static_cast<std::size_t>(to);
+    pass(t[0], t[1], t[2], t[3], 0, a);
+    pass(t[0] + a, t[1] + a, t[0] + a + 3, t[1] + a + 3, a, b - a);
+    pass(t[0] + b, t[1] + b, t[2] + b, t[3] + b, b, 3 * static_cast<std::size_t>(n) - b);
   }
 
   void NearestRow(const Position& pv, std::int32_t n, std::uint8_t* out) const {
@@ -328,12 +386,26 @@ class Engine final : public detail::RowEngine {
     int slot = filtered_.Find(y);
     if (slot >= 0) return filtered_.Slot(slot);
     slot = filtered_.Claim(y, keep, 4);
-    const std::uint8_t* line = src_.Line(y);
-    GatherPair(line, 0, n, taps_[0].data(), taps_[1].data());
-    GatherPair(line, 2, n, taps_[2].data(), taps_[3].data());
     double* r = filtered_.Slot(slot);
-    CubicHorizontalKernel(taps_[0].data(), taps_[1].data(), taps_[2].data(), taps_[3].data(),
-                          fx_.data(), 3 * static_cast<std::size_t>(n), r);
+    CubicTaps(y, n,
+              [&](const std::uint8_t* q0, const std::uint8_t* q1, const std::uint8_t* q2,
+                  const std::uint8_t* q3, std::size_t first, std::size_t values) {
+                CubicHorizontalKernel(q0, q1, q2, q3, fx_.data() + first, values, r + first);
+              });
+    return r;
+  }
+
+  // CubicLine where every position is midway: the filtered values in eighths.
+  const std::int16_t* CubicMidwayLine(std::int32_t y, std::int32_t n, const std::int32_t* keep) {
+    int slot = eighths_.Find(y);
+    if (slot >= 0) return eighths_.Slot(slot);
+    slot = eighths_.Claim(y, keep, 4);
+    std::int16_t* r = eighths_.Slot(slot);
+    CubicTaps(y, n,
+              [&](const std::uint8_t* q0, const std::uint8_t* q1, const std::uint8_t* q2,
+                  const std::uint8_t* q3, std::size_t first, std::size_t values) {
+                detail::CubicMidwayHorizontalKernel(q0, q1, q2, q3, values, r + first);
+              });
     return r;
   }
 
@@ -341,6 +413,14 @@ class Engine final : public detail::RowEngine {
     const std::int32_t lastY = src_.height - 1;
     const std::int32_t keep[4] = {ClampIndex(pv.base - 1, lastY), ClampIndex(pv.base, lastY),
                                   ClampIndex(pv.base + 1, lastY), ClampIndex(pv.base + 2, lastY)};
+    if (midway_) {
+      const std::int16_t* r0 = CubicMidwayLine(keep[0], n, keep);
+      const std::int16_t* r1 = CubicMidwayLine(keep[1], n, keep);
+      const std::int16_t* r2 = CubicMidwayLine(keep[2], n, keep);
+      const std::int16_t* r3 = CubicMidwayLine(keep[3], n, keep);
+      detail::CubicMidwayVerticalKernel(r0, r1, r2, r3, 3 * static_cast<std::size_t>(n), out);
+      return;
+    }
     const double* r0 = CubicLine(keep[0], n, keep);
     const double* r1 = CubicLine(keep[1], n, keep);
     const double* r2 = CubicLine(keep[2], n, keep);
@@ -359,12 +439,15 @@ class Engine final : public detail::RowEngine {
   std::array<std::vector<std::uint32_t>, 4> offsets_;  // byte offsets of the source columns
   std::array<std::int32_t, 4> wordSafe_{};
   std::array<std::pair<std::int32_t, std::int32_t>, 2> pairs_{};  // columns of taps 0-1 and 2-3
+  std::pair<std::int32_t, std::int32_t> shared_{};  // columns whose taps 2-3 the next one reads
+  bool midway_ = false;  // cubic, every position midway: computed in integers
   std::vector<double> fx_;                                        // per column and channel
   std::vector<double> oneMinusFx_;
   std::array<std::vector<std::uint8_t>, 4> taps_;  // the gathered samples of one line
   LineCache<double> samples_;                      // bilinear: gathered lines, widened
   LineCache<std::uint8_t> byteSamples_;            // bilinear: gathered lines
   LineCache<double> filtered_;                     // cubic: horizontally filtered lines
+  LineCache<std::int16_t> eighths_;                // the same, every position midway, in eighths
 };
 
 // Rows begin..end split into contiguous runs, one per engine; the first run is done on this

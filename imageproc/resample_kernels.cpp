@@ -1,6 +1,7 @@
 #include "imageproc/resample_kernels.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "imageproc/row_engine.h"
@@ -125,7 +126,22 @@ void GatherPixelPairs(const std::uint8_t* line, const std::uint32_t* first,
                       std::uint8_t* firstOut, std::uint8_t* secondOut) {
 #ifdef ZEL_GATHER_X86
   if (haveVbmi) from = GatherPixelPairsVbmi(line, first, from, to, firstOut, secondOut);
+  const bool wordsApart = gatherIsFast;
+#else
+  const bool wordsApart = std::endian::native != std::endian::little;
 #endif
+  if (!wordsApart) {
+    // Both pixels of a pair in one 8-byte read; each 4-byte write spills one byte onto the next
+    // pixel, which is written next.
+    for (; from + 1 < to; ++from) {
+      std::uint64_t pair;
+      std::memcpy(&pair, line + first[from], 8);
+      const auto low = static_cast<std::uint32_t>(pair);
+      const auto high = static_cast<std::uint32_t>(pair >> 24);
+      std::memcpy(firstOut + 3 * from, &low, 4);
+      std::memcpy(secondOut + 3 * from, &high, 4);
+    }
+  }
   GatherPixels(line, first, from, to, to, firstOut);
   GatherPixels(line, second, from, to, to, secondOut);
 }
@@ -175,6 +191,30 @@ ZEL_VECTOR_CLONES void CubicVerticalKernel(const double* __restrict r0, const do
     const double bd = r2[k] - r3[k];
     const double v = r1[k] + t * ((r2[k] - r0[k]) + t * ((bd - 2.0 * a) + t * (a - bd)));
     out[k] = StoreChannel(LimitChannel(v));
+  }
+}
+
+ZEL_VECTOR_CLONES void CubicMidwayHorizontalKernel(const std::uint8_t* __restrict q0,
+                                                   const std::uint8_t* __restrict q1,
+                                                   const std::uint8_t* __restrict q2,
+                                                   const std::uint8_t* __restrict q3,
+                                                   std::size_t values,
+                                                   std::int16_t* __restrict eighths) {
+  for (std::size_t k = 0; k < values; ++k) {
+    const int v = 5 * (q1[k] + q2[k]) - (q0[k] + q3[k]);
+    eighths[k] = static_cast<std::int16_t>(std::clamp(v, 0, 8 * 255));
+  }
+}
+
+ZEL_VECTOR_CLONES void CubicMidwayVerticalKernel(const std::int16_t* __restrict r0,
+                                                 const std::int16_t* __restrict r1,
+                                                 const std::int16_t* __restrict r2,
+                                                 const std::int16_t* __restrict r3,
+                                                 std::size_t values,
+                                                 std::uint8_t* __restrict out) {
+  for (std::size_t k = 0; k < values; ++k) {
+    const int v = 5 * (r1[k] + r2[k]) - (r0[k] + r3[k]);
+    out[k] = static_cast<std::uint8_t>((std::clamp(v, 0, 64 * 255) + 32) >> 6);
   }
 }
 

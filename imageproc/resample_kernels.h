@@ -44,4 +44,15 @@ void CubicHorizontalKernel(const std::uint8_t* q0, const std::uint8_t* q1, const
 void CubicVerticalKernel(const double* r0, const double* r1, const double* r2, const double* r3,
                          double t, std::size_t values, std::uint8_t* out);
 
+// The two cubic passes where every position lies midway (t = 1/2), in integers: the horizontal
+// pass gives 8 v = 5 (p1 + p2) - (p0 + p3), limited to 0..8 x 255, exactly the double pass's
+// value in eighths; the vertical pass combines four such lines into 64 v the same way and stores
+// (64 v limited to 0..64 x 255, plus 32) / 64, the byte the double pass stores.
+void CubicMidwayHorizontalKernel(const std::uint8_t* q0, const std::uint8_t* q1,
+                                 const std::uint8_t* q2, const std::uint8_t* q3,
+                                 std::size_t values, std::int16_t* eighths);
+void CubicMidwayVerticalKernel(const std::int16_t* r0, const std::int16_t* r1,
+                               const std::int16_t* r2, const std::int16_t* r3, std::size_t values,
+                               std::uint8_t* out);
+
 }  // namespace zel::detail

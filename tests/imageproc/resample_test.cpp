@@ -615,6 +615,41 @@ TEST_P(EngineMatchesReference, OnLargerPicturesWithNonIntegerScales) {
   }
 }
 
+// Halving and quartering put every position midway between two samples, and halving makes
+// neighbouring columns share two samples: both are computed on their own way, which must give
+// the formulas' bytes, edges, limits in either pass, strips and threads included. A picture of
+// only black and white overshoots and undershoots wherever it can.
+TEST(CubicMatchesReference, WhereEveryPositionIsMidwayOrColumnsShareSamples) {
+  std::mt19937 rng(300);
+  struct Case {
+    std::int32_t sw, sh, dw, dh;
+  } cases[] = {{200, 150, 100, 75}, {400, 300, 100, 75}, {8, 6, 4, 3},     {2, 2, 1, 1},
+               {4, 1, 2, 1},        {200, 150, 100, 150}, {200, 150, 200, 75}, {120, 90, 30, 45},
+               {3, 5, 1, 1},        {37, 20, 18, 10}};
+  for (const Case& c : cases) {
+    DibImage sources[] = {RandomPicture(rng, c.sw, c.sh), RandomPicture(rng, c.sw, -c.sh)};
+    std::uint8_t* harsh = sources[1].pixels.data();
+    for (std::size_t k = 0; k < sources[1].pixels.size(); ++k) harsh[k] = harsh[k] < 128 ? 0 : 255;
+    for (const DibImage& source : sources) {
+      const auto expected = Reference(source, c.dw, c.dh, kResampleCubic);
+      ASSERT_EQ(Resample(source, c.dw, c.dh, kResampleCubic), expected)
+          << c.sw << "x" << c.sh << " to " << c.dw << "x" << c.dh;
+      for (std::int32_t strip : {1, 2, 3, 7}) {
+        detail::ResampleTuning tuning;
+        tuning.stripColumns = strip;
+        tuning.threads = 1 + strip % 2;
+        auto out = DestBuffer(c.dw, c.dh);
+        ASSERT_EQ(detail::ResampleDibTuned(source.Info(), source.pixels.data(),
+                                           Header24(c.dw, c.dh), out.data(), kResampleCubic,
+                                           NoProgress, 0, tuning),
+                  1);
+        ASSERT_EQ(out, expected) << c.sw << "x" << c.sh << " to " << c.dw << "x" << c.dh
+                                 << " in strips of " << strip;
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Methods, EngineMatchesReference,
     ::testing::Values(kResampleNearest, kResampleBilinear, kResampleCubic), [](const auto& info) {
