@@ -77,10 +77,22 @@ std::uint64_t CoefficientBytes(const jpeg_decompress_struct& cinfo) {
 // is at least one bit long, and the first scan codes every block of its components at least once
 // (a sequential scan codes all their coefficients, a progressive stream's first scan of a
 // component is its DC scan, one code per block). Real pictures take several bits per block, so a
-// stream shorter than this declares far more pixels than it holds. 0 for arithmetic coding, whose
-// codes may take less than a bit: no length proves such a stream short.
-std::uint64_t MinimumStreamBytes(const jpeg_decompress_struct& cinfo) {
-  if (cinfo.arith_code) return 0;
+// stream shorter than this declares far more pixels than it holds.
+//
+// An arithmetic code may take a small fraction of a bit: a picture of one colour fits in a few
+// hundred bytes at any size, so no length proves such a stream short while its rows are decoded
+// one by one (0 then). A stream of several scans, though, holds every coefficient of the picture
+// before its first line: there a few hundred bytes could cost gigabytes. Beyond
+// kArithmeticCoefficientBytes such a stream is held to a bit per block too. Photographs take
+// several bits a block under either coding; only a picture of tens of megapixels of nearly one
+// colour, in a coding few programs write, is refused.
+constexpr std::uint64_t kArithmeticCoefficientBytes = std::uint64_t{256} << 20;
+
+std::uint64_t MinimumStreamBytes(jpeg_decompress_struct& cinfo) {
+  if (cinfo.arith_code && (!jpeg_has_multiple_scans(&cinfo) ||
+                           CoefficientBytes(cinfo) <= kArithmeticCoefficientBytes)) {
+    return 0;
+  }
   std::uint64_t blocks = 0;
   for (int i = 0; i < cinfo.comps_in_scan; ++i) {
     const jpeg_component_info* c = cinfo.cur_comp_info[i];

@@ -38,6 +38,7 @@ std::string EncodeJpeg(int width, int height, JpegKind kind,
   if (components == 4) cinfo.write_Adobe_marker = TRUE;
   jpeg_set_quality(&cinfo, options.quality, TRUE);
   if (options.progressive) jpeg_simple_progression(&cinfo);
+  cinfo.arith_code = options.arithmetic ? TRUE : FALSE;
   jpeg_start_compress(&cinfo, TRUE);
   std::vector<std::uint8_t> row(static_cast<std::size_t>(width * components));
   while (cinfo.next_scanline < cinfo.image_height) {

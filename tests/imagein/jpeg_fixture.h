@@ -15,6 +15,7 @@ enum class JpegKind { Grey, Colour, Cmyk, Ycck, TwoChannels };
 struct JpegFixtureOptions {
   int quality = 95;
   bool progressive = false;
+  bool arithmetic = false;  // arithmetic coding instead of Huffman codes
 };
 
 // sample(x, y, channel) gives the value of each component: grey; red, green, blue; or C, M, Y, K.

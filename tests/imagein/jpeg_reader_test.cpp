@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -23,6 +24,7 @@ namespace {
 
 using testing::EncodeJpeg;
 using testing::FlatJpeg;
+using testing::JpegFixtureOptions;
 using testing::JpegKind;
 
 // Decoded samples of flat areas stay within a few steps of what was encoded.
@@ -232,8 +234,10 @@ TEST_F(JpegReaderTest, HostileProgressiveStreamsFailInsteadOfExhaustingTheMachin
 
 // The stream with its frame header declaring `width` x `height` instead.
 std::string Declaring(std::string jpeg, int width, int height) {
-  std::size_t sof = jpeg.find("\xFF\xC0");
-  if (sof == std::string::npos) sof = jpeg.find("\xFF\xC2");
+  std::size_t sof = std::string::npos;
+  for (const char* marker : {"\xFF\xC0", "\xFF\xC2", "\xFF\xCA"}) {
+    sof = std::min(sof, jpeg.find(marker));
+  }
   EXPECT_NE(sof, std::string::npos);
   const char size[] = {static_cast<char>(height >> 8), static_cast<char>(height & 0xFF),
                        static_cast<char>(width >> 8), static_cast<char>(width & 0xFF)};
@@ -244,20 +248,25 @@ std::string Declaring(std::string jpeg, int width, int height) {
 // A stream of a few hundred bytes declaring 16000 x 16000 (within the pixel limit) once cost
 // 1.5 GB of coefficients, or the whole picture's block, before its first line. It holds less than
 // a bit per block, so it is refused from its header; the pictures that compress best still read.
+// Arithmetic coding is held to that only where the stream keeps every coefficient (several scans).
 TEST_F(JpegReaderTest, AStreamFarTooShortForItsPictureIsRefusedBeforeAllocating) {
   const struct {
     const char* what;
     JpegKind kind;
     bool progressive;
+    bool arithmetic;
   } kinds[] = {
-      {"baseline colour", JpegKind::Colour, false},
-      {"progressive colour", JpegKind::Colour, true},
-      {"progressive grey", JpegKind::Grey, true},
+      {"baseline colour", JpegKind::Colour, false, false},
+      {"progressive colour", JpegKind::Colour, true, false},
+      {"progressive grey", JpegKind::Grey, true, false},
+      {"progressive colour, arithmetic coding", JpegKind::Colour, true, true},
+      {"progressive grey, arithmetic coding", JpegKind::Grey, true, true},
   };
   for (const auto& k : kinds) {
     SCOPED_TRACE(k.what);
-    const std::string small =
-        EncodeJpeg(16, 16, k.kind, Pattern, {.quality = 90, .progressive = k.progressive});
+    const JpegFixtureOptions options{
+        .quality = 90, .progressive = k.progressive, .arithmetic = k.arithmetic};
+    const std::string small = EncodeJpeg(16, 16, k.kind, Pattern, options);
     const std::string path = Put("short.jpg", Declaring(small, 16000, 16000));
     DibImage image;
     EXPECT_EQ(ReadJpegFile(path, nullptr, 0, 1, 0, image), LoadResult::kCutShort);
@@ -269,12 +278,12 @@ TEST_F(JpegReaderTest, AStreamFarTooShortForItsPictureIsRefusedBeforeAllocating)
     EXPECT_EQ(rows.Open(source, kDefaultMaxPixels), LoadResult::kCutShort);
 
     // Flat pictures cost the fewest bits per block there are; a whole one is never too short.
-    const std::string flat = EncodeJpeg(2048, 2048, k.kind, [](int, int, int) { return 90; },
-                                        {.quality = 50, .progressive = k.progressive});
+    const std::string flat =
+        EncodeJpeg(2048, 2048, k.kind, [](int, int, int) { return 90; },
+                   {.quality = 50, .progressive = k.progressive, .arithmetic = k.arithmetic});
     EXPECT_EQ(ReadJpegFile(Put("flat.jpg", flat), nullptr, 0, 1, 0, image), LoadResult::kLoaded);
     // A real picture cut to a tenth still holds far more than a bit per block.
-    const std::string photo =
-        EncodeJpeg(512, 512, k.kind, Pattern, {.quality = 90, .progressive = k.progressive});
+    const std::string photo = EncodeJpeg(512, 512, k.kind, Pattern, options);
     EXPECT_EQ(
         ReadJpegFile(Put("cut.jpg", photo.substr(0, photo.size() / 10)), nullptr, 0, 1, 0, image),
         LoadResult::kLoadedCutShort);
