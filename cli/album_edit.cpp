@@ -49,6 +49,19 @@ std::optional<platform::FileLock> LockForEditing(std::string_view argument, std:
   return std::nullopt;
 }
 
+HeldAlbumTarget HoldAlbumTarget(std::string_view argument, bool replace) {
+  HeldAlbumTarget held{CheckAlbumTarget(argument, replace), {}};
+  if (held.target.exit) return held;
+  std::optional<platform::FileLock> lock = LockForEditing(argument, held.target.path);
+  if (!lock) {
+    held.target.exit = kExitFailure;
+    return held;
+  }
+  held.lock = std::move(*lock);
+  held.target = CheckAlbumTarget(argument, replace);
+  return held;
+}
+
 std::unique_ptr<ArgumentAlbum> OpenForEditing(std::string_view argument) {
   const std::string stored = StoredPath(argument).value_or(FromArgument(argument));
   std::optional<platform::FileLock> lock = LockForEditing(argument, stored);

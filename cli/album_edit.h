@@ -11,6 +11,7 @@
 
 #include "album/zel_document.h"
 #include "cli/album_argument.h"
+#include "cli/output_target.h"
 #include "platform/file_lock.h"
 
 namespace zel::cli {
@@ -23,6 +24,16 @@ namespace zel::cli {
 // seconds for another command to finish its change. Nullopt after telling why when that one does
 // not; a lock that is not held when there is nothing to lock (no such file yet).
 std::optional<platform::FileLock> LockForEditing(std::string_view argument, std::string_view path);
+
+// Where a command that writes a whole album (new, convert) saves it: checked (CheckAlbumTarget)
+// while its name is held (LockForEditing), so that the check still holds at the save even when
+// another command wrote that name while this one waited. `target.exit` is set after telling why
+// when nothing may be written.
+struct HeldAlbumTarget {
+  AlbumTarget target;
+  platform::FileLock lock;
+};
+HeldAlbumTarget HoldAlbumTarget(std::string_view argument, bool replace);
 
 // The album `argument` names, held (LockForEditing) and loaded by the spelling its file has on
 // disk, to be changed and saved back. Null after telling why when it may not be: it was not read

@@ -28,11 +28,10 @@ struct ConvertOptions {
 };
 
 int Run(const ConvertOptions& options) {
-  const AlbumTarget target = CheckAlbumTarget(options.out, options.replace);
+  // Nothing else is written at OUT meanwhile.
+  const HeldAlbumTarget held = HoldAlbumTarget(options.out, options.replace);
+  const AlbumTarget& target = held.target;
   if (target.exit) return *target.exit;
-  // An album at OUT is not changed by another command meanwhile.
-  const std::optional<platform::FileLock> lock = LockForEditing(options.out, target.path);
-  if (!lock) return kExitFailure;
   const std::string in = FromArgument(options.in);
   // However it is spelled or linked, the album read is never the file written: a save that failed
   // halfway would leave neither.

@@ -37,11 +37,10 @@ struct NewOptions {
 };
 
 int Run(const NewOptions& options) {
-  const AlbumTarget target = CheckAlbumTarget(options.album, options.replace);
+  // Neither another new album nor a change to the one being replaced comes in between.
+  const HeldAlbumTarget held = HoldAlbumTarget(options.album, options.replace);
+  const AlbumTarget& target = held.target;
   if (target.exit) return *target.exit;
-  // An album being replaced is not changed by another command meanwhile.
-  std::optional<platform::FileLock> lock;
-  if (options.replace && !(lock = LockForEditing(options.album, target.path))) return kExitFailure;
   std::optional<std::string> title;
   if (options.title) title = FromArgument(*options.title);
 

@@ -10,14 +10,15 @@ namespace zel::platform {
 // renamed over it, as ReplacementFile does), held while the object lives: whoever holds it may
 // read the file, change it and put the new one in place without another holder doing the same in
 // between. The lock lies on the file the name holds when it is taken; one that finds the name
-// given to a new file meanwhile takes the new one, so the lock outlasts each replacement. Nothing
+// given to a new file meanwhile takes the new one, so the lock outlasts each replacement. It lies
+// on the name as well, so that two holders never create a file under a free name at once. Nothing
 // is left on the disk, and a holder that is killed lets go at once.
 class FileLock {
  public:
   enum class State {
     kHeld,         // this object holds the lock
     kBusy,         // another holder kept it for the whole wait
-    kNoFile,       // no regular file has that name
+    kNoFile,       // no regular file has that name; the name is held while its folder exists
     kUnavailable,  // the file system offers no locks
   };
   FileLock() = default;
@@ -34,6 +35,7 @@ class FileLock {
  private:
   void Release();
   std::intptr_t handle_ = -1;
+  std::intptr_t nameHandle_ = -1;
   State state_ = State::kUnavailable;
 };
 

@@ -117,6 +117,45 @@ TEST_F(AlbumEditLockTest, ParallelAddsAndTitlesLoseNothing) {
   EXPECT_EQ(names, (std::set<std::string>{"album.zel", "p.bmp"}));
 }
 
+// New albums made at once under one free name: each waits for the name, and a plain `new` that
+// finds the album made meanwhile refuses to write over it, so at most one plain `new` succeeds;
+// the album left is whole and one of the successful commands'.
+TEST_F(AlbumEditLockTest, NewAlbumsUnderOneFreeNameAreMadeOneAtATime) {
+  constexpr int kRounds = 6;
+  constexpr int kEach = 4;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    fs::remove(drive_.HostPath("A/fresh.zel"));
+    std::vector<std::vector<std::string>> commands;
+    for (int i = 0; i < kEach; ++i) {
+      commands.push_back(
+          {"new", "C:\\A\\fresh.zel", "C:\\A\\p.bmp", "--title", "N" + std::to_string(i)});
+      commands.push_back({"new", "C:\\A\\fresh.zel", "C:\\A\\p.bmp", "--title",
+                          "R" + std::to_string(i), "--replace"});
+    }
+    const std::vector<Outcome> outcomes = RunTogether(commands);
+    int plainMade = 0;
+    std::set<std::string> titlesWritten;
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+      const Outcome& outcome = outcomes[i];
+      const bool exists =
+          outcome.status == 1 && outcome.err.find("the file exists already") != std::string::npos;
+      ASSERT_TRUE(outcome.status == 0 || RefusedAsBusy(outcome) ||
+                  (exists && commands[i].size() == 5))
+          << "command " << i << " ended with " << outcome.status << ": " << outcome.err;
+      if (outcome.status != 0) continue;
+      titlesWritten.insert(commands[i][4]);
+      if (commands[i].size() == 5) ++plainMade;
+    }
+    EXPECT_LE(plainMade, 1);
+    const test::CliRun info = test::RunCliOn(drive_, {"info", "--json", "C:\\A\\fresh.zel"});
+    ASSERT_EQ(info.status, 0) << info.err;
+    const nlohmann::json album = nlohmann::json::parse(info.out);
+    EXPECT_EQ(album["items"].size(), 1u);
+    EXPECT_EQ(titlesWritten.count(album["title"].get<std::string>()), 1u) << album["title"];
+  }
+}
+
 TEST_F(AlbumEditLockTest, AnAlbumHeldTooLongIsLeftAsItWas) {
   ASSERT_TRUE(drive_.WriteFile("A\\other.zel",
                                test::ZelFile(test::HeaderParams(0, "other", "C:\\A\\other.zel"),
