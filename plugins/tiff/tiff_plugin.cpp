@@ -1,5 +1,6 @@
 // TIFF pictures through libtiff: the first page, in strips or tiles, of any kind libtiff's RGBA
-// reading takes (8- and 16-bit RGB and grey, palette, CMYK, YCbCr, 1-bit and more).
+// reading takes (8- and 16-bit RGB and grey, palette, CMYK, YCbCr, 1-bit and more), and 16-bit
+// CMYK, which it does not (deep_cmyk.h).
 //
 // What the host receives: an 8-bit grey picture (with a grey ramp) for grey pages without alpha,
 // else 24 bits. 16-bit samples become 8 bits as libtiff scales them. Alpha is composited on white,
@@ -21,6 +22,7 @@
 
 #include "common/raw_names.h"
 #include "common/spi_support.h"
+#include "tiff/deep_cmyk.h"
 
 namespace {
 
@@ -229,11 +231,13 @@ int Decode(Page* page, Picture* picture, ZelSpiProgress progress, intptr_t userD
   TIFF* tiff = page->tiff.get();
   const std::uint32_t width = page->width, height = page->height;
   char reason[1024] = {};
-  if (!TIFFRGBAImageOK(tiff, reason)) return ZEL_SPI_BAD_DATA;
+  const bool deepCmyk = zeltiff::IsDeepCmyk(tiff);
+  if (!deepCmyk && !TIFFRGBAImageOK(tiff, reason)) return ZEL_SPI_BAD_DATA;
 
   const int made = zelspi::AllocatePicture(picture, width, height, page->grey ? 8 : 24);
   if (made != ZEL_SPI_OK) return made;
   zelspi::SetDensity(picture, page->xDensity, page->yDensity);
+  if (deepCmyk) return zeltiff::ReadDeepCmyk(tiff, picture, progress, userData);
   if (page->grey) {
     for (unsigned i = 0; i < 256; ++i) {
       const auto v = static_cast<std::uint8_t>(i);

@@ -151,6 +151,29 @@ TEST_F(FormatPluginsTest, TiffPagesMatchLibtiffsOwnReading) {
   }
 }
 
+// libtiff reads no 16-bit CMYK; such a page reads as libtiff reads the same inks at 8 bits.
+TEST_F(FormatPluginsTest, SixteenBitCmykTiffsReadAsTheirEightBitInks) {
+  const formats::TiffCase cases[] = {
+      {.name = "in strips", .photometric = PHOTOMETRIC_SEPARATED, .bitsPerSample = 16},
+      {.name = "tiled", .photometric = PHOTOMETRIC_SEPARATED, .bitsPerSample = 16, .tiled = true},
+      {.name = "stored bottom row first, right to left",
+       .photometric = PHOTOMETRIC_SEPARATED,
+       .bitsPerSample = 16,
+       .orientation = ORIENTATION_BOTRIGHT},
+  };
+  for (formats::TiffCase c : cases) {
+    SCOPED_TRACE(c.name);
+    c.exactlyWide = true;
+    formats::WriteTiff(drive.HostPath("deep.tif"), c, 37, 21);
+    c.bitsPerSample = 8;
+    formats::WriteTiff(drive.HostPath("shallow.tif"), c, 37, 21);
+    DibImage image;
+    ASSERT_EQ(LoadDibFile(drive.ProgramPath("deep.tif"), nullptr, 0, image), LoadResult::kLoaded);
+    EXPECT_EQ(image.Info().biBitCount, 24);
+    ExpectPixels(image, formats::DecodeTiff(drive.HostPath("shallow.tif")), Premultiplied);
+  }
+}
+
 // The reference itself is checked once against what was written: 16-bit samples come out as
 // their high byte, not as their low one or clipped.
 TEST_F(FormatPluginsTest, SixteenBitTiffSamplesBecomeTheirEightBitValues) {

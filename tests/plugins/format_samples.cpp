@@ -178,8 +178,8 @@ namespace {
 std::vector<std::uint16_t> StoredSamples(const TiffCase& c, const std::uint8_t* rgba, int index) {
   std::vector<std::uint16_t> s;
   const auto wide = [&](std::uint8_t v) {
-    return c.bitsPerSample == 16 ? static_cast<std::uint16_t>(v * 256 + (index * 37 & 0xFF))
-                                 : std::uint16_t{v};
+    if (c.bitsPerSample != 16) return std::uint16_t{v};
+    return static_cast<std::uint16_t>(c.exactlyWide ? v * 257 : v * 256 + (index * 37 & 0xFF));
   };
   switch (c.photometric) {
     case PHOTOMETRIC_MINISBLACK:

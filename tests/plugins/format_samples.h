@@ -39,14 +39,17 @@ Rgba DecodeWebp(const Bytes& file);
 // ---- TIFF ---------------------------------------------------------------------------------
 struct TiffCase {
   const char* name;
-  int photometric;          // PHOTOMETRIC_RGB, _MINISBLACK, _PALETTE, _SEPARATED (CMYK)
-  int bitsPerSample;        // 8 or 16 (palette: 8)
-  bool alpha = false;       // an unassociated alpha sample
-  bool tiled = false;       // 16 x 16 tiles instead of strips
-  int rowsPerStrip = 4;     // strips of this many rows
-  int orientation = 1;      // ORIENTATION_TOPLEFT, ...
-  bool secondPage = false;  // a second, larger page after the first
+  int photometric;                 // PHOTOMETRIC_RGB, _MINISBLACK, _PALETTE, _SEPARATED (CMYK)
+  int bitsPerSample;               // 8 or 16 (palette: 8)
+  bool alpha = false;              // an unassociated alpha sample
+  bool tiled = false;              // 16 x 16 tiles instead of strips
+  int rowsPerStrip = 4;            // strips of this many rows
+  int orientation = 1;             // ORIENTATION_TOPLEFT, ...
+  bool secondPage = false;         // a second, larger page after the first
   const Bytes* profile = nullptr;  // an ICC profile for the first page
+  // 16-bit samples as their 8-bit values times 257, so that they mean exactly what 8 bits do,
+  // instead of with noise in their low bytes.
+  bool exactlyWide = false;
 };
 // Writes the TIFF to a host path; returns the samples written (per pixel, as stored).
 void WriteTiff(const std::string& hostPath, const TiffCase& c, int width, int height);
