@@ -279,6 +279,11 @@ class Engine final : public detail::RowEngine {
       std::int32_t to = from;
       while (to < n && paired(to)) ++to;
       pairs_[k / 2] = {from, to};
+      // Within them, the columns whose pairs follow each other without a gap (halving).
+      while (from + 1 < to && off[from + 1] != off[from] + 6) ++from;
+      std::int32_t last = from;
+      while (last + 1 < to && off[last + 1] == off[last] + 6) ++last;
+      adjacent_[k / 2] = {from, std::min(last + 1, to)};
     }
     // The columns whose taps 2 and 3 are the next column's taps 0 and 1.
     shared_ = {0, 0};
@@ -306,8 +311,16 @@ class Engine final : public detail::RowEngine {
       detail::GatherPixels(line, offsets_[tap].data(), begin, from, wordSafe_[tap], out);
       detail::GatherPixels(line, offsets_[tap].data(), to, end, wordSafe_[tap], out);
     }
-    detail::GatherPixelPairs(line, offsets_[k].data(), offsets_[k + 1].data(), from, to, first,
-                             second);
+    const std::uint32_t* off = offsets_[k].data();
+    const std::int32_t adjacentFrom = std::clamp(adjacent_[k / 2].first, from, to);
+    const std::int32_t adjacentTo = std::clamp(adjacent_[k / 2].second, adjacentFrom, to);
+    detail::GatherPixelPairs(line, off, offsets_[k + 1].data(), from, adjacentFrom, first, second);
+    if (adjacentFrom < adjacentTo) {
+      const std::size_t at = 3 * static_cast<std::size_t>(adjacentFrom);
+      detail::GatherAdjacentPairs(line + off[adjacentFrom], adjacentTo - adjacentFrom, first + at,
+                                  second + at);
+    }
+    detail::GatherPixelPairs(line, off, offsets_[k + 1].data(), adjacentTo, to, first, second);
   }
   void GatherPair(const std::uint8_t* line, int k, std::int32_t n, std::uint8_t* first,
                   std::uint8_t* second) const {
@@ -438,10 +451,11 @@ class Engine final : public detail::RowEngine {
   std::int32_t builtStrip_ = -1;
   std::array<std::vector<std::uint32_t>, 4> offsets_;  // byte offsets of the source columns
   std::array<std::int32_t, 4> wordSafe_{};
-  std::array<std::pair<std::int32_t, std::int32_t>, 2> pairs_{};  // columns of taps 0-1 and 2-3
+  std::array<std::pair<std::int32_t, std::int32_t>, 2> pairs_{};     // columns of taps 0-1 and 2-3
+  std::array<std::pair<std::int32_t, std::int32_t>, 2> adjacent_{};  // pairs without a gap
   std::pair<std::int32_t, std::int32_t> shared_{};  // columns whose taps 2-3 the next one reads
-  bool midway_ = false;  // cubic, every position midway: computed in integers
-  std::vector<double> fx_;                                        // per column and channel
+  bool midway_ = false;     // cubic, every position midway: computed in integers
+  std::vector<double> fx_;  // per column and channel
   std::vector<double> oneMinusFx_;
   std::array<std::vector<std::uint8_t>, 4> taps_;  // the gathered samples of one line
   LineCache<double> samples_;                      // bilinear: gathered lines, widened

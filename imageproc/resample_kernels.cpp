@@ -101,6 +101,36 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi"))) std::int32_t Gat
   return j;
 }
 
+// Four pairs at a time: their 24 bytes in two reads, each pixel's bytes picked out of them. Each
+// 16-byte write spills 4 bytes onto the pairs after the four, which are written next. Answers
+// where it stopped.
+__attribute__((target("ssse3"))) std::int32_t GatherAdjacentPairsSsse3(const std::uint8_t* pixels,
+                                                                       std::int32_t pairs,
+                                                                       std::uint8_t* firstOut,
+                                                                       std::uint8_t* secondOut) {
+  // Bytes 0..15 and 8..23 of four pairs.
+  const __m128i firstLow = _mm_setr_epi8(0, 1, 2, 6, 7, 8, 12, 13, 14, -1, -1, -1, -1, -1, -1, -1);
+  const __m128i firstHigh =
+      _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, 10, 11, 12, -1, -1, -1, -1);
+  const __m128i secondLow =
+      _mm_setr_epi8(3, 4, 5, 9, 10, 11, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m128i secondHigh =
+      _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, 8, 9, 13, 14, 15, -1, -1, -1, -1);
+  std::int32_t m = 0;
+  for (; m + 6 <= pairs; m += 4) {
+    const std::uint8_t* in = pixels + 6 * m;
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 8));
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(firstOut + 3 * m),
+        _mm_or_si128(_mm_shuffle_epi8(low, firstLow), _mm_shuffle_epi8(high, firstHigh)));
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(secondOut + 3 * m),
+        _mm_or_si128(_mm_shuffle_epi8(low, secondLow), _mm_shuffle_epi8(high, secondHigh)));
+  }
+  return m;
+}
+
 // Set while the program's static objects are constructed, which may be before the compiler's own
 // detection of the processor has run: it is run first (in order, as both are defined here).
 const bool haveAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
@@ -109,6 +139,7 @@ const bool haveVbmi = __builtin_cpu_supports("avx512f") && __builtin_cpu_support
 // AMD's processors make a gather of eight words out of microcode: there, eight plain loads of a
 // word each are faster.
 const bool gatherIsFast = haveAvx2 && !__builtin_cpu_is("amd");
+const bool haveSsse3 = __builtin_cpu_supports("ssse3");
 #endif
 
 }  // namespace
@@ -144,6 +175,18 @@ void GatherPixelPairs(const std::uint8_t* line, const std::uint32_t* first,
   }
   GatherPixels(line, first, from, to, to, firstOut);
   GatherPixels(line, second, from, to, to, secondOut);
+}
+
+void GatherAdjacentPairs(const std::uint8_t* pixels, std::int32_t pairs, std::uint8_t* firstOut,
+                         std::uint8_t* secondOut) {
+  std::int32_t m = 0;
+#ifdef ZEL_GATHER_X86
+  if (haveSsse3) m = GatherAdjacentPairsSsse3(pixels, pairs, firstOut, secondOut);
+#endif
+  for (; m < pairs; ++m) {
+    std::memcpy(firstOut + 3 * m, pixels + 6 * m, 3);
+    std::memcpy(secondOut + 3 * m, pixels + 6 * m + 3, 3);
+  }
 }
 
 ZEL_VECTOR_CLONES void BilinearKernel(const double* s00, const double* s10, const double* s01,
@@ -210,8 +253,7 @@ ZEL_VECTOR_CLONES void CubicMidwayVerticalKernel(const std::int16_t* __restrict 
                                                  const std::int16_t* __restrict r1,
                                                  const std::int16_t* __restrict r2,
                                                  const std::int16_t* __restrict r3,
-                                                 std::size_t values,
-                                                 std::uint8_t* __restrict out) {
+                                                 std::size_t values, std::uint8_t* __restrict out) {
   for (std::size_t k = 0; k < values; ++k) {
     const int v = 5 * (r1[k] + r2[k]) - (r0[k] + r3[k]);
     out[k] = static_cast<std::uint8_t>((std::clamp(v, 0, 64 * 255) + 32) >> 6);

@@ -22,6 +22,12 @@ void GatherPixelPairs(const std::uint8_t* line, const std::uint32_t* first,
                       const std::uint32_t* second, std::int32_t from, std::int32_t to,
                       std::uint8_t* firstOut, std::uint8_t* secondOut);
 
+// The pixel pairs that follow each other from `pixels` on: for 0 <= m < pairs, the 3 bytes at
+// pixels + 6 m to firstOut + 3 m and the 3 bytes at pixels + 6 m + 3 to secondOut + 3 m. Reads
+// no byte past pixels + 6 pairs.
+void GatherAdjacentPairs(const std::uint8_t* pixels, std::int32_t pairs, std::uint8_t* firstOut,
+                         std::uint8_t* secondOut);
+
 // One bilinear output row:
 //   c = S01 (1 - fx) fy + S10 (1 - fy) fx + S11 fy fx + S00 ((1 - fx) (1 - fy)),
 // each product taken left to right and the terms summed in this order. Samples come as doubles
@@ -49,8 +55,8 @@ void CubicVerticalKernel(const double* r0, const double* r1, const double* r2, c
 // value in eighths; the vertical pass combines four such lines into 64 v the same way and stores
 // (64 v limited to 0..64 x 255, plus 32) / 64, the byte the double pass stores.
 void CubicMidwayHorizontalKernel(const std::uint8_t* q0, const std::uint8_t* q1,
-                                 const std::uint8_t* q2, const std::uint8_t* q3,
-                                 std::size_t values, std::int16_t* eighths);
+                                 const std::uint8_t* q2, const std::uint8_t* q3, std::size_t values,
+                                 std::int16_t* eighths);
 void CubicMidwayVerticalKernel(const std::int16_t* r0, const std::int16_t* r1,
                                const std::int16_t* r2, const std::int16_t* r3, std::size_t values,
                                std::uint8_t* out);

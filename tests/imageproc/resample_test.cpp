@@ -623,7 +623,7 @@ TEST(CubicMatchesReference, WhereEveryPositionIsMidwayOrColumnsShareSamples) {
   std::mt19937 rng(300);
   struct Case {
     std::int32_t sw, sh, dw, dh;
-  } cases[] = {{200, 150, 100, 75}, {400, 300, 100, 75}, {8, 6, 4, 3},     {2, 2, 1, 1},
+  } cases[] = {{200, 150, 100, 75}, {400, 300, 100, 75},  {8, 6, 4, 3},        {2, 2, 1, 1},
                {4, 1, 2, 1},        {200, 150, 100, 150}, {200, 150, 200, 75}, {120, 90, 30, 45},
                {3, 5, 1, 1},        {37, 20, 18, 10}};
   for (const Case& c : cases) {
@@ -639,10 +639,10 @@ TEST(CubicMatchesReference, WhereEveryPositionIsMidwayOrColumnsShareSamples) {
         tuning.stripColumns = strip;
         tuning.threads = 1 + strip % 2;
         auto out = DestBuffer(c.dw, c.dh);
-        ASSERT_EQ(detail::ResampleDibTuned(source.Info(), source.pixels.data(),
-                                           Header24(c.dw, c.dh), out.data(), kResampleCubic,
-                                           NoProgress, 0, tuning),
-                  1);
+        ASSERT_EQ(
+            detail::ResampleDibTuned(source.Info(), source.pixels.data(), Header24(c.dw, c.dh),
+                                     out.data(), kResampleCubic, NoProgress, 0, tuning),
+            1);
         ASSERT_EQ(out, expected) << c.sw << "x" << c.sh << " to " << c.dw << "x" << c.dh
                                  << " in strips of " << strip;
       }
