@@ -1,8 +1,17 @@
 // The batch job shown in windows: the overwrite questions and album errors as message boxes, the
-// progress window while the job runs, and the Qt event loop as the job's message pump.
+// progress window while the job runs. The job calls it from a thread of its own; every call is
+// carried out on the owner's thread, in the order made: steps and bar values queued, questions
+// and errors waiting for their answer. Called on the owner's thread, it acts at once.
 #pragma once
 
+#include <QObject>
 #include <QPointer>
+#include <QString>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
 
 #include "app/progress_window.h"
 #include "job/job_settings.h"
@@ -13,9 +22,12 @@ namespace zel::app {
 class GuiJobUi : public JobUi {
  public:
   // `owner` (the main dialog) owns the questions and the progress window; `state` holds the stop
-  // request and the quit request.
+  // request and the quit request. Made on the owner's thread.
   GuiJobUi(QWidget* owner, AppState& state);
+  // On the owner's thread, once no job calls it any more.
   ~GuiJobUi() override;
+  GuiJobUi(const GuiJobUi&) = delete;
+  GuiJobUi& operator=(const GuiJobUi&) = delete;
 
   bool AskYesNo(std::string_view text, std::string_view caption,
                 const ExistingFiles& files) override;
@@ -24,18 +36,42 @@ class GuiJobUi : public JobUi {
   void ShowStatus(const JobStatus& status) override;
   void SetBarRange(int total) override;
   void SetBarPosition(int position) override;
+  // Waits a second on the job's thread: the window meanwhile repaints and moves.
   void HoldFinalStatus() override;
-  bool PumpMessages() override;
   void ShowError(std::string_view caption, std::string_view text) override;
 
-  // The open progress window, or null.
+  // The open progress window, or null. On the owner's thread.
   ProgressWindow* Window() const { return window_; }
 
+  // From now on a question the job asks is answered No at once, and one waiting for its answer
+  // is let go with No: for a job that must end while nobody can answer. Any thread.
+  void StopAsking();
+
  private:
+  // Runs `call` on the owner's thread: at once when already there, else queued behind the calls
+  // made before it.
+  void Post(std::function<void()> call);
+  // Runs `ask` on the owner's thread and waits for its answer; No when asking has stopped.
+  bool Ask(std::function<bool()> ask);
+
   QWidget* owner_;
   AppState& state_;
   // Belongs to the owner as a child window; closed here, or gone with the owner.
   QPointer<ProgressWindow> window_;
+  // Lives on the owner's thread: the queued calls are delivered to it, and dropped with it.
+  QObject receiver_;
+  // The bar's newest position, and whether a call to show it waits on the owner's thread: a job
+  // reports every row, and the window shows the newest position once per turn of its loop instead
+  // of falling behind the job.
+  std::atomic<int> barPosition_{0};
+  std::atomic<bool> barPositionQueued_{false};
+
+  std::mutex mutex_;
+  std::condition_variable answered_;
+  std::uint64_t questionsAsked_ = 0;     // by the job's thread
+  std::uint64_t questionsAnswered_ = 0;  // guarded by mutex_
+  bool lastAnswer_ = false;              // guarded by mutex_
+  bool stopAsking_ = false;              // guarded by mutex_
 };
 
 }  // namespace zel::app

@@ -20,8 +20,8 @@
 #include "album/album_path.h"
 #include "app/drive_question.h"
 #include "app/drive_table_dialog.h"
-#include "app/gui_job_ui.h"
 #include "app/job_report.h"
+#include "app/job_thread.h"
 #include "app/jpeg_settings_dialog.h"
 #include "app/painter_canvas.h"
 #include "app/reasons.h"
@@ -331,24 +331,29 @@ void MainDialog::Execute() {
     return;
   }
   jobRunning_ = true;
+  // Nothing the job reads can change meanwhile: the settings' controls, the album's buttons and
+  // drops all belong to this disabled window.
   setEnabled(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  JobSummary summary;
-  int ran = 0;
-  {
-    GuiJobUi ui(this, state_);
-    // A job that does not start has told why through `ui`, or was declined there.
-    ran = RunBatchJob(settings_, album_, ui, state_.cancelRequested, &summary);
-  }
+  job_ = std::make_unique<JobThread>(
+      settings_, album_, state_, this,
+      [this](bool ran, JobSummary summary) { EndJob(ran, summary); });
+}
+
+void MainDialog::EndJob(bool ran, const JobSummary& summary) {
+  job_.reset();
   platform::GiveBackFreedBlocks();
   QApplication::restoreOverrideCursor();
   setEnabled(true);
   jobRunning_ = false;
+  // A thumbnail not built before the job is built now.
+  update(ThumbnailRect());
   // A quit does not wait for anyone to read the summary.
   if (state_.quitRequested) {
     close();
     return;
   }
+  // A job that does not start has told why through its questions, or was declined there.
   if (ran) gui::ShowNotice(this, JobReport(summary, settings_));
 }
 
@@ -357,8 +362,9 @@ void MainDialog::paintEvent(QPaintEvent* event) {
   if (!event->rect().intersects(square)) return;
   const std::uint32_t item = state_.selectedItem;
   // Built when first shown: an album of many pictures opens without reading them all. No item
-  // selected, nothing to show.
-  if (!album_.HasThumbnail(item) && !album_.BuildPictureInfo(item)) return;
+  // selected, nothing to show. While a job reads the album on its thread, the album is only read
+  // here too.
+  if (!album_.HasThumbnail(item) && (jobRunning_ || !album_.BuildPictureInfo(item))) return;
   QPainter painter(this);
   PainterCanvas canvas(painter);
   album_.DrawThumbnail(canvas, item, square.x(), square.y());
@@ -380,8 +386,7 @@ void MainDialog::reject() {}
 
 void MainDialog::closeEvent(QCloseEvent* event) {
   if (jobRunning_) {
-    // The job pumps the window system's requests; it stops at its next step and the program
-    // ends after it.
+    // The job stops at its next step and the program ends after it.
     state_.quitRequested = true;
     event->ignore();
     return;

@@ -9,11 +9,13 @@
 
 #include <QDialog>
 #include <QItemSelection>
+#include <memory>
 #include <set>
 #include <string_view>
 
 #include "album/zel_document.h"
 #include "gui/browser_dialogs.h"
+#include "job/batch_job.h"
 #include "job/job_settings.h"
 
 class QCheckBox;
@@ -22,6 +24,8 @@ class QLineEdit;
 class QTreeWidget;
 
 namespace zel::app {
+
+class JobThread;
 
 class MainDialog : public QDialog {
   Q_OBJECT
@@ -78,11 +82,14 @@ class MainDialog : public QDialog {
   void SelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
   // Reads the open album again, as after a drive letter was given a folder.
   void ReloadAlbum();
+  // The job started by Execute has ended: the window takes input again and tells what was done.
+  void EndJob(bool ran, const JobSummary& summary);
 
   JobSettings& settings_;
   AppState& state_;
   ZelPictureDocument& album_;
   bool jobRunning_ = false;
+  std::unique_ptr<JobThread> job_;  // while a job runs
   // The open-album dialog's folder, preview setting and place, kept from one opening to the next.
   gui::OpenAlbumState openAlbum_;
   // The drive letters asked for once already (drive_question.h).

@@ -25,8 +25,15 @@ namespace {
 // both safe in the handler and free of a data race with the thread that reads it.
 std::atomic<bool> interrupted{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
+// The running job's stop request, set from the handler so that the job stops at its next step
+// without anyone polling for the signal.
+std::atomic<std::atomic<bool>*> stopOnInterrupt{nullptr};
+static_assert(std::atomic<std::atomic<bool>*>::is_always_lock_free);
 
-extern "C" void OnInterrupt(int) { interrupted = true; }
+extern "C" void OnInterrupt(int) {
+  interrupted = true;
+  if (std::atomic<bool>* stop = stopOnInterrupt.load()) *stop = true;
+}
 
 // Ctrl-C, a polite kill and a closed terminal all stop the job the same way: the pictures written
 // so far are listed in the new album. A signal the caller ignores (nohup) stays ignored.
@@ -60,6 +67,7 @@ TerminalUi::TerminalUi(std::optional<bool> answer, std::atomic<bool>& stopReques
       display_(display),
       live_(platform::IsTerminal(platform::StandardStream::Error)) {
   interrupted = false;
+  stopOnInterrupt = &stopRequest_;
   for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
     previousHandlers[i] = std::signal(kStopSignals[i], OnInterrupt);
     if (previousHandlers[i] == SIG_IGN) std::signal(kStopSignals[i], SIG_IGN);
@@ -74,6 +82,7 @@ void TerminalUi::Finish() {
   EndLine();
   if (!handlingSignals_) return;
   handlingSignals_ = false;
+  stopOnInterrupt = nullptr;
   for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
     std::signal(kStopSignals[i], previousHandlers[i] == SIG_ERR ? SIG_DFL : previousHandlers[i]);
   }
@@ -107,6 +116,9 @@ bool TerminalUi::Ask(const std::string& question) {
 }
 
 void TerminalUi::OpenProgress(std::string_view text) {
+  // The job cleared its stop request as it opened this display: a Ctrl-C that came before (at the
+  // overwrite question) still stops it.
+  if (interrupted) stopRequest_ = true;
   status_ = JobText(text);
   if (live_ && display_ == Display::kProgress) Redraw();
 }
@@ -118,6 +130,7 @@ void TerminalUi::ShowStatus(const JobStatus& status) {
   picture_ = status.picture;
   pictures_ = status.count;
   Show(StatusLine(status));
+  StopWhenOutputGone();
 }
 
 void TerminalUi::Show(std::string text) {
@@ -138,6 +151,7 @@ void TerminalUi::SetBarRange(int total) {
   total_ = total;
   position_ = 0;
   if (live_ && display_ == Display::kProgress && pictures_ == 0) Redraw();
+  StopWhenOutputGone();
 }
 
 void TerminalUi::SetBarPosition(int position) {
@@ -145,6 +159,7 @@ void TerminalUi::SetBarPosition(int position) {
   if (!live_ || display_ == Display::kQuiet || total_ <= 0) return;
   // Redrawing on every row of a large picture would cost more than the row itself.
   if (Percent() != drawnPercent_) Redraw();
+  StopWhenOutputGone();
 }
 
 void TerminalUi::HoldFinalStatus() {
@@ -158,11 +173,11 @@ void TerminalUi::HoldFinalStatus() {
   }
 }
 
-bool TerminalUi::PumpMessages() {
+void TerminalUi::StopWhenOutputGone() {
   // Nobody reads what the job says any more (a pipe closed early): it ends as if stopped.
-  if (!std::cout.good() || !std::cerr.good()) outputGone_ = true;
-  if (interrupted || outputGone_) stopRequest_ = true;
-  return false;
+  if (std::cout.good() && std::cerr.good()) return;
+  outputGone_ = true;
+  stopRequest_ = true;
 }
 
 void TerminalUi::ShowError(std::string_view caption, std::string_view text) {

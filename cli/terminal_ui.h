@@ -51,7 +51,6 @@ class TerminalUi : public JobUi {
   void SetBarRange(int total) override;
   void SetBarPosition(int position) override;
   void HoldFinalStatus() override;
-  bool PumpMessages() override;
   void ShowError(std::string_view caption, std::string_view text) override;
 
   // True once a question was answered No because nobody could be asked.
@@ -68,6 +67,7 @@ class TerminalUi : public JobUi {
   int Percent() const;
   void Redraw();
   void EndLine();
+  void StopWhenOutputGone();
 
   std::optional<bool> answer_;
   std::atomic<bool>& stopRequest_;

@@ -93,7 +93,8 @@ void RecordPicture(const ZelPictureDocument& album, std::uint32_t i, const std::
 }  // namespace
 
 int RunBatchJob(const JobSettings& settings, const ZelPictureDocument& album, JobUi& ui,
-                std::atomic<bool>& stopRequest, JobSummary* summary) {
+                std::atomic<bool>& stopRequest, JobSummary* summary,
+                const std::atomic<bool>* quitRequest) {
   JobSummary local;
   JobSummary& report = summary ? *summary : local;
   report = JobSummary{};
@@ -148,9 +149,11 @@ int RunBatchJob(const JobSettings& settings, const ZelPictureDocument& album, Jo
     return 0;
   }
 
-  JobProgress progress(ui, stopRequest);
-  ProgressDisplay display(ui);
+  JobProgress progress(ui, stopRequest, quitRequest);
+  // Cleared before the display opens, so that a front end may set it again as it opens, for a
+  // stop asked for before (Ctrl-C during the question).
   stopRequest = false;
+  ProgressDisplay display(ui);
   const auto itemPath = [&](std::uint32_t i) { return LocateItemPicture(album, i); };
   const auto makeOneAtATime = [&] {
     for (std::uint32_t i = 0; i < count; ++i) {

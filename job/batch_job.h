@@ -68,11 +68,13 @@ struct JobSummary {
 // Runs the job on `album` with `settings`. 1 when the job ran (also when it was stopped), 0 when
 // it did not start, with summary.refusal saying why; every reason is found before anything is
 // written, and those other than an empty album or a No are shown through ui.ShowError.
-// `stopRequest` is the application's stop request: the job clears it when the progress display
-// opens, and the UI sets it while it handles input. `summary`, when given, receives what happened
-// to every picture.
+// `stopRequest` is the application's stop request: the job clears it as the progress display
+// opens, and the front end sets it (the stop button, Ctrl-C) from any thread. `quitRequest`, when
+// given, also stops the job and is never cleared by it. `summary`, when given, receives what
+// happened to every picture.
 [[nodiscard]] int RunBatchJob(const JobSettings& settings, const ZelPictureDocument& album,
                               JobUi& ui, std::atomic<bool>& stopRequest,
-                              JobSummary* summary = nullptr);
+                              JobSummary* summary = nullptr,
+                              const std::atomic<bool>* quitRequest = nullptr);
 
 }  // namespace zel

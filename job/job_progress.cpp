@@ -38,8 +38,8 @@ int JobProgress::GuiProgress(int current, int total, std::intptr_t userData) {
 }
 
 int JobProgress::Poll() {
-  // A quit request stays pending until the job ends; it stops every later step.
-  if (ui_.PumpMessages()) quitPending_ = true;
+  // An end request stays pending until the job ends; it stops every later step.
+  if (endRequest_ && *endRequest_) endPending_ = true;
   return StopRequested() ? 1 : 0;
 }
 

@@ -1,7 +1,7 @@
 // Cooperative cancellation and the status line of a running job. Every step of a picture starts
-// with ShowStep; the image routines call GuiProgress as they go. Both hand pending input to the UI
-// and then answer 1 when the job must stop: on the stop request (the stop button, Ctrl-C) or
-// when the program is asked to quit.
+// with ShowStep; the image routines call GuiProgress as they go. Both answer 1 when the job must
+// stop: on the stop request (the stop button, Ctrl-C) or on an end request (the program is asked
+// to quit, or the run of pictures this step belongs to ends).
 #pragma once
 
 #include <atomic>
@@ -21,9 +21,11 @@ class JobProgress {
   static constexpr std::size_t kStepPrefixBytes = 49;
 
   // `stopRequest` is the application's stop request (AppState::cancelRequested), which the
-  // progress display sets.
-  JobProgress(JobUi& ui, const std::atomic<bool>& stopRequest)
-      : ui_(ui), stopRequest_(stopRequest) {}
+  // progress display sets. `endRequest`, when given, is a request the job never clears (a quit):
+  // once seen it stays pending until this progress ends.
+  JobProgress(JobUi& ui, const std::atomic<bool>& stopRequest,
+              const std::atomic<bool>* endRequest = nullptr)
+      : ui_(ui), stopRequest_(stopRequest), endRequest_(endRequest) {}
 
   // "（i/n）  " for the picture about to be handled (i counted from 1), whose file is `source`
   // (a path, CP932), which the status names to front ends that show it.
@@ -37,12 +39,11 @@ class JobProgress {
   static int GuiProgress(int current, int total, std::intptr_t userData);
   std::intptr_t UserData() { return reinterpret_cast<std::intptr_t>(this); }
 
-  // Hands pending input to the UI, then answers 1 when the job must stop, else 0; ShowStep and
-  // GuiProgress end with it.
+  // 1 when the job must stop, else 0; ShowStep and GuiProgress end with it.
   int Poll();
 
-  // The stop button was pressed, or the program is asked to quit.
-  bool StopRequested() const { return quitPending_ || stopRequest_; }
+  // The stop button was pressed, or an end was requested.
+  bool StopRequested() const { return endPending_ || stopRequest_; }
 
  private:
   JobUi& ui_;
@@ -52,7 +53,8 @@ class JobProgress {
   std::string source_;  // the picture's file name
   std::string statusLine_;
   const std::atomic<bool>& stopRequest_;
-  bool quitPending_ = false;
+  const std::atomic<bool>* endRequest_;
+  bool endPending_ = false;
 };
 
 // Waits until more than `ms` milliseconds have passed on the tick counter, which wraps at 32 bits:

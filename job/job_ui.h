@@ -1,5 +1,7 @@
 // What the batch job needs from whoever shows it to a person. The GUI implements it with Qt
-// windows and its event loop, the command line with the terminal. Every text is CP932.
+// windows, the command line with the terminal. The job never waits for a person's input through
+// it except for a question: a stop button or a signal sets the job's stop request, which the job
+// reads on its own. Every text is CP932.
 #pragma once
 
 #include <cstdint>
@@ -63,13 +65,9 @@ class JobUi : public AlbumNotifier {
   virtual void SetBarRange(int total) = 0;
   virtual void SetBarPosition(int position) = 0;
 
-  // Keeps the final status line in view before the display closes (the GUI waits a second with
-  // BusyWait).
+  // Keeps the final status line in view before the display closes (the desktop program's job
+  // thread waits a second with BusyWait while its window stays live).
   virtual void HoldFinalStatus() = 0;
-
-  // Handles whatever input is waiting, without waiting for more; the stop button sets the
-  // application's stop request from here. True when the program is asked to quit.
-  virtual bool PumpMessages() = 0;
 };
 
 }  // namespace zel

@@ -79,8 +79,6 @@ class WorkerUi final : public JobUi {
     slot_.barPosition = position;
   }
   void HoldFinalStatus() override {}
-  // The stop request itself reaches the steps directly; the end of the run comes from here.
-  bool PumpMessages() override { return board_.abandon; }
   void ShowError(std::string_view, std::string_view) override {}
 
  private:
@@ -182,7 +180,8 @@ class Workshop {
 
   void Make(const Order& order, Slot& slot) {
     WorkerUi ui(board_, slot);
-    JobProgress progress(ui, stopRequest_);
+    // The stop request reaches the steps directly, and so does the end of the run.
+    JobProgress progress(ui, stopRequest_, &board_.abandon);
     progress.SetStepPrefix(order.item + 1, count_);
     MadePicture made;
     int reserveError = 0;

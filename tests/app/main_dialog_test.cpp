@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -48,19 +50,32 @@ using zel::browser::test::WithModal;
 
 namespace {
 
-// A picture of one colour (blue, green, red), as a BMP file.
+// A picture whose pixel (x, y) has the colour bgr(x, y) (blue, green, red), as a BMP file.
 void WritePicture(const testkit::TempDrive& drive, std::string_view name, int width, int height,
-                  std::uint32_t bgr) {
+                  const std::function<std::uint32_t(int, int)>& bgr) {
   DibImage picture = MakeDib(width, height, 24, 0);
   for (std::uint32_t y = 0; y < picture.AbsHeight(); ++y) {
     std::uint8_t* line = picture.LineFromTop(y);
     for (int x = 0; x < width; ++x) {
-      line[3 * x] = bgr & 0xFF;
-      line[3 * x + 1] = (bgr >> 8) & 0xFF;
-      line[3 * x + 2] = (bgr >> 16) & 0xFF;
+      const std::uint32_t colour = bgr(x, static_cast<int>(y));
+      line[3 * x] = colour & 0xFF;
+      line[3 * x + 1] = (colour >> 8) & 0xFF;
+      line[3 * x + 2] = (colour >> 16) & 0xFF;
     }
   }
   QCOMPARE(WriteBmpFile(drive.ProgramPath(name), nullptr, 0, picture), WriteResult::kWritten);
+}
+
+// A picture of one colour.
+void WritePicture(const testkit::TempDrive& drive, std::string_view name, int width, int height,
+                  std::uint32_t bgr) {
+  WritePicture(drive, name, width, height, [bgr](int, int) { return bgr; });
+}
+
+// The bytes of a host file; empty when it cannot be read.
+QByteArray FileBytes(const std::string& hostPath) {
+  QFile file(QString::fromStdString(hostPath));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // An album C:\photos\trip.zel of `count` pictures, titled "Summer", with the given cover.
@@ -147,6 +162,25 @@ std::vector<BoxSeen> AnsweringBoxes(const std::function<void()>& act) {
   return seen;
 }
 
+// Calls `shown` with each progress window of `owner` as it shows, before it paints.
+class WhenWindowShows : public QObject {
+ public:
+  WhenWindowShows(QWidget& owner, std::function<void(ProgressWindow&)> shown)
+      : shown_(std::move(shown)) {
+    owner.installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::ChildPolished) {
+      auto* window = qobject_cast<ProgressWindow*>(static_cast<QChildEvent*>(event)->child());
+      if (window) shown_(*window);
+    }
+    return false;
+  }
+
+ private:
+  std::function<void(ProgressWindow&)> shown_;
+};
+
 // Every file and folder below the drive's root, as host paths relative to it.
 QStringList EntriesOf(const testkit::TempDrive& drive) {
   QStringList entries;
@@ -213,6 +247,11 @@ class MainDialogTest : public QObject {
   }
   QLineEdit& Field(int id) { return Get<QLineEdit>(id); }
   void Click(int id) { QTest::mouseClick(&Get<QPushButton>(id), Qt::LeftButton); }
+  // Presses 実行 and handles events until the job it started has ended and its boxes are gone.
+  void RunJob() {
+    Click(main_ids::kExecute);
+    QVERIFY(QTest::qWaitFor([&] { return !dialog_->JobRunning(); }, 120000));
+  }
   QString HostPath(std::string_view relative) {
     return QString::fromStdString(drive_->HostPath(relative));
   }
@@ -603,7 +642,7 @@ class MainDialogTest : public QObject {
     Field(field).setText(typed);
     const QStringList before = EntriesOf(*drive_);
 
-    const auto boxes = AnsweringBoxes([&] { Click(main_ids::kExecute); });
+    const auto boxes = AnsweringBoxes([&] { RunJob(); });
     QCOMPARE(boxes.size(), 1u);
     QCOMPARE(boxes[0].icon, QMessageBox::Warning);
     QVERIFY2(boxes[0].text.contains(why), qPrintable(boxes[0].text));
@@ -670,7 +709,7 @@ class MainDialogTest : public QObject {
       said << locked->Reason();
     }
 
-    const auto boxes = AnsweringBoxes([&] { Click(main_ids::kExecute); });
+    const auto boxes = AnsweringBoxes([&] { RunJob(); });
     QCOMPARE(boxes.size(), 1u);
     const BoxSeen& summary = boxes[0];
     QCOMPARE(summary.caption, QStringLiteral("処理の結果"));
@@ -691,7 +730,7 @@ class MainDialogTest : public QObject {
     QCOMPARE(forty.size(), 40);
     Commit(title, forty);
     QCOMPARE(title.text(), forty);
-    AnsweringBoxes([&] { Click(main_ids::kExecute); });
+    AnsweringBoxes([&] { RunJob(); });
 
     std::string stored;
     QVERIFY(ReadZelTitle(drive_->ProgramPath("photos\\RS_trip.zel"), nullptr, &stored, 1000) ==
@@ -798,59 +837,65 @@ class MainDialogTest : public QObject {
     QCOMPARE(QColor(dialog_->grab().toImage().pixel(square.center())), middle);
   }
 
-  void aJobStoppedDuringTheThirdPictureListsTwo_data() {
+  void aJobStoppedDuringTheThirdPictureEndsThere_data() {
     QTest::addColumn<bool>("closeBox");
     QTest::newRow("中止") << false;
     QTest::newRow("close box") << true;
   }
 
-  void aJobStoppedDuringTheThirdPictureListsTwo() {
+  // The job works ahead of what its window shows: stopped while the window shows the third of
+  // eight pictures, it ends at its next step, and what it wrote up to there is listed.
+  void aJobStoppedDuringTheThirdPictureEndsThere() {
     QFETCH(bool, closeBox);
-    dialog_->OpenAlbumFile(MakeAlbum(*drive_, 5, 0, 400), true);
+    dialog_->OpenAlbumFile(MakeAlbum(*drive_, 8, 0, 400), true);
     QString lastStatus;
     bool stopped = false;
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, [&] {
-      auto* window = dialog_->findChild<ProgressWindow*>();
-      if (!window) return;
-      QVERIFY(!dialog_->isEnabled());
-      QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-      lastStatus = window->Status();
-      if (!stopped && lastStatus.startsWith(QStringLiteral("（3/5）"))) {
+    // Every line the window shows, as it shows it.
+    const WhenWindowShows watch(*dialog_, [&](ProgressWindow& window) {
+      auto* line = Control<QLineEdit>(window, progress_ids::kStatusLine);
+      connect(line, &QLineEdit::textChanged, &window, [&](const QString& status) {
+        QVERIFY(!dialog_->isEnabled());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        lastStatus = status;
+        if (stopped || !status.startsWith(QStringLiteral("（3/8）"))) return;
         stopped = true;
         if (closeBox) {
-          QVERIFY(!window->close());
+          QVERIFY(!window.close());
         } else {
-          QTest::mouseClick(Control<QPushButton>(*window, progress_ids::kStop), Qt::LeftButton);
+          QTest::mouseClick(Control<QPushButton>(window, progress_ids::kStop), Qt::LeftButton);
         }
-        QVERIFY(window->isVisible());  // the job closes it, not the button or the close box
-      }
+        QVERIFY(window.isVisible());  // the job closes it, not the button or the close box
+      });
     });
-    watch.start(0);
-    const auto boxes = AnsweringBoxes([&] { Click(main_ids::kExecute); });
-    watch.stop();
+    const auto boxes = AnsweringBoxes([&] { RunJob(); });
 
     QVERIFY(stopped);
-    QCOMPARE(lastStatus, QStringLiteral("（3/5）  処理を中止しました。"));
+    ZelPictureDocument written;
+    QCOMPARE(written.Load(drive_->ProgramPath("photos\\RS_trip.zel")), AlbumResult::kDone);
+    const std::uint32_t count = written.Count();
+    QVERIFY2(count >= 2 && count < 8, qPrintable(QString::number(count)));
+    QCOMPARE(written.GetTitle(), std::string_view("Resize:Summer"));
+    QVERIFY(drive_->Exists("photos\\OutGrp0000" + std::to_string(count - 1) + ".jpg"));
+    QVERIFY(!drive_->Exists("photos\\OutGrp0000" + std::to_string(count) + ".jpg"));
+    // The last line names the picture the job was at: the last one written, or the one after.
+    const QString counter = lastStatus.section(QStringLiteral("）"), 0, 0);
+    QVERIFY2(counter == QStringLiteral("（%1/8").arg(count) ||
+                 counter == QStringLiteral("（%1/8").arg(count + 1),
+             qPrintable(lastStatus));
+    QVERIFY(lastStatus.endsWith(QStringLiteral("）  処理を中止しました。")));
     QCOMPARE(boxes.size(), 1u);
     QCOMPARE(boxes[0].icon, QMessageBox::Warning);
     QVERIFY2(boxes[0].text.startsWith(
-                 QStringLiteral("処理を中止しました。5枚中2枚の画像を書き込みました。")),
+                 QStringLiteral("処理を中止しました。8枚中%1枚の画像を書き込みました。").arg(count)),
              qPrintable(boxes[0].text));
     QVERIFY(!dialog_->findChild<ProgressWindow*>());
     QVERIFY(dialog_->isEnabled());
-    ZelPictureDocument written;
-    QCOMPARE(written.Load(drive_->ProgramPath("photos\\RS_trip.zel")), AlbumResult::kDone);
-    QCOMPARE(written.Count(), 2u);
-    QCOMPARE(written.GetTitle(), std::string_view("Resize:Summer"));
-    QVERIFY(drive_->Exists("photos\\OutGrp00001.jpg"));
-    QVERIFY(!drive_->Exists("photos\\OutGrp00002.jpg"));
   }
 
   // The job's boxes come up over the disabled main dialog and take their answer there.
   void theJobsBoxesCanBeAnswered() {
     dialog_->OpenAlbumFile(MakeAlbum(*drive_, 2, 0, 40), true);
-    AnsweringBoxes([&] { Click(main_ids::kExecute); });
+    AnsweringBoxes([&] { RunJob(); });
     QVERIFY(drive_->Exists("photos\\OutGrp00001.jpg"));
     std::filesystem::remove(drive_->HostPath("photos\\RS_trip.zel"));
 
@@ -863,7 +908,7 @@ class MainDialogTest : public QObject {
             QVERIFY(!dialog_->isEnabled());
             QTest::mouseClick(qobject_cast<QMessageBox*>(&box)->button(button), Qt::LeftButton);
           },
-          [&] { Click(main_ids::kExecute); });
+          [&] { RunJob(); });
       QCOMPARE(asked, caption);
       QVERIFY(dialog_->isEnabled());
     };
@@ -876,32 +921,125 @@ class MainDialogTest : public QObject {
     QVERIFY(!drive_->Exists("photos\\OutGrp99999.jpg"));
   }
 
+  // The job runs beside the window's event loop, not inside the click: the click returns at once,
+  // a timer fires between the job's steps, and the progress window moves as it is asked to.
+  void theWindowLivesWhileTheJobWorks() {
+    dialog_->OpenAlbumFile(MakeAlbum(*drive_, 4, 0, 800), true);
+    QStringList seen;  // each status line the timer found, once
+    QPoint movedTo;
+    bool stayedMoved = false;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, [&] {
+      auto* window = dialog_->findChild<ProgressWindow*>();
+      if (!window) return;
+      if (!seen.contains(window->Status())) seen << window->Status();
+      if (movedTo.isNull()) {
+        movedTo = window->pos() + QPoint(17, 9);
+        window->move(movedTo);
+      } else if (window->pos() == movedTo) {
+        stayedMoved = true;
+      }
+    });
+    timer.start(1);
+    bool runningAfterClick = false;
+    const auto boxes = AnsweringBoxes([&] {
+      Click(main_ids::kExecute);
+      runningAfterClick = dialog_->JobRunning();
+      QVERIFY(QTest::qWaitFor([&] { return !dialog_->JobRunning(); }, 120000));
+    });
+    timer.stop();
+
+    QVERIFY(runningAfterClick);
+    QVERIFY(stayedMoved);
+    // Steps of different pictures were on screen when the timer fired.
+    QSet<QString> pictures;
+    for (const QString& line : seen) pictures << line.section(QStringLiteral("）"), 0, 0);
+    QVERIFY2(pictures.size() >= 2 && seen.size() >= 3, qPrintable(seen.join(QLatin1Char('|'))));
+    QCOMPARE(boxes.size(), 1u);
+    QVERIFY(boxes[0].text.startsWith(QStringLiteral("4枚中4枚の画像を書き込みました。")));
+    QVERIFY(!dialog_->findChild<ProgressWindow*>());
+  }
+
+  // For the same settings the desktop program writes what the command line writes, byte for
+  // byte, turned and mirrored pictures included.
+  void theJobWritesWhatTheCommandLineWrites() {
+    drive_->MakeDir("photos");
+    ZelPictureDocument album;
+    const int codes[] = {0, 1, 5, 6};
+    for (int i = 0; i < 4; ++i) {
+      const std::string name = "photos\\p" + std::to_string(i) + ".bmp";
+      WritePicture(*drive_, name, 97 + 8 * i, 61, [i](int x, int y) {
+        return static_cast<std::uint32_t>((x * 5 + i) & 0xFF) | ((y * 3 & 0xFF) << 8) |
+               (((x ^ y) * 7 & 0xFF) << 16);
+      });
+      const std::uint32_t item = album.AddItem(drive_->ProgramPath(name));
+      QVERIFY(item != ZelDocument::kNoItem);
+      QVERIFY(album.SetTransformCode(item, codes[i]));
+    }
+    album.SetTitle("Summer");
+    QCOMPARE(album.Save(drive_->ProgramPath("photos\\trip.zel")), AlbumResult::kDone);
+    dialog_->OpenAlbumFile(drive_->ProgramPath("photos\\trip.zel"), true);
+    AnsweringBoxes([&] { RunJob(); });
+
+    QProcess cli;
+    cli.start(QStringLiteral(ZEL_CLI_PATH),
+              {QStringLiteral("--drive"), QStringLiteral("C=") + HostPath(""),
+               QStringLiteral("resize"), QStringLiteral("C:\\photos\\trip.zel"),
+               QStringLiteral("--out"), QStringLiteral("C:\\cli"), QStringLiteral("--smoothing"),
+               QString::number(settings_.jpegSmoothing), QStringLiteral("--quality"),
+               QString::number(settings_.jpegQuality), QStringLiteral("--quiet")});
+    QVERIFY(cli.waitForFinished(120000));
+    QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
+    for (int i = 0; i < 4; ++i) {
+      const std::string name = "OutGrp0000" + std::to_string(i) + ".jpg";
+      const QByteArray ours = FileBytes(drive_->HostPath("photos\\" + name));
+      QVERIFY2(!ours.isEmpty(), name.c_str());
+      QVERIFY2(ours == FileBytes(drive_->HostPath("cli\\" + name)), name.c_str());
+    }
+  }
+
+  // A quit during a job waits for it: the job stops at its next step, saves the album of what it
+  // wrote, and only then does the window close.
   void aQuitDuringAJobEndsTheProgramAfterIt() {
-    dialog_->OpenAlbumFile(MakeAlbum(*drive_, 3, 0, 400), true);
+    dialog_->OpenAlbumFile(MakeAlbum(*drive_, 8, 0, 400), true);
     QSignalSpy closed(dialog_.get(), &MainDialog::Closed);
     bool asked = false;
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, [&] {
-      if (asked || !dialog_->findChild<ProgressWindow*>()) return;
+    int statusesAfterQuit = 0;
+    const WhenWindowShows watch(*dialog_, [&](ProgressWindow& window) {
       asked = true;
       dialog_->close();  // the window system's close box, or the session ending
       QCOMPARE(closed.count(), 0);
       QVERIFY(dialog_->JobRunning());
+      auto* line = Control<QLineEdit>(window, progress_ids::kStatusLine);
+      connect(line, &QLineEdit::textChanged, &window, [&] {
+        ++statusesAfterQuit;
+        QCOMPARE(closed.count(), 0);
+        QVERIFY(dialog_->isVisible());
+      });
     });
-    watch.start(0);
-    const auto boxes = AnsweringBoxes([&] { Click(main_ids::kExecute); });
-    watch.stop();
+    const auto boxes = AnsweringBoxes([&] { RunJob(); });
 
     QVERIFY(asked);
+    QVERIFY(statusesAfterQuit > 0);
     QCOMPARE(boxes.size(), 0u);        // nobody waits for a summary when the program ends
     QVERIFY(!state_.cancelRequested);  // a quit is not the stop button
     QCOMPARE(closed.count(), 1);
-    QVERIFY(!drive_->Exists("photos\\OutGrp00002.jpg"));
+    QVERIFY(!dialog_->isVisible());
+    // The album lists what was written; with nothing written there is none.
+    ZelPictureDocument written;
+    if (drive_->Exists("photos\\RS_trip.zel")) {
+      QCOMPARE(written.Load(drive_->ProgramPath("photos\\RS_trip.zel")), AlbumResult::kDone);
+    }
+    QVERIFY(written.Count() < 8);
+    for (std::uint32_t i = 0; i < 8; ++i) {
+      QCOMPARE(drive_->Exists("photos\\OutGrp0000" + std::to_string(i) + ".jpg"),
+               i < written.Count());
+    }
   }
 
   void aQuitDuringTheOverwriteQuestionWritesNothing() {
     dialog_->OpenAlbumFile(MakeAlbum(*drive_, 1, 0, 40), true);
-    AnsweringBoxes([&] { Click(main_ids::kExecute); });
+    AnsweringBoxes([&] { RunJob(); });
     std::filesystem::remove(drive_->HostPath("photos\\RS_trip.zel"));
     QSignalSpy closed(dialog_.get(), &MainDialog::Closed);
     bool asked = false;
@@ -911,7 +1049,7 @@ class MainDialogTest : public QObject {
           dialog_->RequestQuit();  // SIGTERM, or the session ending
           QVERIFY(!question.isVisible());
         },
-        [&] { Click(main_ids::kExecute); });
+        [&] { RunJob(); });
     QVERIFY(asked);
     QCOMPARE(closed.count(), 1);
     QVERIFY(!drive_->Exists("photos\\RS_trip.zel"));

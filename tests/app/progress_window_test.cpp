@@ -42,7 +42,7 @@ class ProgressWindowTest : public QObject {
     state_.quitRequested = false;
     state_.cancelRequested = true;  // left over from an earlier job
     ui_ = std::make_unique<GuiJobUi>(&owner_, state_);
-    progress_ = std::make_unique<JobProgress>(*ui_, state_.cancelRequested);
+    progress_ = std::make_unique<JobProgress>(*ui_, state_.cancelRequested, &state_.quitRequested);
     // The job opens the window from the main dialog, which is disabled meanwhile.
     owner_.setEnabled(false);
     ui_->OpenProgress(

@@ -58,7 +58,6 @@ TEST_F(JapaneseRun, StatusLinesAreTheProgressWindowsLines) {
     void SetBarRange(int) override {}
     void SetBarPosition(int) override {}
     void HoldFinalStatus() override {}
-    bool PumpMessages() override { return false; }
     void ShowError(std::string_view, std::string_view) override {}
   } ui;
   std::atomic<bool> stop{false};

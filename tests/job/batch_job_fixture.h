@@ -52,7 +52,6 @@ class FakeUi : public JobUi {
     if (onEvent && position > 0) onEvent(Last(), position);
   }
   void HoldFinalStatus() override { ++held; }
-  bool PumpMessages() override { return false; }
   void ShowError(std::string_view caption, std::string_view text) override {
     errors.push_back(std::string(caption) + ": " + std::string(text));
   }

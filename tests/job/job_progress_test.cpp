@@ -19,8 +19,6 @@ class RecordingUi : public JobUi {
   std::string step;
   int range = -1;
   int position = -1;
-  bool quit = false;
-  int pumps = 0;
 
   bool AskYesNo(std::string_view, std::string_view, const ExistingFiles&) override { return false; }
   void OpenProgress(std::string_view) override {}
@@ -34,10 +32,6 @@ class RecordingUi : public JobUi {
   void SetBarRange(int total) override { range = total; }
   void SetBarPosition(int p) override { position = p; }
   void HoldFinalStatus() override {}
-  bool PumpMessages() override {
-    ++pumps;
-    return quit;
-  }
   void ShowError(std::string_view, std::string_view) override {}
 };
 
@@ -88,7 +82,8 @@ TEST(JobProgress, StatusLineIsCounterAndStepCutWithin51Bytes) {
 TEST(JobProgress, AnswersFollowTheStopRequestAndAPendingQuit) {
   RecordingUi ui;
   std::atomic<bool> cancel{false};
-  JobProgress progress(ui, cancel);
+  std::atomic<bool> quit{false};
+  JobProgress progress(ui, cancel, &quit);
   const auto gui = [&](int current, int total) {
     return JobProgress::GuiProgress(current, total, progress.UserData());
   };
@@ -105,9 +100,9 @@ TEST(JobProgress, AnswersFollowTheStopRequestAndAPendingQuit) {
   EXPECT_EQ(progress.ShowStep("x"), 0);
 
   // A quit request stops every later answer, without touching the stop request.
-  ui.quit = true;
+  quit = true;
   EXPECT_EQ(progress.ShowStep("x"), 1);
-  ui.quit = false;
+  quit = false;
   EXPECT_EQ(gui(1, 2), 1);
   EXPECT_FALSE(cancel);
 }

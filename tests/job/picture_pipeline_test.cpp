@@ -45,7 +45,6 @@ class RecordingUi : public JobUi {
     if (onEvent) onEvent(step_, position);
   }
   void HoldFinalStatus() override {}
-  bool PumpMessages() override { return false; }
   void ShowError(std::string_view, std::string_view) override {}
 
  private:

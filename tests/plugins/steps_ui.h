@@ -26,7 +26,6 @@ class StepsUi : public JobUi {
     if (!steps.empty() && steps.back() == stopAt && position >= 3) stop = true;
   }
   void HoldFinalStatus() override {}
-  bool PumpMessages() override { return false; }
   void ShowError(std::string_view, std::string_view) override {}
 };
 
