@@ -11,7 +11,9 @@
 //   - where a column's last two samples are the next column's first two (halving), they are
 //     gathered once;
 //   - where every position falls midway between two samples (halving, quartering), the formulas
-//     compute exactly, without rounding: each pass is then the same sum in integers.
+//     compute exactly, without rounding: each pass is then the same sum in integers; where every
+//     column's fraction is a multiple of 1/64 (a width of 1024, from most cameras' widths), the
+//     horizontal pass is exact as well and computed in integers.
 // Floating-point operations and their order are those of the formulas; the library is compiled
 // with -ffp-contract=off so that no multiply-add is fused. The row loops themselves are in
 // imageproc/resample_kernels.cpp.
@@ -151,6 +153,7 @@ class Engine final : public detail::RowEngine {
           eighths_.Resize(4, values);
         } else {
           filtered_.Resize(4, values);
+          fx64_.resize(values);
         }
         break;
     }
@@ -257,6 +260,17 @@ class Engine final : public detail::RowEngine {
         fx_[3 * jj + c] = ph.fraction;
         if (method_ == kResampleBilinear) oneMinusFx_[3 * jj + c] = 1.0 - ph.fraction;
       }
+    }
+    // Fractions of k / 64 keep the horizontal pass exact: its values are then multiples of
+    // 2^-18 far below 2^53, and their numerators below 2^31.
+    fxOnGrid_ = method_ == kResampleCubic && !midway_;
+    for (std::int32_t jj = 0; fxOnGrid_ && jj < n; ++jj) {
+      const double sixtyFourths = 64.0 * fx_[3 * jj];
+      fxOnGrid_ = sixtyFourths >= 0.0 && sixtyFourths == std::floor(sixtyFourths);
+    }
+    for (std::int32_t jj = 0; fxOnGrid_ && jj < n; ++jj) {
+      const auto k = static_cast<std::uint8_t>(64.0 * fx_[3 * jj]);
+      std::fill_n(fx64_.begin() + 3 * jj, 3, k);
     }
     // Source columns grow with the destination column, so the columns whose pixel can be moved
     // as a 4-byte word (its fourth byte still inside the row) come first, and the columns whose
@@ -403,7 +417,12 @@ class Engine final : public detail::RowEngine {
     CubicTaps(y, n,
               [&](const std::uint8_t* q0, const std::uint8_t* q1, const std::uint8_t* q2,
                   const std::uint8_t* q3, std::size_t first, std::size_t values) {
-                CubicHorizontalKernel(q0, q1, q2, q3, fx_.data() + first, values, r + first);
+                if (fxOnGrid_) {
+                  detail::CubicGridHorizontalKernel(q0, q1, q2, q3, fx64_.data() + first, values,
+                                                    r + first);
+                } else {
+                  CubicHorizontalKernel(q0, q1, q2, q3, fx_.data() + first, values, r + first);
+                }
               });
     return r;
   }
@@ -454,8 +473,10 @@ class Engine final : public detail::RowEngine {
   std::array<std::pair<std::int32_t, std::int32_t>, 2> pairs_{};     // columns of taps 0-1 and 2-3
   std::array<std::pair<std::int32_t, std::int32_t>, 2> adjacent_{};  // pairs without a gap
   std::pair<std::int32_t, std::int32_t> shared_{};  // columns whose taps 2-3 the next one reads
-  bool midway_ = false;     // cubic, every position midway: computed in integers
-  std::vector<double> fx_;  // per column and channel
+  bool midway_ = false;             // cubic, every position midway: computed in integers
+  std::vector<double> fx_;          // per column and channel
+  std::vector<std::uint8_t> fx64_;  // cubic: the same in 64ths, where they all are
+  bool fxOnGrid_ = false;
   std::vector<double> oneMinusFx_;
   std::array<std::vector<std::uint8_t>, 4> taps_;  // the gathered samples of one line
   LineCache<double> samples_;                      // bilinear: gathered lines, widened

@@ -225,6 +225,22 @@ ZEL_VECTOR_CLONES void CubicHorizontalKernel(const std::uint8_t* __restrict q0,
   }
 }
 
+ZEL_VECTOR_CLONES void CubicGridHorizontalKernel(const std::uint8_t* __restrict q0,
+                                                 const std::uint8_t* __restrict q1,
+                                                 const std::uint8_t* __restrict q2,
+                                                 const std::uint8_t* __restrict q3,
+                                                 const std::uint8_t* __restrict t64,
+                                                 std::size_t values, double* __restrict r) {
+  // 2^18 v = 2^18 p1 + t (2^12 (p2 - p0) + t (2^6 (bd - 2 a) + t (a - bd))), t = 64 fx.
+  for (std::size_t k = 0; k < values; ++k) {
+    const int p0 = q0[k], p1 = q1[k], p2 = q2[k], p3 = q3[k], t = t64[k];
+    const int a = p1 - p0;
+    const int bd = p2 - p3;
+    const int v = p1 * 262144 + t * ((p2 - p0) * 4096 + t * ((bd - 2 * a) * 64 + t * (a - bd)));
+    r[k] = std::clamp(v, 0, 255 * 262144) * (1.0 / 262144);
+  }
+}
+
 ZEL_VECTOR_CLONES void CubicVerticalKernel(const double* __restrict r0, const double* __restrict r1,
                                            const double* __restrict r2, const double* __restrict r3,
                                            double t, std::size_t values,

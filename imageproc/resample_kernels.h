@@ -46,6 +46,12 @@ void WidenKernel(const std::uint8_t* in, std::size_t values, double* out);
 void CubicHorizontalKernel(const std::uint8_t* q0, const std::uint8_t* q1, const std::uint8_t* q2,
                            const std::uint8_t* q3, const double* fx, std::size_t values, double* r);
 
+// CubicHorizontalKernel where every fraction is a multiple of 1/64, given as t64 = 64 fx: in
+// integers, to the same values.
+void CubicGridHorizontalKernel(const std::uint8_t* q0, const std::uint8_t* q1,
+                               const std::uint8_t* q2, const std::uint8_t* q3,
+                               const std::uint8_t* t64, std::size_t values, double* r);
+
 // The vertical cubic pass over four limited lines (differences in floating point), stored.
 void CubicVerticalKernel(const double* r0, const double* r1, const double* r2, const double* r3,
                          double t, std::size_t values, std::uint8_t* out);

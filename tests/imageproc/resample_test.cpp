@@ -615,17 +615,19 @@ TEST_P(EngineMatchesReference, OnLargerPicturesWithNonIntegerScales) {
   }
 }
 
-// Halving and quartering put every position midway between two samples, and halving makes
-// neighbouring columns share two samples: both are computed on their own way, which must give
-// the formulas' bytes, edges, limits in either pass, strips and threads included. A picture of
-// only black and white overshoots and undershoots wherever it can.
-TEST(CubicMatchesReference, WhereEveryPositionIsMidwayOrColumnsShareSamples) {
+// Halving and quartering put every position midway between two samples, scales such as 125/32
+// put every column's fraction on sixty-fourths, and halving makes neighbouring columns share two
+// samples: each is computed its own way, which must give the formulas' bytes, edges, limits in
+// either pass, strips and threads included. A picture of only black and white overshoots and
+// undershoots wherever it can.
+TEST(CubicMatchesReference, WherePositionsFallMidwayOrOnSixtyFourthsOrColumnsShareSamples) {
   std::mt19937 rng(300);
   struct Case {
     std::int32_t sw, sh, dw, dh;
   } cases[] = {{200, 150, 100, 75}, {400, 300, 100, 75},  {8, 6, 4, 3},        {2, 2, 1, 1},
                {4, 1, 2, 1},        {200, 150, 100, 150}, {200, 150, 200, 75}, {120, 90, 30, 45},
-               {3, 5, 1, 1},        {37, 20, 18, 10}};
+               {3, 5, 1, 1},        {37, 20, 18, 10},     {125, 40, 32, 40},   {250, 30, 64, 10},
+               {9, 9, 2, 2},        {2, 3, 8, 3}};
   for (const Case& c : cases) {
     DibImage sources[] = {RandomPicture(rng, c.sw, c.sh), RandomPicture(rng, c.sw, -c.sh)};
     std::uint8_t* harsh = sources[1].pixels.data();
