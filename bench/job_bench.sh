@@ -16,7 +16,10 @@
 # one-core rows run on core 0 (taskset -c 0), the two-core rows on cores 0 and 1. Each round runs
 # every tool at every scale in turn, so that a busy machine slows them alike, and each tool's best
 # round counts. Prints seconds per picture, the ratios to the floor and to libvips, and
-# ZelResize's peak resident memory. Installs the peers first (scripts/setup --bench).
+# ZelResize's peak resident memory. Beside the wall-clock ratios it prints the ratios of processor
+# time (user + system, of every process a tool starts), which other work on a busy machine
+# disturbs far less; on two cores only the wall clock shows how well both cores are used.
+# Installs the peers first (scripts/setup --bench).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 count=${1:-4} width=${2:-4000} height=${3:-3000} rounds=${4:-3}
@@ -103,20 +106,26 @@ for scale in "${scales[@]}"; do
 done
 
 tools=(zel1 zel2 vips1 vips2 magick floor1 floor2)
-declare -A best
+declare -A best cpu
+# Keeps the smaller of a figure's rounds: keep_best ARRAY KEY SECONDS.
+keep_best() {
+  local -n figures=$1
+  if [ -z "${figures[$2]:-}" ] || [ "$(echo "$3 < ${figures[$2]}" | bc)" -eq 1 ]; then
+    figures[$2]=$3
+  fi
+}
+TIMEFORMAT='%R %U %S'
 for ((round = 1; round <= rounds; round++)); do
   for scale in "${scales[@]}"; do
     for tool in "${tools[@]}"; do
       rm -rf "$work/out" && mkdir "$work/out"
-      start=$(date +%s.%N)
-      "run_$tool" "$scale"
-      seconds=$(echo "($(date +%s.%N) - $start) / $count" | bc -l)
+      # Wall clock, and the processor time of the tool's processes, which the shell waits for.
+      { time "run_$tool" "$scale"; } 2>"$work/time"
+      read -r wall user system < <(tail -n 1 "$work/time")
       n=$(find "$work/out" -name '*.jpg' -size +0 | wc -l)
       [ "$n" -eq "$count" ] || { echo "$tool wrote $n of $count pictures" >&2; exit 1; }
-      key=$tool-$scale
-      if [ -z "${best[$key]:-}" ] || [ "$(echo "$seconds < ${best[$key]}" | bc)" -eq 1 ]; then
-        best[$key]=$seconds
-      fi
+      keep_best best "$tool-$scale" "$(echo "$wall / $count" | bc -l)"
+      keep_best cpu "$tool-$scale" "$(echo "($user + $system) / $count" | bc -l)"
     done
   done
 done
@@ -128,21 +137,25 @@ printf 'peers do not smooth); best of %d interleaved rounds; load average %s\n' 
 printf 'floor = djpeg of the source in full + cjpeg -quality %d -smooth %d of the output-size picture\n' \
   "$quality" "$smoothing"
 ratio() { printf '%.2f' "$(echo "${best[$1-$3]} / ${best[$2-$3]}" | bc -l)"; }
+cpu_ratio() { printf '%.2f' "$(echo "${cpu[$1-$3]} / ${cpu[$2-$3]}" | bc -l)"; }
 secs() { printf '%.3f' "${best[$1-$2]}"; }
 
-printf '\nOne core (core 0), seconds per picture\n'
-printf '%-16s %7s %10s %8s %9s %8s %12s %8s\n' scale floor ZelResize "x floor" libvips \
-  "x libvips" ImageMagick "peak MB"
+printf '(wall-clock seconds per picture; "cpu x" are the ratios of processor time)\n'
+printf '\nOne core (core 0)\n'
+printf '%-16s %6s %9s %7s %7s %7s %9s %7s %11s %7s\n' scale floor ZelResize "x floor" \
+  "cpu x" libvips "x libvips" "cpu x" ImageMagick "peak MB"
 for s in "${scales[@]}"; do
-  printf '%-16s %7s %10s %8s %9s %8s %12s %8s\n' "$(label "$s")" "$(secs floor1 "$s")" \
-    "$(secs zel1 "$s")" "$(ratio zel1 floor1 "$s")" "$(secs vips1 "$s")" \
-    "$(ratio zel1 vips1 "$s")" "$(secs magick "$s")" "$(peak_mb "$work/zel1-$s.mem")"
+  printf '%-16s %6s %9s %7s %7s %7s %9s %7s %11s %7s\n' "$(label "$s")" "$(secs floor1 "$s")" \
+    "$(secs zel1 "$s")" "$(ratio zel1 floor1 "$s")" "$(cpu_ratio zel1 floor1 "$s")" \
+    "$(secs vips1 "$s")" "$(ratio zel1 vips1 "$s")" "$(cpu_ratio zel1 vips1 "$s")" \
+    "$(secs magick "$s")" "$(peak_mb "$work/zel1-$s.mem")"
 done
 printf '\nTwo cores (cores 0,1: ZelResize --jobs 2; the floor and libvips as two processes)\n'
-printf '%-16s %7s %10s %8s %9s %8s %8s\n' scale floor ZelResize "x floor" libvips "x libvips" \
-  "peak MB"
+printf '%-16s %6s %9s %7s %7s %7s %9s %7s %7s\n' scale floor ZelResize "x floor" "cpu x" \
+  libvips "x libvips" "cpu x" "peak MB"
 for s in "${scales[@]}"; do
-  printf '%-16s %7s %10s %8s %9s %8s %8s\n' "$(label "$s")" "$(secs floor2 "$s")" \
-    "$(secs zel2 "$s")" "$(ratio zel2 floor2 "$s")" "$(secs vips2 "$s")" \
-    "$(ratio zel2 vips2 "$s")" "$(peak_mb "$work/zel2-$s.mem")"
+  printf '%-16s %6s %9s %7s %7s %7s %9s %7s %7s\n' "$(label "$s")" "$(secs floor2 "$s")" \
+    "$(secs zel2 "$s")" "$(ratio zel2 floor2 "$s")" "$(cpu_ratio zel2 floor2 "$s")" \
+    "$(secs vips2 "$s")" "$(ratio zel2 vips2 "$s")" "$(cpu_ratio zel2 vips2 "$s")" \
+    "$(peak_mb "$work/zel2-$s.mem")"
 done
