@@ -1,5 +1,9 @@
 #include "imagein/plugin_rows.h"
 
+#include <algorithm>
+#include <cstring>
+#include <system_error>
+
 #include "imagein/load_result.h"
 
 namespace zel {
@@ -7,8 +11,19 @@ namespace zel {
 PluginRowReader::~PluginRowReader() { Close(); }
 
 void PluginRowReader::Close() {
+  if (decoder_.joinable()) {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    changed_.notify_all();
+    decoder_.join();
+  }
+  // The plug-in's reader is closed only once no thread uses it.
   if (reader_ != nullptr) calls_.close(reader_);
   reader_ = nullptr;
+  ring_.clear();
+  ring_.shrink_to_fit();
 }
 
 bool PluginRowReader::Open(std::string_view path, platform::File& file, std::uint64_t maxPixels) {
@@ -31,8 +46,47 @@ bool PluginRowReader::Open(std::string_view path, platform::File& file, std::uin
   width_ = static_cast<std::uint32_t>(header.width);
   height_ = static_cast<std::uint32_t>(header.height);
   greyLevels_ = header.greyLevels != 0;
-  failed_ = false;
+
+  lineBytes_ = std::size_t{3} * width_;
+  slots_ = static_cast<std::uint32_t>(
+      std::clamp<std::size_t>(kAheadBytes / lineBytes_, 2, height_ > 2 ? height_ : 2));
+  decoded_ = taken_ = 0;
+  finished_ = stopping_ = false;
+  try {
+    ring_.resize(lineBytes_ * slots_);
+    decoder_ = std::thread([this] { DecodeAhead(); });
+  } catch (const std::bad_alloc&) {
+    Close();
+    return false;
+  } catch (const std::system_error&) {
+    Close();
+    return false;
+  }
   return true;
+}
+
+void PluginRowReader::DecodeAhead() {
+  for (std::uint32_t line = 0; line < height_; ++line) {
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return stopping_ || decoded_ - taken_ < slots_; });
+      if (stopping_) break;
+    }
+    std::uint8_t* slot = ring_.data() + lineBytes_ * (line % slots_);
+    const bool read =
+        calls_.read(reader_, slot, 1, static_cast<std::intptr_t>(lineBytes_)) == ZEL_SPI_OK;
+    if (!read) break;
+    {
+      const std::lock_guard lock(mutex_);
+      ++decoded_;
+    }
+    changed_.notify_all();
+  }
+  {
+    const std::lock_guard lock(mutex_);
+    finished_ = true;
+  }
+  changed_.notify_all();
 }
 
 std::optional<std::vector<std::uint8_t>> PluginRowReader::Profile() const {
@@ -41,9 +95,21 @@ std::optional<std::vector<std::uint8_t>> PluginRowReader::Profile() const {
 }
 
 bool PluginRowReader::ReadLine(std::uint8_t* line) {
-  if (reader_ == nullptr || failed_) return false;
-  failed_ = calls_.read(reader_, line, 1, static_cast<std::intptr_t>(3) * width_) != ZEL_SPI_OK;
-  return !failed_;
+  if (reader_ == nullptr) return false;
+  std::uint32_t next = 0;
+  {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return decoded_ > taken_ || finished_; });
+    if (decoded_ == taken_) return false;  // failed, or past the last line
+    next = taken_;
+  }
+  std::memcpy(line, ring_.data() + lineBytes_ * (next % slots_), lineBytes_);
+  {
+    const std::lock_guard lock(mutex_);
+    ++taken_;
+  }
+  changed_.notify_all();
+  return true;
 }
 
 }  // namespace zel

@@ -112,12 +112,13 @@ int BeginJob(PngJob* job, const char* source, intptr_t offset, unsigned flags) {
   job->info = png_create_info_struct(job->png);
   if (job->info == nullptr) return ZEL_SPI_OUT_OF_MEMORY;
   png_set_read_fn(job->png, &job->source, ReadData);
+  // Each chunk's CRC-32 already catches damage to the compressed bytes, and a stream cut short
+  // fails inflating; the Adler-32 of the inflated data adds nothing to that but a tenth of the
+  // time a large picture takes.
+  png_set_option(job->png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
   // Checksums would stop nearly every mutated input before the decoder sees it.
   png_set_crc_action(job->png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
-#ifdef PNG_IGNORE_ADLER32
-  png_set_option(job->png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
-#endif
 #endif
   png_set_sig_bytes(job->png, sizeof signature);
   return ZEL_SPI_OK;

@@ -160,6 +160,53 @@ TEST_F(PngRowsTest, DamagedRowsFailAndEveryRowAfterThem) {
   }
 }
 
+// The plug-in decodes ahead on a thread of its own: in many rounds, whole pictures and pictures
+// cut short, read to the end, past it, or left after a few lines (the reader stops the plug-in),
+// each line handed on is the whole picture's, and a failure ends the lines for good. Tall thin
+// pictures make the read-ahead ring wrap many times.
+TEST_F(PngRowsTest, LinesDecodedAheadAreTheWholePicturesInEveryOrder) {
+  const PngCase rgba{"rgba", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false, 24};
+  constexpr int kWidth = 7, kHeight = 700;
+  const Bytes good = EncodePng(rgba, kWidth, kHeight);
+  const std::string goodPath = Write("good.png", good);
+  const std::string cutPath = Write("cut.png", Bytes(good.begin(), good.begin() + good.size() / 2));
+  DibImage whole;
+  ASSERT_EQ(LoadDibFile(goodPath, nullptr, 0, whole), LoadResult::kLoaded);
+  for (int round = 0; round < 60; ++round) {
+    const bool cut = round % 3 == 2;
+    // Lines to ask for: none, one, some, all, past the end.
+    const int asked = std::vector<int>{0, 1, 350, kHeight, kHeight + 3}[round % 5];
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::string& path = cut ? cutPath : goodPath;
+    platform::File file = platform::File::Open(path, platform::OpenMode::Read);
+    PluginRowReader reader;
+    ASSERT_TRUE(reader.Open(path, file, kDefaultMaxPixels));
+    std::vector<std::uint8_t> line(3 * kWidth);
+    int given = 0;
+    bool failed = false;
+    for (int y = 0; y < asked; ++y) {
+      if (!reader.ReadLine(line.data())) {
+        failed = true;
+        break;
+      }
+      ++given;
+      for (int x = 0; x < kWidth; ++x) {
+        const plugintest::Bgr expected = plugintest::PixelAt(whole, x, y);
+        ASSERT_EQ((plugintest::Bgr{line[3 * x], line[3 * x + 1], line[3 * x + 2]}), expected)
+            << x << "," << y;
+      }
+    }
+    if (cut) {
+      EXPECT_TRUE(failed || asked < kHeight);
+    } else {
+      EXPECT_EQ(given, std::min(asked, kHeight));
+    }
+    if (failed) {
+      EXPECT_FALSE(reader.ReadLine(line.data())) << "a line after the failure";
+    }
+  }
+}
+
 TEST_F(PngRowsTest, OnlyAPictureThePlugInTakesAndWithinTheLimitIsOpened) {
   const std::string png =
       Write("p.png", EncodePng({"rgb", PNG_COLOR_TYPE_RGB, 8, false, false, 24}, 40, 30));
