@@ -19,16 +19,12 @@
 #include <cstring>
 #include <memory>
 
-#include "common/spi_support.h"
+#include "common/spi_frame.h"
 
 namespace {
 
 using zelspi::Picture;
 using zelspi::Source;
-
-const char* const kInfoTexts[] = {ZEL_SPI_VERSION, "ZelResize GIF reader (giflib)", "*.gif",
-                                  "GIF pictures"};
-constexpr int kInfoTextCount = sizeof kInfoTexts / sizeof kInfoTexts[0];
 
 int ReadGif(GifFileType* gif, GifByteType* buffer, int length) {
   if (length <= 0) return 0;
@@ -43,15 +39,6 @@ struct GifCloser {
   }
 };
 using GifFile = std::unique_ptr<GifFileType, GifCloser>;
-
-struct SourceCloser {
-  void operator()(Source* s) const { zelspi::CloseSource(s); }
-};
-
-struct PictureOwner {
-  Picture picture{};
-  ~PictureOwner() { zelspi::FreePicture(&picture); }
-};
 
 // Every LZW code takes at least two bits (the smallest starting code size plus one) and stands for
 // at most 4096 pixels (the longest string a table of 4096 entries can hold).
@@ -193,62 +180,39 @@ int OpenFirstFrame(Source* source, const char* path, intptr_t offset, unsigned f
   return FindFirstFrame(gif->get(), frame);
 }
 
+struct Gif {
+  static constexpr const char* kInfoTexts[] = {ZEL_SPI_VERSION, "ZelResize GIF reader (giflib)",
+                                               "*.gif", "GIF pictures"};
+
+  static bool Recognises(const char* path) {
+    char signature[6];
+    if (!zelspi::ReadFileStart(path, signature, sizeof signature)) return false;
+    return std::memcmp(signature, "GIF87a", 6) == 0 || std::memcmp(signature, "GIF89a", 6) == 0;
+  }
+
+  struct Opened {
+    zelspi::SourceOwner input;
+    GifFile gif;  // closed before the source
+    Frame frame;
+  };
+  static int Open(const char* source, intptr_t offset, unsigned int flags, Opened* opened) {
+    return OpenFirstFrame(&opened->input.source, source, offset, flags, &opened->gif,
+                          &opened->frame);
+  }
+
+  static int Describe(const Opened& opened, ZelSpiPictureInfo* info) {
+    info->width = static_cast<std::int32_t>(opened.frame.canvasWidth);
+    info->height = static_cast<std::int32_t>(opened.frame.canvasHeight);
+    info->bitDepth = 8;
+    return ZEL_SPI_OK;
+  }
+
+  // GIF has no cheaper reduced decode: the preview is the whole first frame.
+  static int Decode(Opened& opened, Picture* picture, ZelSpiProgress progress, intptr_t userData) {
+    return DecodeFrame(opened.gif.get(), opened.frame, picture, progress, userData);
+  }
+};
+
 }  // namespace
 
-extern "C" {
-
-int GetPluginInfo(int infoNo, char* buffer, int bufferLength) {
-  return zelspi::CopyInfoText(kInfoTexts, kInfoTextCount, infoNo, buffer, bufferLength);
-}
-
-int IsSupported(const char* path, intptr_t) {
-  char signature[6];
-  if (!zelspi::ReadFileStart(path, signature, sizeof signature)) return 0;
-  return std::memcmp(signature, "GIF87a", 6) == 0 || std::memcmp(signature, "GIF89a", 6) == 0;
-}
-
-int GetPictureInfo(const char* source, intptr_t offset, unsigned int flags,
-                   ZelSpiPictureInfo* info) {
-  if (info == nullptr) return ZEL_SPI_BAD_DATA;
-  Source input{};
-  std::unique_ptr<Source, SourceCloser> closeInput(&input);
-  GifFile gif;  // closed before the source
-  Frame frame;
-  const int result = OpenFirstFrame(&input, source, offset, flags, &gif, &frame);
-  if (result != ZEL_SPI_OK) return result;
-  *info = ZelSpiPictureInfo{};
-  info->width = static_cast<std::int32_t>(frame.canvasWidth);
-  info->height = static_cast<std::int32_t>(frame.canvasHeight);
-  info->bitDepth = 8;
-  return ZEL_SPI_OK;
-}
-
-int GetPicture(const char* source, intptr_t offset, unsigned int flags, void** headerBlock,
-               void** pixelBlock, ZelSpiProgress progress, intptr_t userData) {
-  if (headerBlock == nullptr || pixelBlock == nullptr) return ZEL_SPI_BAD_DATA;
-  *headerBlock = nullptr;
-  *pixelBlock = nullptr;
-  Source input{};
-  std::unique_ptr<Source, SourceCloser> closeInput(&input);
-  GifFile gif;
-  Frame frame;
-  int result = OpenFirstFrame(&input, source, offset, flags, &gif, &frame);
-  if (result != ZEL_SPI_OK) return result;
-  PictureOwner owner;
-  result = DecodeFrame(gif.get(), frame, &owner.picture, progress ? progress : zelspi::NoProgress,
-                       userData);
-  if (result != ZEL_SPI_OK) return result;
-  *headerBlock = owner.picture.header;
-  *pixelBlock = owner.picture.pixels;
-  owner.picture.header = nullptr;
-  owner.picture.pixels = nullptr;
-  return ZEL_SPI_OK;
-}
-
-// GIF has no cheaper reduced decode: the preview is the whole first frame.
-int GetPreview(const char* source, intptr_t offset, unsigned int flags, void** headerBlock,
-               void** pixelBlock, ZelSpiProgress progress, intptr_t userData) {
-  return GetPicture(source, offset, flags, headerBlock, pixelBlock, progress, userData);
-}
-
-}  // extern "C"
+ZELSPI_ENTRY_POINTS(Gif)

@@ -19,21 +19,13 @@
 #include <memory>
 #include <utility>
 
-#include "common/spi_support.h"
+#include "common/spi_frame.h"
 #include "heif/heif_layout.h"
 
 namespace {
 
 using zelspi::Picture;
 using zelspi::WholeInput;
-
-const char* const kInfoTexts[] = {ZEL_SPI_VERSION,
-                                  "ZelResize HEIF and AVIF reader (libheif)",
-                                  "*.heic;*.heif;*.hif",
-                                  "HEIF pictures",
-                                  "*.avif",
-                                  "AVIF pictures"};
-constexpr int kInfoTextCount = sizeof kInfoTexts / sizeof kInfoTexts[0];
 
 // What libheif decodes, at four bytes a pixel, stays within the block limit.
 constexpr std::uint64_t kMaxPixels = zelspi::kMaxBlockBytes / 4;
@@ -68,16 +60,6 @@ struct OptionsFree {
   void operator()(heif_decoding_options* o) const { heif_decoding_options_free(o); }
 };
 
-struct InputOwner {
-  WholeInput input{};
-  ~InputOwner() { zelspi::FreeWholeInput(&input); }
-};
-
-struct PictureOwner {
-  Picture picture{};
-  ~PictureOwner() { zelspi::FreePicture(&picture); }
-};
-
 // libheif's reasons, as the interface's codes.
 int FromError(const heif_error& error) {
   switch (error.code) {
@@ -98,7 +80,7 @@ struct BlockFree {
 };
 
 struct Primary {
-  InputOwner owner;
+  zelspi::InputOwner owner;
   std::unique_ptr<heif_context, ContextFree> context;
   std::unique_ptr<heif_image_handle, HandleRelease> handle;
   std::uint32_t width = 0;
@@ -135,7 +117,7 @@ int OpenPrimary(const char* source, intptr_t offset, unsigned flags, Primary* p)
   return ZEL_SPI_OK;
 }
 
-int Decode(Primary* p, Picture* picture, ZelSpiProgress progress, intptr_t userData) {
+int DecodePrimary(Primary* p, Picture* picture, ZelSpiProgress progress, intptr_t userData) {
   // libheif holds the decoded planes and an interleaved copy of up to four bytes a pixel.
   if (!zelspi::FitsBlockLimit(p->width, p->height, 4)) return ZEL_SPI_BAD_DATA;
   if (zelspi::ReportProgress(progress, userData, 0, p->height)) return ZEL_SPI_CANCELLED;
@@ -189,83 +171,63 @@ int Decode(Primary* p, Picture* picture, ZelSpiProgress progress, intptr_t userD
   return ZEL_SPI_OK;
 }
 
-}  // namespace
+struct Heif {
+  static constexpr const char* kInfoTexts[] = {ZEL_SPI_VERSION,
+                                               "ZelResize HEIF and AVIF reader (libheif)",
+                                               "*.heic;*.heif;*.hif",
+                                               "HEIF pictures",
+                                               "*.avif",
+                                               "AVIF pictures"};
 
-extern "C" {
+  static bool Recognises(const char* path) {
+    std::uint8_t start[12];
+    return zelspi::ReadFileStart(path, start, sizeof start) && HasSignature(start, sizeof start);
+  }
 
-int GetPluginInfo(int infoNo, char* buffer, int bufferLength) {
-  return zelspi::CopyInfoText(kInfoTexts, kInfoTextCount, infoNo, buffer, bufferLength);
-}
+  using Opened = Primary;
+  static int Open(const char* source, intptr_t offset, unsigned int flags, Primary* primary) {
+    return OpenPrimary(source, offset, flags, primary);
+  }
 
-int IsSupported(const char* path, intptr_t) {
-  std::uint8_t start[12];
-  return zelspi::ReadFileStart(path, start, sizeof start) && HasSignature(start, sizeof start);
-}
-
-int GetPictureInfo(const char* source, intptr_t offset, unsigned int flags,
-                   ZelSpiPictureInfo* info) {
-  if (info == nullptr) return ZEL_SPI_BAD_DATA;
-  Primary primary;
-  const int result = OpenPrimary(source, offset, flags, &primary);
-  if (result != ZEL_SPI_OK) return result;
-  *info = ZelSpiPictureInfo{};
-  info->width = static_cast<std::int32_t>(primary.width);
-  info->height = static_cast<std::int32_t>(primary.height);
-  info->bitDepth = 24;
-  return ZEL_SPI_OK;
-}
-
-int GetPicture(const char* source, intptr_t offset, unsigned int flags, void** headerBlock,
-               void** pixelBlock, ZelSpiProgress progress, intptr_t userData) {
-  if (headerBlock == nullptr || pixelBlock == nullptr) return ZEL_SPI_BAD_DATA;
-  *headerBlock = nullptr;
-  *pixelBlock = nullptr;
-  Primary primary;
-  int result = OpenPrimary(source, offset, flags, &primary);
-  if (result != ZEL_SPI_OK) return result;
-  PictureOwner picture;
-  result = Decode(&primary, &picture.picture, progress ? progress : zelspi::NoProgress, userData);
-  if (result != ZEL_SPI_OK) return result;
-  *headerBlock = std::exchange(picture.picture.header, nullptr);
-  *pixelBlock = std::exchange(picture.picture.pixels, nullptr);
-  return ZEL_SPI_OK;
-}
-
-// The preview is the whole primary picture: the thumbnails some files carry are often smaller
-// than the host's preview.
-int GetPreview(const char* source, intptr_t offset, unsigned int flags, void** headerBlock,
-               void** pixelBlock, ZelSpiProgress progress, intptr_t userData) {
-  return GetPicture(source, offset, flags, headerBlock, pixelBlock, progress, userData);
-}
-
-// The primary picture's ICC profile; a profile given by colour codes alone (nclx) is none.
-int GetPictureProfile(const char* source, intptr_t offset, unsigned int flags, void** profile,
-                      std::uint32_t* size) {
-  if (profile == nullptr || size == nullptr) return ZEL_SPI_BAD_DATA;
-  *profile = nullptr;
-  *size = 0;
-  Primary primary;
-  const int result = OpenPrimary(source, offset, flags, &primary);
-  if (result != ZEL_SPI_OK) return result;
-  const heif_color_profile_type type =
-      heif_image_handle_get_color_profile_type(primary.handle.get());
-  if (type != heif_color_profile_type_prof && type != heif_color_profile_type_rICC) {
+  static int Describe(const Primary& primary, ZelSpiPictureInfo* info) {
+    info->width = static_cast<std::int32_t>(primary.width);
+    info->height = static_cast<std::int32_t>(primary.height);
+    info->bitDepth = 24;
     return ZEL_SPI_OK;
   }
-  const std::size_t bytes = heif_image_handle_get_raw_color_profile_size(primary.handle.get());
-  if (bytes == 0) return ZEL_SPI_OK;
-  if (bytes < zelspi::kMinProfileBytes || bytes > zelspi::kMaxProfileBytes) {
-    return ZEL_SPI_BAD_DATA;
-  }
-  std::unique_ptr<std::uint8_t, BlockFree> copy(static_cast<std::uint8_t*>(std::malloc(bytes)));
-  if (!copy) return ZEL_SPI_OUT_OF_MEMORY;
-  if (heif_image_handle_get_raw_color_profile(primary.handle.get(), copy.get()).code !=
-      heif_error_Ok) {
-    return ZEL_SPI_BAD_DATA;
-  }
-  *profile = copy.release();
-  *size = static_cast<std::uint32_t>(bytes);
-  return ZEL_SPI_OK;
-}
 
-}  // extern "C"
+  // The preview is the whole primary picture too: the thumbnails some files carry are often
+  // smaller than the host's preview.
+  static int Decode(Primary& primary, Picture* picture, ZelSpiProgress progress,
+                    intptr_t userData) {
+    return DecodePrimary(&primary, picture, progress, userData);
+  }
+
+  // The primary picture's ICC profile; a profile given by colour codes alone (nclx) is none.
+  static int Profile(Primary& primary, void** profile, std::uint32_t* size) {
+    const heif_color_profile_type type =
+        heif_image_handle_get_color_profile_type(primary.handle.get());
+    if (type != heif_color_profile_type_prof && type != heif_color_profile_type_rICC) {
+      return ZEL_SPI_OK;
+    }
+    const std::size_t bytes = heif_image_handle_get_raw_color_profile_size(primary.handle.get());
+    if (bytes == 0) return ZEL_SPI_OK;
+    if (bytes < zelspi::kMinProfileBytes || bytes > zelspi::kMaxProfileBytes) {
+      return ZEL_SPI_BAD_DATA;
+    }
+    std::unique_ptr<std::uint8_t, BlockFree> copy(static_cast<std::uint8_t*>(std::malloc(bytes)));
+    if (!copy) return ZEL_SPI_OUT_OF_MEMORY;
+    if (heif_image_handle_get_raw_color_profile(primary.handle.get(), copy.get()).code !=
+        heif_error_Ok) {
+      return ZEL_SPI_BAD_DATA;
+    }
+    *profile = copy.release();
+    *size = static_cast<std::uint32_t>(bytes);
+    return ZEL_SPI_OK;
+  }
+};
+
+}  // namespace
+
+ZELSPI_ENTRY_POINTS(Heif)
+ZELSPI_PROFILE_ENTRY_POINT(Heif)

@@ -35,16 +35,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "common/spi_support.h"
+#include "common/spi_frame.h"
 
 namespace {
 
 using zelspi::Picture;
 using zelspi::Source;
-
-const char* const kInfoTexts[] = {ZEL_SPI_VERSION, "ZelResize PNG reader (libpng)", "*.png",
-                                  "PNG pictures"};
-constexpr int kInfoTextCount = sizeof kInfoTexts / sizeof kInfoTexts[0];
 
 enum Layout : int { kPalette, kGrey, kGreyAlpha, kRgb, kRgba };
 
@@ -136,7 +132,8 @@ int ReadHeader(PngJob* job) {
   int depth = 0, colorType = 0;
   png_get_IHDR(png, info, &width, &height, &depth, &colorType, nullptr, nullptr, nullptr);
   // Every row is stored with its filter byte and its packed samples.
-  const std::uint64_t storedRow = (std::uint64_t{width} * png_get_channels(png, info) * depth + 7) / 8 + 1;
+  const std::uint64_t storedRow =
+      (std::uint64_t{width} * png_get_channels(png, info) * depth + 7) / 8 + 1;
   std::uint64_t left = 0;
   if (zelspi::RemainingInput(&job->source, &left) &&
       left < storedRow * height / kMostBytesPerByte) {
@@ -237,7 +234,7 @@ void CompositeRow(PngJob* job, const std::uint8_t* in, std::uint32_t y) {
   }
 }
 
-int Decode(PngJob* job, ZelSpiProgress progress, intptr_t userData) {
+int DecodeJob(PngJob* job, ZelSpiProgress progress, intptr_t userData) {
   if (setjmp(png_jmpbuf(job->png))) return ZEL_SPI_BAD_DATA;
   const int made = zelspi::AllocatePicture(&job->picture, job->width, job->height, job->outBits);
   if (made != ZEL_SPI_OK) return made;
@@ -390,67 +387,54 @@ int ReadRows(RowJob* rows, std::uint8_t* out, int count, std::intptr_t stride) {
   return ZEL_SPI_OK;
 }
 
+struct Png {
+  static constexpr const char* kInfoTexts[] = {ZEL_SPI_VERSION, "ZelResize PNG reader (libpng)",
+                                               "*.png", "PNG pictures"};
+
+  static bool Recognises(const char* path) {
+    png_byte signature[8];
+    return zelspi::ReadFileStart(path, signature, sizeof signature) &&
+           png_sig_cmp(signature, 0, sizeof signature) == 0;
+  }
+
+  // The job is plain data (libpng's longjmp skips destructors): it is ended here, outside the
+  // functions that set a jump.
+  struct Opened {
+    PngJob job{};
+    Opened() = default;
+    Opened(const Opened&) = delete;
+    Opened& operator=(const Opened&) = delete;
+    ~Opened() { EndJob(&job); }
+  };
+  static int Open(const char* source, intptr_t offset, unsigned int flags, Opened* opened) {
+    const int result = BeginJob(&opened->job, source, offset, flags);
+    return result != ZEL_SPI_OK ? result : ReadHeader(&opened->job);
+  }
+
+  static int Describe(const Opened& opened, ZelSpiPictureInfo* info) {
+    const PngJob& job = opened.job;
+    if (job.width > 0x7FFFFFFF || job.height > 0x7FFFFFFF) return ZEL_SPI_BAD_DATA;
+    info->width = static_cast<std::int32_t>(job.width);
+    info->height = static_cast<std::int32_t>(job.height);
+    info->xDensity = job.xDensity;
+    info->yDensity = job.yDensity;
+    info->bitDepth = static_cast<std::int16_t>(job.outBits);
+    return ZEL_SPI_OK;
+  }
+
+  // PNG has no cheaper reduced decode: the preview is the whole picture.
+  static int Decode(Opened& opened, Picture* picture, ZelSpiProgress progress, intptr_t userData) {
+    const int result = DecodeJob(&opened.job, progress, userData);
+    if (result == ZEL_SPI_OK) *picture = std::exchange(opened.job.picture, Picture{});
+    return result;
+  }
+};
+
 }  // namespace
 
+ZELSPI_ENTRY_POINTS(Png)
+
 extern "C" {
-
-int GetPluginInfo(int infoNo, char* buffer, int bufferLength) {
-  return zelspi::CopyInfoText(kInfoTexts, kInfoTextCount, infoNo, buffer, bufferLength);
-}
-
-int IsSupported(const char* path, intptr_t) {
-  png_byte signature[8];
-  return zelspi::ReadFileStart(path, signature, sizeof signature) &&
-         png_sig_cmp(signature, 0, sizeof signature) == 0;
-}
-
-int GetPictureInfo(const char* source, intptr_t offset, unsigned int flags,
-                   ZelSpiPictureInfo* info) {
-  if (info == nullptr) return ZEL_SPI_BAD_DATA;
-  PngJob job;
-  int result = BeginJob(&job, source, offset, flags);
-  if (result == ZEL_SPI_OK) result = ReadHeader(&job);
-  if (result == ZEL_SPI_OK) {
-    if (job.width > 0x7FFFFFFF || job.height > 0x7FFFFFFF) {
-      result = ZEL_SPI_BAD_DATA;
-    } else {
-      *info = ZelSpiPictureInfo{};
-      info->width = static_cast<std::int32_t>(job.width);
-      info->height = static_cast<std::int32_t>(job.height);
-      info->xDensity = job.xDensity;
-      info->yDensity = job.yDensity;
-      info->bitDepth = static_cast<std::int16_t>(job.outBits);
-    }
-  }
-  EndJob(&job);
-  return result;
-}
-
-int GetPicture(const char* source, intptr_t offset, unsigned int flags, void** headerBlock,
-               void** pixelBlock, ZelSpiProgress progress, intptr_t userData) {
-  if (headerBlock == nullptr || pixelBlock == nullptr) return ZEL_SPI_BAD_DATA;
-  *headerBlock = nullptr;
-  *pixelBlock = nullptr;
-  PngJob job;
-  int result = BeginJob(&job, source, offset, flags);
-  if (result == ZEL_SPI_OK) result = ReadHeader(&job);
-  if (result == ZEL_SPI_OK)
-    result = Decode(&job, progress ? progress : zelspi::NoProgress, userData);
-  if (result == ZEL_SPI_OK) {
-    *headerBlock = job.picture.header;
-    *pixelBlock = job.picture.pixels;
-    job.picture.header = nullptr;
-    job.picture.pixels = nullptr;
-  }
-  EndJob(&job);
-  return result;
-}
-
-// PNG has no cheaper reduced decode: the preview is the whole picture.
-int GetPreview(const char* source, intptr_t offset, unsigned int flags, void** headerBlock,
-               void** pixelBlock, ZelSpiProgress progress, intptr_t userData) {
-  return GetPicture(source, offset, flags, headerBlock, pixelBlock, progress, userData);
-}
 
 int OpenPictureRows(const char* source, intptr_t offset, unsigned int flags, int form,
                     ZelSpiRowHeader* header, ZelSpiRowReader** reader) {

@@ -27,18 +27,12 @@
 #include <utility>
 
 #include "common/raw_names.h"
-#include "common/spi_support.h"
+#include "common/spi_frame.h"
 
 namespace {
 
 using zelspi::Picture;
 using zelspi::WholeInput;
-
-const char* const kInfoTexts[] = {
-    ZEL_SPI_VERSION, "ZelResize camera raw reader (LibRaw)",
-    "*.nef;*.nrw;*.cr2;*.cr3;*.crw;*.arw;*.srf;*.sr2;*.dng;*.raf;*.orf;*.rw2;*.pef;*.srw",
-    "Camera raw files"};
-constexpr int kInfoTextCount = sizeof kInfoTexts / sizeof kInfoTexts[0];
 
 // Whether GetPicture gives the embedded preview instead of developing.
 bool PreviewAsked() {
@@ -55,16 +49,6 @@ struct ImageFree {
   void operator()(libraw_processed_image_t* image) const { libraw_dcraw_clear_mem(image); }
 };
 using ProcessedImage = std::unique_ptr<libraw_processed_image_t, ImageFree>;
-
-struct InputOwner {
-  WholeInput input{};
-  ~InputOwner() { zelspi::FreeWholeInput(&input); }
-};
-
-struct PictureOwner {
-  Picture picture{};
-  ~PictureOwner() { zelspi::FreePicture(&picture); }
-};
 
 void QuietData(void*, const char*, const int) {}
 
@@ -109,7 +93,7 @@ int OnStage(void* data, LibRaw_progress stage, int, int) {
 
 // The opened file: its bytes stay alive while LibRaw reads them.
 struct RawPicture {
-  InputOwner owner;
+  zelspi::InputOwner owner;
   RawFile raw;
 };
 
@@ -323,96 +307,64 @@ int DevelopedSize(RawPicture* p, std::int32_t* width, std::int32_t* height) {
   return ZEL_SPI_OK;
 }
 
-int Deliver(PictureOwner& picture, void** headerBlock, void** pixelBlock) {
-  *headerBlock = std::exchange(picture.picture.header, nullptr);
-  *pixelBlock = std::exchange(picture.picture.pixels, nullptr);
-  return ZEL_SPI_OK;
-}
+struct Raw {
+  static constexpr const char* kInfoTexts[] = {
+      ZEL_SPI_VERSION, "ZelResize camera raw reader (LibRaw)",
+      "*.nef;*.nrw;*.cr2;*.cr3;*.crw;*.arw;*.srf;*.sr2;*.dng;*.raf;*.orf;*.rw2;*.pef;*.srw",
+      "Camera raw files"};
 
-int Begin(void** headerBlock, void** pixelBlock) {
-  if (headerBlock == nullptr || pixelBlock == nullptr) return ZEL_SPI_BAD_DATA;
-  *headerBlock = nullptr;
-  *pixelBlock = nullptr;
-  return ZEL_SPI_OK;
-}
+  // A file named as a raw file that LibRaw knows, or that starts as the raw formats do (a TIFF
+  // header, Fujifilm's, or an ISO box as CR3): a damaged raw file is then named damaged.
+  static bool Recognises(const char* path) {
+    if (!zelspi::HasRawName(path)) return false;
+    std::uint8_t start[8];
+    if (zelspi::ReadFileStart(path, start, sizeof start) &&
+        (std::memcmp(start, "II", 2) == 0 || std::memcmp(start, "MM", 2) == 0 ||
+         std::memcmp(start, "FUJIFILM", 8) == 0 || std::memcmp(start + 4, "ftyp", 4) == 0)) {
+      return true;
+    }
+    RawFile raw(libraw_init(0));
+    if (!raw) return false;
+    libraw_set_dataerror_handler(raw.get(), QuietData, nullptr);
+    return libraw_open_file(raw.get(), path) == LIBRAW_SUCCESS;
+  }
+
+  using Opened = RawPicture;
+  static int Open(const char* source, intptr_t offset, unsigned int flags, RawPicture* raw) {
+    return OpenRaw(source, offset, flags, raw);
+  }
+
+  // The size of what Decode delivers: the embedded preview's with ZELRESIZE_RAW=preview, else
+  // the developed picture's.
+  static int Describe(RawPicture& raw, ZelSpiPictureInfo* info) {
+    std::int32_t width = 0, height = 0;
+    if (!PreviewAsked() || EmbeddedPreview(&raw, &width, &height, nullptr) != ZEL_SPI_OK) {
+      const int result = DevelopedSize(&raw, &width, &height);
+      if (result != ZEL_SPI_OK) return result;
+    }
+    info->width = width;
+    info->height = height;
+    info->bitDepth = 24;
+    return ZEL_SPI_OK;
+  }
+
+  static int Decode(RawPicture& raw, Picture* picture, ZelSpiProgress progress, intptr_t userData) {
+    std::int32_t width = 0, height = 0;
+    if (PreviewAsked() && EmbeddedPreview(&raw, &width, &height, picture) == ZEL_SPI_OK) {
+      return ZEL_SPI_OK;
+    }
+    zelspi::FreePicture(picture);
+    return Develop(&raw, picture, progress, userData);
+  }
+
+  // The embedded preview; a file without a usable one fails here, and the host then asks
+  // GetPicture, which develops it.
+  static int DecodePreview(RawPicture& raw, Picture* picture, ZelSpiProgress, intptr_t) {
+    std::int32_t width = 0, height = 0;
+    return EmbeddedPreview(&raw, &width, &height, picture);
+  }
+};
 
 }  // namespace
 
-extern "C" {
-
-int GetPluginInfo(int infoNo, char* buffer, int bufferLength) {
-  return zelspi::CopyInfoText(kInfoTexts, kInfoTextCount, infoNo, buffer, bufferLength);
-}
-
-// A file named as a raw file that LibRaw knows, or that starts as the raw formats do (a TIFF
-// header, Fujifilm's, or an ISO box as CR3): a damaged raw file is then named damaged.
-int IsSupported(const char* path, intptr_t) {
-  if (!zelspi::HasRawName(path)) return 0;
-  std::uint8_t start[8];
-  if (zelspi::ReadFileStart(path, start, sizeof start) &&
-      (std::memcmp(start, "II", 2) == 0 || std::memcmp(start, "MM", 2) == 0 ||
-       std::memcmp(start, "FUJIFILM", 8) == 0 || std::memcmp(start + 4, "ftyp", 4) == 0)) {
-    return 1;
-  }
-  RawFile raw(libraw_init(0));
-  if (!raw) return 0;
-  libraw_set_dataerror_handler(raw.get(), QuietData, nullptr);
-  return libraw_open_file(raw.get(), path) == LIBRAW_SUCCESS;
-}
-
-// The size of what GetPicture delivers: the embedded preview's with ZELRESIZE_RAW=preview, else
-// the developed picture's.
-int GetPictureInfo(const char* source, intptr_t offset, unsigned int flags,
-                   ZelSpiPictureInfo* info) {
-  if (info == nullptr) return ZEL_SPI_BAD_DATA;
-  RawPicture raw;
-  int result = OpenRaw(source, offset, flags, &raw);
-  if (result != ZEL_SPI_OK) return result;
-  std::int32_t width = 0, height = 0;
-  if (!PreviewAsked() || EmbeddedPreview(&raw, &width, &height, nullptr) != ZEL_SPI_OK) {
-    result = DevelopedSize(&raw, &width, &height);
-    if (result != ZEL_SPI_OK) return result;
-  }
-  *info = ZelSpiPictureInfo{};
-  info->width = width;
-  info->height = height;
-  info->bitDepth = 24;
-  return ZEL_SPI_OK;
-}
-
-int GetPicture(const char* source, intptr_t offset, unsigned int flags, void** headerBlock,
-               void** pixelBlock, ZelSpiProgress progress, intptr_t userData) {
-  int result = Begin(headerBlock, pixelBlock);
-  if (result != ZEL_SPI_OK) return result;
-  if (progress == nullptr) progress = zelspi::NoProgress;
-  RawPicture raw;
-  result = OpenRaw(source, offset, flags, &raw);
-  if (result != ZEL_SPI_OK) return result;
-  PictureOwner picture;
-  std::int32_t width = 0, height = 0;
-  if (PreviewAsked() && EmbeddedPreview(&raw, &width, &height, &picture.picture) == ZEL_SPI_OK) {
-    return Deliver(picture, headerBlock, pixelBlock);
-  }
-  zelspi::FreePicture(&picture.picture);
-  result = Develop(&raw, &picture.picture, progress, userData);
-  if (result != ZEL_SPI_OK) return result;
-  return Deliver(picture, headerBlock, pixelBlock);
-}
-
-// The embedded preview; a file without a usable one fails here, and the host then asks
-// GetPicture, which develops it.
-int GetPreview(const char* source, intptr_t offset, unsigned int flags, void** headerBlock,
-               void** pixelBlock, ZelSpiProgress, intptr_t) {
-  int result = Begin(headerBlock, pixelBlock);
-  if (result != ZEL_SPI_OK) return result;
-  RawPicture raw;
-  result = OpenRaw(source, offset, flags, &raw);
-  if (result != ZEL_SPI_OK) return result;
-  PictureOwner picture;
-  std::int32_t width = 0, height = 0;
-  result = EmbeddedPreview(&raw, &width, &height, &picture.picture);
-  if (result != ZEL_SPI_OK) return result;
-  return Deliver(picture, headerBlock, pixelBlock);
-}
-
-}  // extern "C"
+ZELSPI_ENTRY_POINTS(Raw)

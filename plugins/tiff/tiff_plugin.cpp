@@ -21,17 +21,13 @@
 #include <utility>
 
 #include "common/raw_names.h"
-#include "common/spi_support.h"
+#include "common/spi_frame.h"
 #include "tiff/deep_cmyk.h"
 
 namespace {
 
 using zelspi::Picture;
 using zelspi::Source;
-
-const char* const kInfoTexts[] = {ZEL_SPI_VERSION, "ZelResize TIFF reader (libtiff)",
-                                  "*.tif;*.tiff", "TIFF pictures"};
-constexpr int kInfoTextCount = sizeof kInfoTexts / sizeof kInfoTexts[0];
 
 // "II*\0", "MM\0*", and the BigTIFF forms "II+\0", "MM\0+".
 bool HasSignature(const std::uint8_t* b) {
@@ -116,11 +112,6 @@ struct OptionsFree {
 struct StreamOwner {
   Stream stream{};
   ~StreamOwner() { zelspi::CloseSource(&stream.source); }
-};
-
-struct PictureOwner {
-  Picture picture{};
-  ~PictureOwner() { zelspi::FreePicture(&picture); }
 };
 
 struct RgbaImage {
@@ -227,7 +218,7 @@ bool FlippedVertically(std::uint16_t orientation) {
   }
 }
 
-int Decode(Page* page, Picture* picture, ZelSpiProgress progress, intptr_t userData) {
+int DecodePage(Page* page, Picture* picture, ZelSpiProgress progress, intptr_t userData) {
   TIFF* tiff = page->tiff.get();
   const std::uint32_t width = page->width, height = page->height;
   char reason[1024] = {};
@@ -287,70 +278,46 @@ int Decode(Page* page, Picture* picture, ZelSpiProgress progress, intptr_t userD
   return ZEL_SPI_OK;
 }
 
+struct Tiff {
+  static constexpr const char* kInfoTexts[] = {ZEL_SPI_VERSION, "ZelResize TIFF reader (libtiff)",
+                                               "*.tif;*.tiff", "TIFF pictures"};
+
+  // A raw file (many are TIFF inside) is the raw plug-in's.
+  static bool Recognises(const char* path) {
+    std::uint8_t start[4];
+    return zelspi::ReadFileStart(path, start, sizeof start) && HasSignature(start) &&
+           !zelspi::HasRawName(path);
+  }
+
+  using Opened = Page;
+  static int Open(const char* source, intptr_t offset, unsigned int flags, Page* page) {
+    return OpenPage(source, offset, flags, page);
+  }
+
+  static int Describe(const Page& page, ZelSpiPictureInfo* info) {
+    info->width = static_cast<std::int32_t>(page.width);
+    info->height = static_cast<std::int32_t>(page.height);
+    info->xDensity = page.xDensity;
+    info->yDensity = page.yDensity;
+    info->bitDepth = page.grey ? 8 : 24;
+    return ZEL_SPI_OK;
+  }
+
+  // TIFF has no cheaper reduced decode here: the preview is the whole page.
+  static int Decode(Page& page, Picture* picture, ZelSpiProgress progress, intptr_t userData) {
+    return DecodePage(&page, picture, progress, userData);
+  }
+
+  // The first page's ICC profile.
+  static int Profile(Page& page, void** profile, std::uint32_t* size) {
+    std::uint32_t bytes = 0;
+    void* data = nullptr;
+    if (!TIFFGetField(page.tiff.get(), TIFFTAG_ICCPROFILE, &bytes, &data)) return ZEL_SPI_OK;
+    return zelspi::HandOverProfile(data, bytes, profile, size);
+  }
+};
+
 }  // namespace
 
-extern "C" {
-
-int GetPluginInfo(int infoNo, char* buffer, int bufferLength) {
-  return zelspi::CopyInfoText(kInfoTexts, kInfoTextCount, infoNo, buffer, bufferLength);
-}
-
-int IsSupported(const char* path, intptr_t) {
-  std::uint8_t start[4];
-  return zelspi::ReadFileStart(path, start, sizeof start) && HasSignature(start) &&
-         !zelspi::HasRawName(path);
-}
-
-int GetPictureInfo(const char* source, intptr_t offset, unsigned int flags,
-                   ZelSpiPictureInfo* info) {
-  if (info == nullptr) return ZEL_SPI_BAD_DATA;
-  Page page;
-  const int result = OpenPage(source, offset, flags, &page);
-  if (result != ZEL_SPI_OK) return result;
-  *info = ZelSpiPictureInfo{};
-  info->width = static_cast<std::int32_t>(page.width);
-  info->height = static_cast<std::int32_t>(page.height);
-  info->xDensity = page.xDensity;
-  info->yDensity = page.yDensity;
-  info->bitDepth = page.grey ? 8 : 24;
-  return ZEL_SPI_OK;
-}
-
-int GetPicture(const char* source, intptr_t offset, unsigned int flags, void** headerBlock,
-               void** pixelBlock, ZelSpiProgress progress, intptr_t userData) {
-  if (headerBlock == nullptr || pixelBlock == nullptr) return ZEL_SPI_BAD_DATA;
-  *headerBlock = nullptr;
-  *pixelBlock = nullptr;
-  Page page;
-  int result = OpenPage(source, offset, flags, &page);
-  if (result != ZEL_SPI_OK) return result;
-  PictureOwner picture;
-  result = Decode(&page, &picture.picture, progress ? progress : zelspi::NoProgress, userData);
-  if (result != ZEL_SPI_OK) return result;
-  *headerBlock = std::exchange(picture.picture.header, nullptr);
-  *pixelBlock = std::exchange(picture.picture.pixels, nullptr);
-  return ZEL_SPI_OK;
-}
-
-// TIFF has no cheaper reduced decode here: the preview is the whole page.
-int GetPreview(const char* source, intptr_t offset, unsigned int flags, void** headerBlock,
-               void** pixelBlock, ZelSpiProgress progress, intptr_t userData) {
-  return GetPicture(source, offset, flags, headerBlock, pixelBlock, progress, userData);
-}
-
-// The first page's ICC profile.
-int GetPictureProfile(const char* source, intptr_t offset, unsigned int flags, void** profile,
-                      std::uint32_t* size) {
-  if (profile == nullptr || size == nullptr) return ZEL_SPI_BAD_DATA;
-  *profile = nullptr;
-  *size = 0;
-  Page page;
-  const int result = OpenPage(source, offset, flags, &page);
-  if (result != ZEL_SPI_OK) return result;
-  std::uint32_t bytes = 0;
-  void* data = nullptr;
-  if (!TIFFGetField(page.tiff.get(), TIFFTAG_ICCPROFILE, &bytes, &data)) return ZEL_SPI_OK;
-  return zelspi::HandOverProfile(data, bytes, profile, size);
-}
-
-}  // extern "C"
+ZELSPI_ENTRY_POINTS(Tiff)
+ZELSPI_PROFILE_ENTRY_POINT(Tiff)

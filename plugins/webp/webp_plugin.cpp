@@ -15,34 +15,20 @@
 #include <memory>
 #include <utility>
 
-#include "common/spi_support.h"
+#include "common/spi_frame.h"
 
 namespace {
 
 using zelspi::Picture;
 using zelspi::WholeInput;
 
-const char* const kInfoTexts[] = {ZEL_SPI_VERSION, "ZelResize WebP reader (libwebp)", "*.webp",
-                                  "WebP pictures"};
-constexpr int kInfoTextCount = sizeof kInfoTexts / sizeof kInfoTexts[0];
-
 // "RIFF", a length, "WEBP".
 bool HasSignature(const std::uint8_t* bytes, std::size_t size) {
   return size >= 12 && std::memcmp(bytes, "RIFF", 4) == 0 && std::memcmp(bytes + 8, "WEBP", 4) == 0;
 }
 
-struct InputOwner {
-  WholeInput input{};
-  ~InputOwner() { zelspi::FreeWholeInput(&input); }
-};
-
 struct DemuxerCloser {
   void operator()(WebPDemuxer* d) const { WebPDemuxDelete(d); }
-};
-
-struct PictureOwner {
-  Picture picture{};
-  ~PictureOwner() { zelspi::FreePicture(&picture); }
 };
 
 struct Buffer {
@@ -173,86 +159,60 @@ int DecodeFirstFrame(const WholeInput& in, Picture* picture, ZelSpiProgress prog
   return ZEL_SPI_OK;
 }
 
+struct Webp {
+  static constexpr const char* kInfoTexts[] = {ZEL_SPI_VERSION, "ZelResize WebP reader (libwebp)",
+                                               "*.webp", "WebP pictures"};
+
+  static bool Recognises(const char* path) {
+    std::uint8_t start[12];
+    return zelspi::ReadFileStart(path, start, sizeof start) && HasSignature(start, sizeof start);
+  }
+
+  struct Opened {
+    zelspi::InputOwner owner;
+    WebPBitstreamFeatures features{};
+  };
+
+  static int Open(const char* source, intptr_t offset, unsigned int flags, Opened* opened) {
+    const int result = zelspi::ReadWholeInput(source, offset, flags, &opened->owner.input);
+    return result != ZEL_SPI_OK ? result : ReadFeatures(opened->owner.input, &opened->features);
+  }
+
+  static int Describe(const Opened& opened, ZelSpiPictureInfo* info) {
+    info->width = opened.features.width;
+    info->height = opened.features.height;
+    info->bitDepth = 24;
+    return ZEL_SPI_OK;
+  }
+
+  // WebP has no cheaper reduced decode: the preview is the whole picture.
+  static int Decode(Opened& opened, Picture* picture, ZelSpiProgress progress, intptr_t userData) {
+    const WebPBitstreamFeatures& features = opened.features;
+    // The decoders allocate four bytes a pixel for the canvas (the animation decoder two
+    // canvases): a size beyond the block limit is refused here, before they do.
+    if (!zelspi::FitsBlockLimit(features.width, features.height, features.has_animation ? 8 : 4)) {
+      return ZEL_SPI_BAD_DATA;
+    }
+    return features.has_animation
+               ? DecodeFirstFrame(opened.owner.input, picture, progress, userData)
+               : DecodeStill(opened.owner.input, features, picture, progress, userData);
+  }
+
+  // The ICCP chunk of an extended file.
+  static int Profile(Opened& opened, void** profile, std::uint32_t* size) {
+    const WebPData data{opened.owner.input.data, opened.owner.input.size};
+    std::unique_ptr<WebPDemuxer, DemuxerCloser> demux(WebPDemux(&data));
+    if (!demux) return ZEL_SPI_BAD_DATA;
+    if ((WebPDemuxGetI(demux.get(), WEBP_FF_FORMAT_FLAGS) & ICCP_FLAG) == 0) return ZEL_SPI_OK;
+    WebPChunkIterator chunk;
+    if (!WebPDemuxGetChunk(demux.get(), "ICCP", 1, &chunk)) return ZEL_SPI_OK;
+    const int result = zelspi::HandOverProfile(chunk.chunk.bytes, chunk.chunk.size, profile, size);
+    WebPDemuxReleaseChunkIterator(&chunk);
+    return result;
+  }
+};
+
 }  // namespace
 
-extern "C" {
-
-int GetPluginInfo(int infoNo, char* buffer, int bufferLength) {
-  return zelspi::CopyInfoText(kInfoTexts, kInfoTextCount, infoNo, buffer, bufferLength);
-}
-
-int IsSupported(const char* path, intptr_t) {
-  std::uint8_t start[12];
-  return zelspi::ReadFileStart(path, start, sizeof start) && HasSignature(start, sizeof start);
-}
-
-int GetPictureInfo(const char* source, intptr_t offset, unsigned int flags,
-                   ZelSpiPictureInfo* info) {
-  if (info == nullptr) return ZEL_SPI_BAD_DATA;
-  InputOwner owner;
-  int result = zelspi::ReadWholeInput(source, offset, flags, &owner.input);
-  WebPBitstreamFeatures features;
-  if (result == ZEL_SPI_OK) result = ReadFeatures(owner.input, &features);
-  if (result != ZEL_SPI_OK) return result;
-  *info = ZelSpiPictureInfo{};
-  info->width = features.width;
-  info->height = features.height;
-  info->bitDepth = 24;
-  return ZEL_SPI_OK;
-}
-
-int GetPicture(const char* source, intptr_t offset, unsigned int flags, void** headerBlock,
-               void** pixelBlock, ZelSpiProgress progress, intptr_t userData) {
-  if (headerBlock == nullptr || pixelBlock == nullptr) return ZEL_SPI_BAD_DATA;
-  *headerBlock = nullptr;
-  *pixelBlock = nullptr;
-  if (progress == nullptr) progress = zelspi::NoProgress;
-  InputOwner owner;
-  int result = zelspi::ReadWholeInput(source, offset, flags, &owner.input);
-  WebPBitstreamFeatures features;
-  if (result == ZEL_SPI_OK) result = ReadFeatures(owner.input, &features);
-  if (result != ZEL_SPI_OK) return result;
-  // The decoders allocate four bytes a pixel for the canvas (the animation decoder two canvases):
-  // a size beyond the block limit is refused here, before they do.
-  if (!zelspi::FitsBlockLimit(features.width, features.height, features.has_animation ? 8 : 4)) {
-    return ZEL_SPI_BAD_DATA;
-  }
-  PictureOwner picture;
-  result = features.has_animation
-               ? DecodeFirstFrame(owner.input, &picture.picture, progress, userData)
-               : DecodeStill(owner.input, features, &picture.picture, progress, userData);
-  if (result != ZEL_SPI_OK) return result;
-  *headerBlock = std::exchange(picture.picture.header, nullptr);
-  *pixelBlock = std::exchange(picture.picture.pixels, nullptr);
-  return ZEL_SPI_OK;
-}
-
-// WebP has no cheaper reduced decode: the preview is the whole picture.
-int GetPreview(const char* source, intptr_t offset, unsigned int flags, void** headerBlock,
-               void** pixelBlock, ZelSpiProgress progress, intptr_t userData) {
-  return GetPicture(source, offset, flags, headerBlock, pixelBlock, progress, userData);
-}
-
-// The ICCP chunk of an extended file.
-int GetPictureProfile(const char* source, intptr_t offset, unsigned int flags, void** profile,
-                      std::uint32_t* size) {
-  if (profile == nullptr || size == nullptr) return ZEL_SPI_BAD_DATA;
-  *profile = nullptr;
-  *size = 0;
-  InputOwner owner;
-  int result = zelspi::ReadWholeInput(source, offset, flags, &owner.input);
-  WebPBitstreamFeatures features;
-  if (result == ZEL_SPI_OK) result = ReadFeatures(owner.input, &features);
-  if (result != ZEL_SPI_OK) return result;
-  const WebPData data{owner.input.data, owner.input.size};
-  std::unique_ptr<WebPDemuxer, DemuxerCloser> demux(WebPDemux(&data));
-  if (!demux) return ZEL_SPI_BAD_DATA;
-  if ((WebPDemuxGetI(demux.get(), WEBP_FF_FORMAT_FLAGS) & ICCP_FLAG) == 0) return ZEL_SPI_OK;
-  WebPChunkIterator chunk;
-  if (!WebPDemuxGetChunk(demux.get(), "ICCP", 1, &chunk)) return ZEL_SPI_OK;
-  result = zelspi::HandOverProfile(chunk.chunk.bytes, chunk.chunk.size, profile, size);
-  WebPDemuxReleaseChunkIterator(&chunk);
-  return result;
-}
-
-}  // extern "C"
+ZELSPI_ENTRY_POINTS(Webp)
+ZELSPI_PROFILE_ENTRY_POINT(Webp)
