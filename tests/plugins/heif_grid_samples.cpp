@@ -86,8 +86,9 @@ Bytes MakeHeifGrid(const Bytes& tile, const HeifGrid& grid) {
       std::search(tile.begin(), tile.end(), meta.box.begin(), meta.box.end()) - tile.begin());
   const Found iprp = FindBox(tile, metaAt + 12, metaAt + meta.box.size(), "iprp");
   const Found ipco = FindBox(iprp.body, 0, iprp.body.size(), "ipco");
-  const bool hevc =
-      std::search(ipco.body.begin(), ipco.body.end(), "hvcC", "hvcC" + 4) != ipco.body.end();
+  constexpr std::string_view kHevcConfig = "hvcC";
+  const bool hevc = std::search(ipco.body.begin(), ipco.body.end(), kHevcConfig.begin(),
+                                kHevcConfig.end()) != ipco.body.end();
   const Found config = FindBox(ipco.body, 0, ipco.body.size(), hevc ? "hvcC" : "av1C");
   const Found tileSize = FindBox(ipco.body, 0, ipco.body.size(), "ispe");
   const std::uint32_t codedWidth = std::uint32_t(tileSize.body[4]) << 24 |
