@@ -30,7 +30,6 @@
 #include "gui/browser_dialogs.h"
 #include "gui/dialog_builder.h"
 #include "gui/dropped_file.h"
-#include "gui/listing_pump.h"
 #include "gui/look.h"
 #include "gui/message_box.h"
 #include "gui/program_text.h"
@@ -180,13 +179,10 @@ MainDialog::MainDialog(JobSettings& settings, AppState& state, ZelPictureDocumen
   addAction(drives);
   setContextMenuPolicy(Qt::ActionsContextMenu);
 
-  // The browser's dialogs open over this window; their folder listings stop when a quit is
-  // pending, so that the program can end.
-  gui::SetQuitPendingQuery([&state] { return state.quitRequested.load(); });
   ShowSettings();
 }
 
-MainDialog::~MainDialog() { gui::SetQuitPendingQuery(nullptr); }
+MainDialog::~MainDialog() = default;
 
 int MainDialog::ShowSettings() {
   ShowText(*albumFileName_, std::string_view(state_.albumPath)

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,10 +19,10 @@
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QUrl>
+#include <algorithm>
 
 #include "gui/dialog_builder.h"
 #include "gui/dropped_file.h"
-#include "gui/listing_pump.h"
 #include "gui/program_text.h"
 #include "platform/host.h"
 #include "platform/path_routines.h"
@@ -89,6 +90,8 @@ class BrowserDialog::BusyScope {
     }
     if (dialog_.options_.switchCursor) QApplication::setOverrideCursor(Qt::WaitCursor);
   }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
   ~BusyScope() {
     if (dialog_.options_.switchCursor) QApplication::restoreOverrideCursor();
     if (--dialog_.busyDepth_ == 0) {
@@ -100,6 +103,18 @@ class BrowserDialog::BusyScope {
  private:
   BrowserDialog& dialog_;
   QPointer<QWidget> focus_;
+};
+
+// The listing under way: the files found and not yet shown, and (when sub-folders are listed
+// too) the folders not yet read, the next one last, so that every folder's files follow its
+// parent's as they would in a walk down the tree.
+struct BrowserDialog::FileListing {
+  std::string root;
+  bool descend = false;
+  std::vector<FileEntryRecord> files;
+  std::size_t nextFile = 0;
+  std::vector<std::pair<QTreeWidgetItem*, std::string>> folders;
+  BusyScope busy;
 };
 
 BrowserDialog::BrowserDialog(QWidget* owner, const gui::DialogTemplate& dialogTemplate,
@@ -146,7 +161,14 @@ void BrowserDialog::Start() {
 }
 
 void BrowserDialog::reject() {
+  // A listing under way gives way: the close box and a quit end it with the dialog.
+  listing_.reset();
   if (busyDepth_ == 0) Command(kCancelCommand);
+}
+
+void BrowserDialog::done(int result) {
+  listing_.reset();
+  QDialog::done(result);
 }
 
 bool BrowserDialog::HandleCommand(int) { return false; }
@@ -317,20 +339,65 @@ void BrowserDialog::NavigateTo(const std::string& path) {
 }
 
 void BrowserDialog::SelectionChanged() {
-  BusyScope busy(*this);
   QTreeWidgetItem* item = tree_->SelectedItem();
   const std::string folder = GetTreeItemPath(item);
   if (fileList_) {
     fileList_->Clear();
     auto* box = ControlOf<QCheckBox>(controls_.subdirectoriesBox);
-    const int flags = box && box->isChecked() ? kScanDescend : 0;
-    ListDirectory(
-        *tree_, flags, item, folder, folder,
-        [this](DirectoryTree&, const FileEntryRecord& record) { return AddEntryToList(record); });
+    // Taken before a listing still under way ends, so that the dialog stays busy between them.
+    auto listing = std::unique_ptr<FileListing>(
+        new FileListing{folder, box && box->isChecked(), {}, 0, {{item, folder}}, BusyScope(*this)});
+    listing_ = std::move(listing);
+    ++listings_;
+    ListNextSlice();
   } else {
+    BusyScope busy(*this);
     ListDirectory(*tree_, 0, item, folder, folder, nullptr);
   }
   TakeSelectedAsCurrent();
+}
+
+void BrowserDialog::ListNextSlice() {
+  // Long enough to list a usual folder at once, short enough for the window to stay smooth.
+  constexpr qint64 kSliceMs = 30;
+  QElapsedTimer slice;
+  slice.start();
+  FileListing& listing = *listing_;
+  while (!slice.hasExpired(kSliceMs)) {
+    if (listing.nextFile < listing.files.size()) {
+      AddEntryToList(listing.files[listing.nextFile++]);
+      continue;
+    }
+    if (listing.folders.empty()) break;
+    listing.files.clear();
+    listing.nextFile = 0;
+    const auto [item, folder] = std::move(listing.folders.back());
+    listing.folders.pop_back();
+    const std::size_t firstSubfolder = listing.folders.size();
+    ListDirectory(*tree_, 0, item, folder, listing.root,
+                  [&listing](DirectoryTree&, const FileEntryRecord& record) {
+                    const bool isFolder = record.attributes != platform::kInvalidAttributes &&
+                                          (record.attributes & platform::kAttrDirectory);
+                    if (!isFolder) {
+                      listing.files.push_back(record);
+                    } else if (listing.descend) {
+                      if (QTreeWidgetItem* child =
+                              DirectoryTree::FindChild(record.parentItem, record.found.name)) {
+                        listing.folders.emplace_back(child, record.path + '\\');
+                      }
+                    }
+                    return 0;
+                  });
+    std::reverse(listing.folders.begin() + static_cast<std::ptrdiff_t>(firstSubfolder),
+                 listing.folders.end());
+  }
+  if (listing.nextFile == listing.files.size() && listing.folders.empty()) {
+    listing_.reset();
+    return;
+  }
+  QTimer::singleShot(0, this, [this, started = listings_] {
+    if (listing_ && listings_ == started) ListNextSlice();
+  });
 }
 
 void BrowserDialog::TakeSelectedAsCurrent() {
@@ -382,19 +449,15 @@ void BrowserDialog::RenameSelected(const QString& text) {
   if (platform::RenameEntry(old, renamed)) tree_->Rename(item, name);
 }
 
-int BrowserDialog::AddEntryToList(const FileEntryRecord& record) {
-  if (gui::PumpDuringListing()) return -1;
-  if (record.attributes == platform::kInvalidAttributes ||
-      (record.attributes & platform::kAttrDirectory)) {
-    return 0;
+void BrowserDialog::AddEntryToList(const FileEntryRecord& record) {
+  if (record.attributes == platform::kInvalidAttributes || !TakesEntry(record) || !fileList_) {
+    return;
   }
-  if (!TakesEntry(record) || !fileList_) return 0;
   if (fileList_->Kind() == FileListKind::Lines) {
     fileList_->AppendRow(record.RelativeName());
   } else {
     fileList_->AddFileRow(record.RelativeName(), record.found.size, record.found.times.creation);
   }
-  return 1;
 }
 
 }  // namespace zel::browser

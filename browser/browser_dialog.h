@@ -58,9 +58,12 @@ class BrowserDialog : public QDialog {
   FileList* Files() const { return fileList_.get(); }
   // True while a folder name is being edited in the tree.
   bool LabelEditing() const { return labelEditing_; }
+  // True while the file list is being filled; the dialog takes no commands meanwhile.
+  bool Listing() const { return listing_ != nullptr; }
 
-  // Esc and the close box; not while the dialog works.
+  // Esc and the close box; not while the dialog works, except on a listing, which ends.
   void reject() override;
+  void done(int result) override;
 
  protected:
   // Builds the tree for the start folder and lists it. A derived dialog calls it last in its
@@ -89,6 +92,7 @@ class BrowserDialog : public QDialog {
 
  private:
   class BusyScope;
+  struct FileListing;
 
   template <class Widget>
   Widget* ControlOf(int id) const;
@@ -107,9 +111,11 @@ class BrowserDialog : public QDialog {
   void MakeNewDirectory();
   void EditSelectedLabel();
   void RenameSelected(const QString& text);
-  // For each file a listing finds: keeps the windows painted, asks TakesEntry and adds the row.
-  // -1 when the program is asked to quit.
-  int AddEntryToList(const FileEntryRecord& record);
+  // Fills the file list for a while, then leaves the rest to the event loop, so that the windows
+  // paint and a quit is handled during a long listing.
+  void ListNextSlice();
+  // For each file a listing finds: asks TakesEntry and adds the row.
+  void AddEntryToList(const FileEntryRecord& record);
 
   const gui::DialogTemplate& template_;
   const BrowserControls controls_;
@@ -122,6 +128,8 @@ class BrowserDialog : public QDialog {
   QLineEdit* pathDisplay_ = nullptr;
   bool labelEditing_ = false;
   int busyDepth_ = 0;
+  std::unique_ptr<FileListing> listing_;  // while the file list is being filled
+  std::uint64_t listings_ = 0;            // listings started, to tell a stale slice
 };
 
 }  // namespace zel::browser

@@ -589,20 +589,26 @@ class MainDialogTest : public QObject {
   }
 
   // A pending quit ends a long folder listing of the open-album dialog, and closes the dialog.
+  // A quit while the open-album dialog lists a large folder closes it there, and the program
+  // ends.
   void aQuitEndsTheOpenAlbumDialog() {
-    for (int i = 0; i < 300; ++i) drive_->WriteFile("many\\" + std::to_string(i) + ".zel", "");
+    for (int i = 0; i < 3000; ++i) drive_->WriteFile("many\\" + std::to_string(i) + ".zel", "");
     QVERIFY(platform::SetCurrentDirectory("C:\\many"));
     QSignalSpy closed(dialog_.get(), &MainDialog::Closed);
-    state_.quitRequested = true;
     int rows = -1;
-    WithModal(
-        [&](QDialog& open) {
-          rows = Control<QTreeWidget>(open, browser_ids::kFileList)->topLevelItemCount();
-          dialog_->RequestQuit();
-          QVERIFY(!open.isVisible());
-        },
-        [&] { Click(main_ids::kOpen); });
-    QVERIFY(rows >= 0 && rows <= 101);
+    bool listing = false;
+    std::function<void()> quitOnceShown = [&] {
+      auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!open) return QTimer::singleShot(0, quitOnceShown);
+      listing = !open->isEnabled();
+      rows = Control<QTreeWidget>(*open, browser_ids::kFileList)->topLevelItemCount();
+      dialog_->RequestQuit();
+      QVERIFY(!open->isVisible());
+    };
+    QTimer::singleShot(0, quitOnceShown);
+    Click(main_ids::kOpen);
+    QVERIFY(listing);
+    QVERIFY2(rows >= 0 && rows < 3000, qPrintable(QString::number(rows)));
     QCOMPARE(closed.count(), 1);
     QCOMPARE(album_->Count(), 0u);
   }

@@ -13,7 +13,6 @@
 #include <QToolTip>
 
 #include "gui/dialog_builder.h"
-#include "gui/listing_pump.h"
 #include "gui/templates/dialog_templates.h"
 #include "platform/host.h"
 #include "tests/browser/dialog_script.h"
@@ -485,20 +484,26 @@ class BrowserDialogTest : public QObject {
     QVERIFY(!drive.Exists("c\\NewDir\\NewDir"));
   }
 
-  void pendingQuitEndsAListing() {
+  // A long listing goes on from the event loop, the dialog disabled meanwhile: closed then (as a
+  // quit closes it), the dialog ends the listing with part of the files listed.
+  void aListingEndsWithItsDialog() {
     TempDrive drive('C');
-    for (int i = 0; i < 300; ++i) drive.WriteFile("many\\" + std::to_string(i) + ".txt", "");
+    for (int i = 0; i < 5000; ++i) drive.WriteFile("many\\" + std::to_string(i) + ".txt", "");
     Browser config = ListingConfig("C:\\many\\");
     int rows = -1;
-    zel::gui::SetQuitPendingQuery([] { return true; });
-    WithModal(
-        [&](QDialog& dialog) {
-          rows = config.dialog->Files()->RowCount();
-          Click(dialog, kCancel);
-        },
-        [&] { return Show(config); });
-    zel::gui::SetQuitPendingQuery(nullptr);
-    QVERIFY(rows >= 0 && rows <= 101);
+    bool busy = false;
+    std::function<void()> closeOnceShown = [&] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return QTimer::singleShot(0, closeOnceShown);
+      busy = config.dialog->Listing() && !dialog->isEnabled();
+      rows = config.dialog->Files()->RowCount();
+      dialog->done(kCancel);
+    };
+    QTimer::singleShot(0, closeOnceShown);
+    QCOMPARE(Show(config), int{kCancel});
+    QVERIFY(busy);
+    QVERIFY2(rows >= 0 && rows < 5000, qPrintable(QString::number(rows)));
+    QVERIFY(!config.dialog->Listing());
   }
 
   // A folder of 5000 files lists while the dialog goes on handling its events (painting among
@@ -524,6 +529,7 @@ class BrowserDialogTest : public QObject {
           listing = true;
           config.dialog->Tree()->Control().setCurrentItem(
               config.dialog->Tree()->SelectedItem()->child(0));
+          QVERIFY(QTest::qWaitFor([&] { return !config.dialog->Listing(); }, 60000));
           listing = false;
           qInfo("listing 5000 files took %lld ms", static_cast<long long>(clock.elapsed()));
           QCOMPARE(config.dialog->Files()->RowCount(), 5000);

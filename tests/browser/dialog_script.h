@@ -16,12 +16,12 @@
 
 namespace zel::browser::test {
 
-// Runs `script` on the modal dialog as soon as one shows; waits for it while events are handled
-// before the dialog's own loop runs (a listing pumps events while the dialog is being set up).
+// Runs `script` on the modal dialog as soon as one shows and takes input (a browser lists a large
+// folder from its event loop, disabled meanwhile).
 inline void WhenModalShows(const std::function<void(QDialog&)>& script) {
   QTimer::singleShot(0, [script] {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!dialog) return WhenModalShows(script);
+    if (!dialog || !dialog->isEnabled()) return WhenModalShows(script);
     QTimer::singleShot(20000, dialog, [dialog] { dialog->done(-99); });
     script(*dialog);
   });
