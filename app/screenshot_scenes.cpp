@@ -1,6 +1,8 @@
 #include "app/screenshot_scenes.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -14,6 +16,7 @@
 #include "app/settings_refusal.h"
 #include "gui/browser_dialogs.h"
 #include "gui/dialog_builder.h"
+#include "gui/message_box.h"
 #include "gui/templates/dialog_templates.h"
 #include "job/batch_job.h"
 #include "job/job_progress.h"
@@ -97,6 +100,17 @@ QWidget* RefusalScene(SceneContext& context) {
   return box.get();
 }
 
+// The job's question before it overwrites pictures of an earlier run: the standard buttons in
+// Japanese.
+QWidget* OverwriteQuestionScene(SceneContext& context) {
+  std::shared_ptr<QMessageBox> box =
+      gui::MakeMessageBox(nullptr, job_text::kCaptionExistSameFile, job_text::kAskOverwriteOutput,
+                          QMessageBox::Yes | QMessageBox::No);
+  context.keep.push_back(box);
+  box->show();
+  return box.get();
+}
+
 // The question for a drive letter that an opened album's missing pictures lie on.
 QWidget* DriveQuestionScene(SceneContext& context) {
   std::shared_ptr<QMessageBox> box = MakeDriveQuestion(nullptr, 'C', 12);
@@ -144,6 +158,37 @@ QWidget* ShowOpenAlbum(SceneContext& context) {
   return scene->dialog.get();
 }
 
+// The open-album dialog in a folder of three albums made from the sample, each with another
+// cover, after Down was pressed twice in the list: the third album selected and its cover shown.
+QWidget* ShowOpenAlbumAfterArrowKeys(SceneContext& context) {
+  auto folder = std::make_shared<QTemporaryDir>();
+  context.keep.push_back(folder);
+  if (!folder->isValid() || !platform::MapDrive('T', folder->path().toStdString())) return nullptr;
+  const char* const names[] = {"autumn.zel", "harbour.zel", "tower.zel"};
+  const char* const titles[] = {"秋の庭", "港の朝", "塔と夕日"};
+  for (int i = 0; i < 3; ++i) {
+    ZelPictureDocument album;
+    if (album.Load(SampleAlbum(context)) != AlbumResult::kDone) return nullptr;
+    album.SetTitle(*platform::Utf8ToCp932(titles[i]));
+    album.SetCoverIndex(static_cast<std::int32_t>(std::min<std::uint32_t>(i, album.Count() - 1)));
+    if (album.Save(std::string("T:\\") + names[i]) != AlbumResult::kDone) return nullptr;
+  }
+  auto scene = std::make_shared<OpenAlbumScene>();
+  context.keep.push_back(scene);
+  scene->state.path = "T:\\autumn.zel";
+  scene->dialog = gui::MakeOpenAlbumDialog(nullptr, scene->state);
+  scene->dialog->show();
+  auto* list = gui::Control<QTreeWidget>(*scene->dialog, gui::browser_dialog::kFileList);
+  if (!list || list->topLevelItemCount() == 0) return nullptr;
+  list->setFocus();
+  list->setCurrentItem(list->topLevelItem(0));
+  for (int press = 0; press < 2; ++press) {
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(list, &down);
+  }
+  return scene->dialog.get();
+}
+
 // The directory picker in the sample album's folder.
 QWidget* ShowDirectoryPicker(SceneContext& context) {
   std::shared_ptr<QDialog> dialog = gui::MakeDirectoryPicker(nullptr, SampleAlbum(context));
@@ -158,9 +203,11 @@ constexpr Scene kScenes[] = {
     {gui::kJpegSettingsDialogId, ShowDialog<JpegSettingsDialog>},
     {gui::kProgressDialogId, ProgressScene},
     {gui::kOpenAlbumDialogId, ShowOpenAlbum},
+    {0, ShowOpenAlbumAfterArrowKeys, "open-album-arrow-keys"},
     {gui::kDirectoryPickerDialogId, ShowDirectoryPicker},
     {0, JobReportScene, "job-report"},
     {0, RefusalScene, "refusal"},
+    {0, OverwriteQuestionScene, "overwrite-question"},
     {0, DriveQuestionScene, "drive-question"},
     {0, DriveTableScene, "drive-table"},
 };

@@ -4,12 +4,18 @@
 
 namespace zel::gui {
 
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* owner, std::string_view caption,
+                                            std::string_view text,
+                                            QMessageBox::StandardButtons buttons) {
+  return std::make_unique<QMessageBox>(QMessageBox::NoIcon, FromProgramText(caption),
+                                       FromProgramText(text), buttons, owner);
+}
+
 QMessageBox::StandardButton ShowMessageBox(QWidget* owner, std::string_view caption,
                                            std::string_view text,
                                            QMessageBox::StandardButtons buttons) {
-  QMessageBox box(QMessageBox::NoIcon, FromProgramText(caption), FromProgramText(text), buttons,
-                  owner);
-  return static_cast<QMessageBox::StandardButton>(box.exec());
+  return static_cast<QMessageBox::StandardButton>(
+      MakeMessageBox(owner, caption, text, buttons)->exec());
 }
 
 std::unique_ptr<QMessageBox> MakeNoticeBox(QWidget* owner, const Notice& notice) {

@@ -10,6 +10,10 @@
 
 namespace zel::gui {
 
+// The box with the given buttons, not yet shown.
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* owner, std::string_view caption,
+                                            std::string_view text,
+                                            QMessageBox::StandardButtons buttons);
 // Shows the box with the given buttons until one is pressed; the button pressed.
 QMessageBox::StandardButton ShowMessageBox(QWidget* owner, std::string_view caption,
                                            std::string_view text,
