@@ -23,28 +23,28 @@ void GuiJobUi::Post(std::function<void()> call) {
   QMetaObject::invokeMethod(&receiver_, std::move(call), Qt::QueuedConnection);
 }
 
-bool GuiJobUi::Ask(std::function<bool()> ask) {
-  if (QThread::currentThread() == receiver_.thread()) return ask();
-  const std::uint64_t question = ++questionsAsked_;
+bool GuiJobUi::RunAndWait(std::function<bool()> call) {
+  if (QThread::currentThread() == receiver_.thread()) return call();
+  const std::uint64_t number = ++waitingCallsMade_;
   {
     std::lock_guard lock(mutex_);
     if (stopAsking_) return false;
   }
   QMetaObject::invokeMethod(
       &receiver_,
-      [this, question, ask = std::move(ask)] {
-        const bool answer = ask();
+      [this, number, call = std::move(call)] {
+        const bool answer = call();
         {
           std::lock_guard lock(mutex_);
-          questionsAnswered_ = question;
+          waitingCallsDone_ = number;
           lastAnswer_ = answer;
         }
         answered_.notify_all();
       },
       Qt::QueuedConnection);
   std::unique_lock lock(mutex_);
-  answered_.wait(lock, [&] { return questionsAnswered_ == question || stopAsking_; });
-  return questionsAnswered_ == question && lastAnswer_;
+  answered_.wait(lock, [&] { return waitingCallsDone_ == number || stopAsking_; });
+  return waitingCallsDone_ == number && lastAnswer_;
 }
 
 void GuiJobUi::StopAsking() {
@@ -58,7 +58,7 @@ void GuiJobUi::StopAsking() {
 // The message box asks as it always has; the files are not named in it. A quit requested
 // meanwhile answers No without asking.
 bool GuiJobUi::AskYesNo(std::string_view text, std::string_view caption, const ExistingFiles&) {
-  return Ask([this, text = std::string(text), caption = std::string(caption)] {
+  return RunAndWait([this, text = std::string(text), caption = std::string(caption)] {
     if (state_.quitRequested) return false;
     return gui::ShowMessageBox(owner_, caption, text, QMessageBox::Yes | QMessageBox::No) ==
            QMessageBox::Yes;
@@ -66,7 +66,7 @@ bool GuiJobUi::AskYesNo(std::string_view text, std::string_view caption, const E
 }
 
 void GuiJobUi::ShowError(std::string_view caption, std::string_view text) {
-  Ask([this, text = std::string(text), caption = std::string(caption)] {
+  RunAndWait([this, text = std::string(text), caption = std::string(caption)] {
     if (!state_.quitRequested) gui::ShowMessageBox(owner_, caption, text, QMessageBox::Ok);
     return true;
   });
@@ -96,8 +96,9 @@ void GuiJobUi::ShowStatus(const JobStatus& status) {
   } else {
     line = gui::FromProgramText(status.line);
   }
-  Post([this, line = std::move(line)] {
+  RunAndWait([this, line = std::move(line)] {
     if (window_) window_->ShowStatus(line);
+    return true;
   });
 }
 

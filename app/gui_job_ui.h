@@ -1,7 +1,8 @@
 // The batch job shown in windows: the overwrite questions and album errors as message boxes, the
 // progress window while the job runs. The job calls it from a thread of its own; every call is
-// carried out on the owner's thread, in the order made: steps and bar values queued, questions
-// and errors waiting for their answer. Called on the owner's thread, it acts at once.
+// carried out on the owner's thread, in the order made. Questions, errors and the steps wait
+// until the window has them, so that the step a person sees is the step 中止 stops; bar values
+// are queued. Called on the owner's thread, it acts at once.
 #pragma once
 
 #include <QObject>
@@ -43,16 +44,18 @@ class GuiJobUi : public JobUi {
   // The open progress window, or null. On the owner's thread.
   ProgressWindow* Window() const { return window_; }
 
-  // From now on a question the job asks is answered No at once, and one waiting for its answer
-  // is let go with No: for a job that must end while nobody can answer. Any thread.
+  // From now on a question the job asks is answered No at once, a step is not shown, and a call
+  // waiting for the window is let go: for a job that must end while nobody can answer. Any
+  // thread.
   void StopAsking();
 
  private:
   // Runs `call` on the owner's thread: at once when already there, else queued behind the calls
   // made before it.
   void Post(std::function<void()> call);
-  // Runs `ask` on the owner's thread and waits for its answer; No when asking has stopped.
-  bool Ask(std::function<bool()> ask);
+  // Runs `call` on the owner's thread and waits until it has run: its answer, or false when
+  // asking has stopped.
+  bool RunAndWait(std::function<bool()> call);
 
   QWidget* owner_;
   AppState& state_;
@@ -68,10 +71,10 @@ class GuiJobUi : public JobUi {
 
   std::mutex mutex_;
   std::condition_variable answered_;
-  std::uint64_t questionsAsked_ = 0;     // by the job's thread
-  std::uint64_t questionsAnswered_ = 0;  // guarded by mutex_
-  bool lastAnswer_ = false;              // guarded by mutex_
-  bool stopAsking_ = false;              // guarded by mutex_
+  std::uint64_t waitingCallsMade_ = 0;  // by the job's thread
+  std::uint64_t waitingCallsDone_ = 0;  // guarded by mutex_
+  bool lastAnswer_ = false;             // guarded by mutex_
+  bool stopAsking_ = false;             // guarded by mutex_
 };
 
 }  // namespace zel::app

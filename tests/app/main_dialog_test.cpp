@@ -843,15 +843,15 @@ class MainDialogTest : public QObject {
     QCOMPARE(QColor(dialog_->grab().toImage().pixel(square.center())), middle);
   }
 
-  void aJobStoppedDuringTheThirdPictureEndsThere_data() {
+  void aJobStoppedDuringTheThirdPictureListsTwo_data() {
     QTest::addColumn<bool>("closeBox");
     QTest::newRow("中止") << false;
     QTest::newRow("close box") << true;
   }
 
-  // The job works ahead of what its window shows: stopped while the window shows the third of
-  // eight pictures, it ends at its next step, and what it wrote up to there is listed.
-  void aJobStoppedDuringTheThirdPictureEndsThere() {
+  // The job waits for its window to show each step: stopped while the window shows the third of
+  // eight pictures, the job ends there, and the two pictures it wrote are listed.
+  void aJobStoppedDuringTheThirdPictureListsTwo() {
     QFETCH(bool, closeBox);
     dialog_->OpenAlbumFile(MakeAlbum(*drive_, 8, 0, 400), true);
     QString lastStatus;
@@ -876,23 +876,17 @@ class MainDialogTest : public QObject {
     const auto boxes = AnsweringBoxes([&] { RunJob(); });
 
     QVERIFY(stopped);
+    QCOMPARE(lastStatus, QStringLiteral("（3/8）  処理を中止しました。"));
     ZelPictureDocument written;
     QCOMPARE(written.Load(drive_->ProgramPath("photos\\RS_trip.zel")), AlbumResult::kDone);
-    const std::uint32_t count = written.Count();
-    QVERIFY2(count >= 2 && count < 8, qPrintable(QString::number(count)));
+    QCOMPARE(written.Count(), 2u);
     QCOMPARE(written.GetTitle(), std::string_view("Resize:Summer"));
-    QVERIFY(drive_->Exists("photos\\OutGrp0000" + std::to_string(count - 1) + ".jpg"));
-    QVERIFY(!drive_->Exists("photos\\OutGrp0000" + std::to_string(count) + ".jpg"));
-    // The last line names the picture the job was at: the last one written, or the one after.
-    const QString counter = lastStatus.section(QStringLiteral("）"), 0, 0);
-    QVERIFY2(counter == QStringLiteral("（%1/8").arg(count) ||
-                 counter == QStringLiteral("（%1/8").arg(count + 1),
-             qPrintable(lastStatus));
-    QVERIFY(lastStatus.endsWith(QStringLiteral("）  処理を中止しました。")));
+    QVERIFY(drive_->Exists("photos\\OutGrp00001.jpg"));
+    QVERIFY(!drive_->Exists("photos\\OutGrp00002.jpg"));
     QCOMPARE(boxes.size(), 1u);
     QCOMPARE(boxes[0].icon, QMessageBox::Warning);
     QVERIFY2(boxes[0].text.startsWith(
-                 QStringLiteral("処理を中止しました。8枚中%1枚の画像を書き込みました。").arg(count)),
+                 QStringLiteral("処理を中止しました。8枚中2枚の画像を書き込みました。")),
              qPrintable(boxes[0].text));
     QVERIFY(!dialog_->findChild<ProgressWindow*>());
     QVERIFY(dialog_->isEnabled());
