@@ -1,9 +1,11 @@
-// The resampling engine against the per-pixel reference, per method (Lanczos-3 has none), on two
-// workloads: a 12-megapixel photo halved, and a full-HD frame doubled. Reports destination
+// The resampling engine against the per-pixel reference, per method (Lanczos-3 has none), on three
+// workloads: a 12-megapixel photo halved and reduced to 37 % (positions at no regular fraction),
+// and a full-HD frame doubled. Reports destination
 // megapixels per second, for the engine on one thread and on as many as it takes. Run with a
 // short --benchmark_min_time: the reference takes seconds per call.
 #include <benchmark/benchmark.h>
 
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -21,12 +23,13 @@ struct Workload {
 constexpr Workload kWorkloads[] = {
     {"4000x3000->2000x1500", 4000, 3000, 2000, 1500},
     {"1920x1080->3840x2160", 1920, 1080, 3840, 2160},
+    {"4000x3000->1480x1110", 4000, 3000, 1480, 1110},
 };
 constexpr const char* kMethodNames[] = {"nearest", "bilinear", "cubic", "lanczos3"};
 
 // A smooth picture with some noise, so that neither the values nor the branches are uniform.
 const zel::DibImage& Source(int workload) {
-  static zel::DibImage pictures[2];
+  static zel::DibImage pictures[std::size(kWorkloads)];
   zel::DibImage& picture = pictures[workload];
   if (picture.IsEmpty()) {
     const Workload& w = kWorkloads[workload];
@@ -80,7 +83,7 @@ void BM_Resample(benchmark::State& state) {
 // Lanczos-3.
 template <int kMethods>
 void Args(benchmark::internal::Benchmark* b) {
-  for (int workload = 0; workload < 2; ++workload) {
+  for (int workload = 0; workload < static_cast<int>(std::size(kWorkloads)); ++workload) {
     for (int method = 0; method < kMethods; ++method) b->Args({method, workload});
   }
   b->Unit(benchmark::kMillisecond)->UseRealTime();

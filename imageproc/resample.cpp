@@ -109,13 +109,14 @@ class LineCache {
 class Engine final : public detail::RowEngine {
  public:
   Engine(const SourcePicture& source, const detail::DestinationRows& dest, std::int32_t destWidth,
-         std::int32_t destHeight, int method, std::int32_t stripColumns)
+         std::int32_t destHeight, int method, const detail::ResampleTuning& tuning)
       : src_(source),
         dest_(dest),
         method_(method),
+        tapsInPlace_(tuning.tapsInPlace),
         sx_(static_cast<double>(source.width) / static_cast<double>(destWidth)),
         sy_(static_cast<double>(source.height) / static_cast<double>(destHeight)) {
-    stripColumns_ = std::min(stripColumns, std::max(destWidth, 1));
+    stripColumns_ = std::min(tuning.stripColumns, std::max(destWidth, 1));
     midway_ = method == kResampleCubic && EveryPositionMidway(destWidth, sx_) &&
               EveryPositionMidway(destHeight, sy_);
     SetWindow({0, destWidth, 0, source.pixels, source.rowBytes});
@@ -299,6 +300,21 @@ class Engine final : public detail::RowEngine {
       while (last + 1 < to && off[last + 1] == off[last] + 6) ++last;
       adjacent_[k / 2] = {from, std::min(last + 1, to)};
     }
+    // The columns whose four taps are neighbours, read where they lie: all but those whose taps
+    // are moved onto an edge.
+    neighbours_ = {0, 0};
+    if (method_ == kResampleCubic && !midway_ && tapsInPlace_) {
+      const std::vector<std::uint32_t>& off = offsets_[0];
+      auto neighbours = [&](std::int32_t jj) {
+        return offsets_[1][jj] == off[jj] + 3 && offsets_[2][jj] == off[jj] + 6 &&
+               offsets_[3][jj] == off[jj] + 9 && off[jj] + 16 <= wordLimit;
+      };
+      std::int32_t from = 0;
+      while (from < n && !neighbours(from)) ++from;
+      std::int32_t to = from;
+      while (to < n && neighbours(to)) ++to;
+      neighbours_ = {from, to};
+    }
     // The columns whose taps 2 and 3 are the next column's taps 0 and 1.
     shared_ = {0, 0};
     if (method_ == kResampleCubic) {
@@ -406,14 +422,35 @@ class Engine final : public detail::RowEngine {
                    pv.fraction, values, out);
   }
 
-  // The horizontal pass of line y, limited, one value per destination column and channel. The
-  // four samples of every column are gathered first, so that the arithmetic runs over
-  // contiguous arrays.
+  // Columns begin .. end - 1 of CubicLine, each tap gathered.
+  void CubicGatheredColumns(const std::uint8_t* line, std::int32_t begin, std::int32_t end,
+                            double* r) {
+    if (begin >= end) return;
+    std::uint8_t* t[4] = {taps_[0].data(), taps_[1].data(), taps_[2].data(), taps_[3].data()};
+    GatherPair(line, 0, begin, end, t[0], t[1]);
+    GatherPair(line, 2, begin, end, t[2], t[3]);
+    const std::size_t a = 3 * static_cast<std::size_t>(begin);
+    CubicHorizontalKernel(t[0] + a, t[1] + a, t[2] + a, t[3] + a, fx_.data() + a,
+                          3 * static_cast<std::size_t>(end - begin), r + a);
+  }
+
+  // The horizontal pass of line y, limited, one value per destination column and channel. Where
+  // the processor can, the columns whose taps are neighbours are filtered where they lie;
+  // otherwise the four samples of every column are gathered first, so that the arithmetic runs
+  // over contiguous arrays.
   const double* CubicLine(std::int32_t y, std::int32_t n, const std::int32_t* keep) {
     int slot = filtered_.Find(y);
     if (slot >= 0) return filtered_.Slot(slot);
     slot = filtered_.Claim(y, keep, 4);
     double* r = filtered_.Slot(slot);
+    const std::uint8_t* line = src_.Line(y);
+    const auto [from, to] = neighbours_;
+    if (from < to &&
+        detail::CubicNeighbourTapsKernel(line, offsets_[0].data(), from, to, fx_.data(), r) == to) {
+      CubicGatheredColumns(line, 0, from, r);
+      CubicGatheredColumns(line, to, n, r);
+      return r;
+    }
     CubicTaps(y, n,
               [&](const std::uint8_t* q0, const std::uint8_t* q1, const std::uint8_t* q2,
                   const std::uint8_t* q3, std::size_t first, std::size_t values) {
@@ -463,6 +500,7 @@ class Engine final : public detail::RowEngine {
   SourcePicture src_;
   detail::DestinationRows dest_;
   int method_;
+  bool tapsInPlace_;
   double sx_, sy_;
   std::int32_t stripColumns_ = 1;
   detail::ColumnWindow window_{};
@@ -472,7 +510,8 @@ class Engine final : public detail::RowEngine {
   std::array<std::int32_t, 4> wordSafe_{};
   std::array<std::pair<std::int32_t, std::int32_t>, 2> pairs_{};     // columns of taps 0-1 and 2-3
   std::array<std::pair<std::int32_t, std::int32_t>, 2> adjacent_{};  // pairs without a gap
-  std::pair<std::int32_t, std::int32_t> shared_{};  // columns whose taps 2-3 the next one reads
+  std::pair<std::int32_t, std::int32_t> shared_{};      // columns whose taps 2-3 the next one reads
+  std::pair<std::int32_t, std::int32_t> neighbours_{};  // cubic: columns whose taps are neighbours
   bool midway_ = false;             // cubic, every position midway: computed in integers
   std::vector<double> fx_;          // per column and channel
   std::vector<std::uint8_t> fx64_;  // cubic: the same in 64ths, where they all are
@@ -545,8 +584,7 @@ std::vector<std::unique_ptr<detail::RowEngine>> MakeEngines(const SourcePicture&
         engines.push_back(detail::MakeLanczos3Engine(source, dest, lanczos));
         continue;
       }
-      auto engine = std::make_unique<Engine>(source, dest, destWidth, destHeight, method,
-                                             tuning.stripColumns);
+      auto engine = std::make_unique<Engine>(source, dest, destWidth, destHeight, method, tuning);
       engine->Prepare();
       engines.push_back(std::move(engine));
     }

@@ -29,6 +29,9 @@ struct ResampleTuning {
   std::int32_t batchRows = kStreamBatchRows;
   // ResampleTurnedLines: destination columns per band, at least 1.
   std::int32_t bandColumns = kTurnedBandColumns;
+  // Cubic: the columns whose taps are neighbours are filtered where they lie, where the processor
+  // can; else every column's taps are gathered first, as on processors that cannot.
+  bool tapsInPlace = true;
 };
 
 // ResampleDib with chosen strips and threads, so that the tests can drive the paths that wide

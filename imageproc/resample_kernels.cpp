@@ -131,6 +131,44 @@ __attribute__((target("ssse3"))) std::int32_t GatherAdjacentPairsSsse3(const std
   return m;
 }
 
+// One column a turn: its four pixels in one read, each channel's sums in integers as the scalar
+// pass forms them, and the three channels in one vector of four doubles whose operations and
+// their order are the scalar pass's (no fused multiply-add). The fourth lane is the next
+// column's first value, stored over by that column.
+__attribute__((target("avx2"))) std::int32_t CubicNeighbourTapsAvx2(const std::uint8_t* line,
+                                                                    const std::uint32_t* first,
+                                                                    std::int32_t from,
+                                                                    std::int32_t to,
+                                                                    const double* fx, double* r) {
+  const __m256d zero = _mm256_setzero_pd();
+  const __m256d top = _mm256_set1_pd(255.0);
+  const __m256i threeLanes = _mm256_setr_epi64x(-1, -1, -1, 0);
+  for (std::int32_t j = from; j < to; ++j) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + first[j]));
+    const __m128i p0 = _mm_cvtepu8_epi32(bytes);
+    const __m128i p1 = _mm_cvtepu8_epi32(_mm_srli_si128(bytes, 3));
+    const __m128i p2 = _mm_cvtepu8_epi32(_mm_srli_si128(bytes, 6));
+    const __m128i p3 = _mm_cvtepu8_epi32(_mm_srli_si128(bytes, 9));
+    const __m128i a = _mm_sub_epi32(p1, p0);
+    const __m128i bd = _mm_sub_epi32(p2, p3);
+    const __m256d c1 = _mm256_cvtepi32_pd(_mm_sub_epi32(p2, p0));
+    const __m256d c2 = _mm256_cvtepi32_pd(_mm_sub_epi32(bd, _mm_add_epi32(a, a)));
+    const __m256d c3 = _mm256_cvtepi32_pd(_mm_sub_epi32(a, bd));
+    const __m256d t = _mm256_broadcast_sd(fx + 3 * static_cast<std::size_t>(j));
+    __m256d v = _mm256_add_pd(c2, _mm256_mul_pd(t, c3));
+    v = _mm256_add_pd(c1, _mm256_mul_pd(t, v));
+    v = _mm256_add_pd(_mm256_cvtepi32_pd(p1), _mm256_mul_pd(t, v));
+    v = _mm256_min_pd(_mm256_max_pd(v, zero), top);
+    double* out = r + 3 * static_cast<std::size_t>(j);
+    if (j + 1 < to) {
+      _mm256_storeu_pd(out, v);
+    } else {
+      _mm256_maskstore_pd(out, threeLanes, v);
+    }
+  }
+  return to;
+}
+
 // Set while the program's static objects are constructed, which may be before the compiler's own
 // detection of the processor has run: it is run first (in order, as both are defined here).
 const bool haveAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
@@ -175,6 +213,15 @@ void GatherPixelPairs(const std::uint8_t* line, const std::uint32_t* first,
   }
   GatherPixels(line, first, from, to, to, firstOut);
   GatherPixels(line, second, from, to, to, secondOut);
+}
+
+std::int32_t CubicNeighbourTapsKernel(const std::uint8_t* line, const std::uint32_t* first,
+                                      std::int32_t from, std::int32_t to, const double* fx,
+                                      double* r) {
+#ifdef ZEL_GATHER_X86
+  if (haveAvx2) return CubicNeighbourTapsAvx2(line, first, from, to, fx, r);
+#endif
+  return from;
 }
 
 void GatherAdjacentPairs(const std::uint8_t* pixels, std::int32_t pairs, std::uint8_t* firstOut,

@@ -46,6 +46,15 @@ void WidenKernel(const std::uint8_t* in, std::size_t values, double* out);
 void CubicHorizontalKernel(const std::uint8_t* q0, const std::uint8_t* q1, const std::uint8_t* q2,
                            const std::uint8_t* q3, const double* fx, std::size_t values, double* r);
 
+// CubicHorizontalKernel of columns from .. to - 1 whose four taps are neighbours, read where they
+// lie instead of gathered first: the 12 bytes of column j's taps start at line + first[j], and the
+// 16 bytes there are inside the line. fx and r are per column and channel, as there; no value of r
+// outside 3 from .. 3 to is written. Answers where it stopped: on processors without AVX2 it does
+// nothing, and the columns are left to the gathering path.
+std::int32_t CubicNeighbourTapsKernel(const std::uint8_t* line, const std::uint32_t* first,
+                                      std::int32_t from, std::int32_t to, const double* fx,
+                                      double* r);
+
 // CubicHorizontalKernel where every fraction is a multiple of 1/64, given as t64 = 64 fx: in
 // integers, to the same values.
 void CubicGridHorizontalKernel(const std::uint8_t* q0, const std::uint8_t* q1,

@@ -618,8 +618,8 @@ TEST_P(EngineMatchesReference, OnLargerPicturesWithNonIntegerScales) {
 // Halving and quartering put every position midway between two samples, scales such as 125/32
 // put every column's fraction on sixty-fourths, and halving makes neighbouring columns share two
 // samples: each is computed its own way, which must give the formulas' bytes, edges, limits in
-// either pass, strips and threads included. A picture of only black and white overshoots and
-// undershoots wherever it can.
+// either pass, strips and threads included, with the taps read where they lie and gathered. A
+// picture of only black and white overshoots and undershoots wherever it can.
 TEST(CubicMatchesReference, WherePositionsFallMidwayOrOnSixtyFourthsOrColumnsShareSamples) {
   std::mt19937 rng(300);
   struct Case {
@@ -636,17 +636,20 @@ TEST(CubicMatchesReference, WherePositionsFallMidwayOrOnSixtyFourthsOrColumnsSha
       const auto expected = Reference(source, c.dw, c.dh, kResampleCubic);
       ASSERT_EQ(Resample(source, c.dw, c.dh, kResampleCubic), expected)
           << c.sw << "x" << c.sh << " to " << c.dw << "x" << c.dh;
-      for (std::int32_t strip : {1, 2, 3, 7}) {
-        detail::ResampleTuning tuning;
-        tuning.stripColumns = strip;
-        tuning.threads = 1 + strip % 2;
-        auto out = DestBuffer(c.dw, c.dh);
-        ASSERT_EQ(
-            detail::ResampleDibTuned(source.Info(), source.pixels.data(), Header24(c.dw, c.dh),
-                                     out.data(), kResampleCubic, NoProgress, 0, tuning),
-            1);
-        ASSERT_EQ(out, expected) << c.sw << "x" << c.sh << " to " << c.dw << "x" << c.dh
-                                 << " in strips of " << strip;
+      for (std::int32_t strip : {1, 2, 3, 7, 4000}) {
+        for (bool inPlace : {true, false}) {
+          detail::ResampleTuning tuning;
+          tuning.stripColumns = strip;
+          tuning.threads = 1 + strip % 2;
+          tuning.tapsInPlace = inPlace;
+          auto out = DestBuffer(c.dw, c.dh);
+          ASSERT_EQ(
+              detail::ResampleDibTuned(source.Info(), source.pixels.data(), Header24(c.dw, c.dh),
+                                       out.data(), kResampleCubic, NoProgress, 0, tuning),
+              1);
+          ASSERT_EQ(out, expected) << c.sw << "x" << c.sh << " to " << c.dw << "x" << c.dh
+                                   << " in strips of " << strip << (inPlace ? "" : ", gathered");
+        }
       }
     }
   }
