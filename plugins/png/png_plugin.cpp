@@ -1,4 +1,5 @@
-// PNG pictures through libpng.
+// PNG pictures through libpng, their picture data inflated by ISA-L before libpng sees it
+// (idat_stream.h).
 //
 // What the host receives:
 //  - palette pictures (1, 2, 4 or 8 bits): 8 bits with the palette as colour table;
@@ -36,6 +37,7 @@
 #include <cstring>
 
 #include "common/spi_frame.h"
+#include "png/idat_stream.h"
 
 namespace {
 
@@ -65,6 +67,7 @@ constexpr std::uint64_t kMostBytesPerByte = 258 * 8 / 2;
 
 struct PngJob {
   Source source;
+  zelpng::IdatStream chunks;  // what libpng reads of the source
   png_structp png;
   png_infop info;
   Picture picture;
@@ -79,8 +82,8 @@ struct PngJob {
 };
 
 void ReadData(png_structp png, png_bytep data, size_t length) {
-  auto* source = static_cast<Source*>(png_get_io_ptr(png));
-  if (zelspi::ReadSource(source, data, length) != length) png_error(png, "truncated");
+  auto* chunks = static_cast<zelpng::IdatStream*>(png_get_io_ptr(png));
+  if (zelpng::ReadIdatStream(chunks, data, length) != length) png_error(png, "damaged or cut");
 }
 
 // Quiet: the host shows nothing of a plug-in's complaints.
@@ -89,6 +92,7 @@ void OnWarning(png_structp, png_const_charp) {}
 
 void EndJob(PngJob* job) {
   if (job->png != nullptr) png_destroy_read_struct(&job->png, &job->info, nullptr);
+  zelpng::EndIdatStream(&job->chunks);
   zelspi::CloseSource(&job->source);
   std::free(job->work);
   job->work = nullptr;
@@ -107,15 +111,21 @@ int BeginJob(PngJob* job, const char* source, intptr_t offset, unsigned flags) {
   if (job->png == nullptr) return ZEL_SPI_OUT_OF_MEMORY;
   job->info = png_create_info_struct(job->png);
   if (job->info == nullptr) return ZEL_SPI_OUT_OF_MEMORY;
-  png_set_read_fn(job->png, &job->source, ReadData);
-  // Each chunk's CRC-32 already catches damage to the compressed bytes, and a stream cut short
-  // fails inflating; the Adler-32 of the inflated data adds nothing to that but a tenth of the
-  // time a large picture takes.
-  png_set_option(job->png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
   // Checksums would stop nearly every mutated input before the decoder sees it.
+  constexpr bool kCheckCrc = false;
   png_set_crc_action(job->png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#else
+  // Critical chunks' CRCs are checked as the chunks are read, faster than libpng does; libpng
+  // keeps its check of ancillary chunks, dropping a damaged one.
+  constexpr bool kCheckCrc = true;
+  png_set_crc_action(job->png, PNG_CRC_QUIET_USE, PNG_CRC_DEFAULT);
 #endif
+  zelpng::BeginIdatStream(&job->chunks, &job->source, kCheckCrc);
+  png_set_read_fn(job->png, &job->chunks, ReadData);
+  // The picture data reaches libpng inflated already, its Adler-32 checked by ISA-L: libpng's zlib
+  // need not sum the copy again.
+  png_set_option(job->png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
   png_set_sig_bytes(job->png, sizeof signature);
   return ZEL_SPI_OK;
 }
