@@ -40,6 +40,8 @@ class PluginRowReader {
   std::uint32_t Height() const { return height_; }
   // Every pixel is a grey level, as the plug-in says.
   bool GreyLevels() const { return greyLevels_; }
+  // What the lines decoded ahead hold, in bytes.
+  std::size_t AheadBytes() const { return ring_.size(); }
 
   // The picture's ICC profile through the same plug-in, as ReadPluginProfile hands it on.
   std::optional<std::vector<std::uint8_t>> Profile() const;

@@ -66,14 +66,16 @@ std::optional<Decoded> ReadDecoded(const JobSettings& settings, std::string_view
   if (!ReadPictureInfo(path, record) || record.width <= 0 || record.height == 0) {
     return std::nullopt;
   }
-  // A plug-in that hands the picture over row by row never has it held whole either.
+  // A plug-in that hands the picture over row by row never has it held whole either, only the
+  // lines it decodes ahead.
   PluginRowReader rows;
   const bool streamed = file.IsOpen() && !MayTurnQuarter(settings, transformCode) &&
                         rows.Open(path, file, settings.maxPixels);
   return Decoded{
       static_cast<std::uint64_t>(record.width),
       static_cast<std::uint64_t>(record.height < 0 ? -std::int64_t{record.height} : record.height),
-      static_cast<std::uint64_t>(record.bitDepth > 0 ? record.bitDepth : 24), 0, streamed};
+      static_cast<std::uint64_t>(record.bitDepth > 0 ? record.bitDepth : 24),
+      streamed ? rows.AheadBytes() : 0, streamed};
 }
 
 }  // namespace

@@ -294,9 +294,9 @@ TEST_F(PngRowsTest, AStreamedPictureFailsAndStopsAsTheWholePictureDoes) {
   }
 }
 
-// The job admits pictures by what they will hold: a streamed one holds no whole picture, unless a
-// quarter turn may make it hold its output.
-TEST_F(PngRowsTest, AStreamedPictureIsAdmittedWithoutItsWholePicture) {
+// The job admits pictures by what they will hold: a streamed one holds no whole picture but the
+// lines decoded ahead of the resampler, unless a quarter turn may make it hold its output.
+TEST_F(PngRowsTest, AStreamedPictureIsAdmittedWithItsLinesAheadNotItsWholePicture) {
   const PngCase rgb{"rgb", PNG_COLOR_TYPE_RGB, 8, false, false, 24};
   Write("s.png", EncodePng(rgb, 1500, 1000));
   Write("w.png", EncodePng(Interlaced(rgb), 1500, 1000));
@@ -304,7 +304,9 @@ TEST_F(PngRowsTest, AStreamedPictureIsAdmittedWithoutItsWholePicture) {
   settings.targetWidth = settings.targetHeight = 10;
   const std::uint64_t streamed = EstimatePictureMemory(settings, drive.ProgramPath("s.png"), 0);
   const std::uint64_t whole = EstimatePictureMemory(settings, drive.ProgramPath("w.png"), 0);
-  EXPECT_EQ(whole - streamed, kPicture);
+  constexpr std::uint64_t kLine = 1500 * 3;
+  constexpr std::uint64_t kAhead = PluginRowReader::kAheadBytes / kLine * kLine;
+  EXPECT_EQ(whole - streamed, kPicture - kAhead);
   EXPECT_EQ(EstimatePictureMemory(settings, drive.ProgramPath("s.png"), 1), whole + kPicture);
 }
 
