@@ -130,25 +130,35 @@ std::uint32_t Inflate(IdatStream* s, std::uint8_t* out) {
   return kBlockBytes - in->avail_out;
 }
 
-bool StartRun(IdatStream* s) {
-  s->inflater = static_cast<inflate_state*>(std::malloc(sizeof(inflate_state)));
-  s->compressed = static_cast<std::uint8_t*>(std::malloc(kCompressedBytes));
-  s->chunk = static_cast<std::uint8_t*>(std::malloc(kChunkBytes));
-  if (s->inflater == nullptr || s->compressed == nullptr || s->chunk == nullptr) return false;
-  isal_inflate_init(s->inflater);
-  s->inflater->crc_flag = ISAL_ZLIB;
-  s->inflater->next_in = s->compressed;
-  s->inflater->avail_in = 0;
+// The first chunk of the run: the zlib header alone, which costs nothing to read.
+void StartRun(IdatStream* s) {
   s->phase = IdatStream::Phase::kInRun;
   std::uint8_t* p = PutChunkHeader(s->small, sizeof kZlibHeader);
   std::memcpy(p, kZlibHeader, sizeof kZlibHeader);
   std::memset(p + sizeof kZlibHeader, 0, 4);
   Hand(s, s->small, 8 + sizeof kZlibHeader + 4);
+}
+
+// The inflater and its buffers, made when the first rows are asked for: a picture's header is
+// read without them.
+bool MakeInflater(IdatStream* s) {
+  // The chunk last: when it is there, so is the rest.
+  s->inflater = static_cast<inflate_state*>(std::malloc(sizeof(inflate_state)));
+  if (s->inflater == nullptr) return false;
+  s->compressed = static_cast<std::uint8_t*>(std::malloc(kCompressedBytes));
+  if (s->compressed == nullptr) return false;
+  s->chunk = static_cast<std::uint8_t*>(std::malloc(kChunkBytes));
+  if (s->chunk == nullptr) return false;
+  isal_inflate_init(s->inflater);
+  s->inflater->crc_flag = ISAL_ZLIB;
+  s->inflater->next_in = s->compressed;
+  s->inflater->avail_in = 0;
   return true;
 }
 
 // The run's next chunk: inflated bytes, else the stream's end, else the chunk after the run.
 bool NextRunChunk(IdatStream* s) {
+  if (s->chunk == nullptr && !MakeInflater(s)) return false;
   std::uint8_t* block = PutChunkHeader(s->chunk, 0);
   const std::uint32_t made = Inflate(s, block + kBlockHeader);
   if (made > 0) {
@@ -195,7 +205,8 @@ bool NextChunk(IdatStream* s) {
   }
   if (s->phase == Phase::kBeforeRun && IsIdat(header)) {
     StartIdatChunk(s, header);
-    return StartRun(s);
+    StartRun(s);
+    return true;
   }
   s->passLeft = BigEndian(header);
   s->passCrc = Crc(0, header + 4, 4);
