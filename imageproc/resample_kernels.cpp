@@ -131,39 +131,92 @@ __attribute__((target("ssse3"))) std::int32_t GatherAdjacentPairsSsse3(const std
   return m;
 }
 
-// One column a turn: its four pixels in one read, each channel's sums in integers as the scalar
-// pass forms them, and the three channels in one vector of four doubles whose operations and
-// their order are the scalar pass's (no fused multiply-add). The fourth lane is the next
-// column's first value, stored over by that column.
+// Byte shuffles that bring the four taps of a value (a column's channel) into one 32-bit lane,
+// tap k in byte k, from the 12 bytes of a column's taps as they lie in the line. Four columns give
+// twelve values, three vectors of four in the order of the output: vector q takes its values
+// from columns q and q + 1 (kFourColumns[q][0] and [1]). A lone column gives its three values
+// and a zero lane (kOneColumn).
+struct TapShuffles {
+  std::int8_t fourColumns[3][2][16];
+  std::int8_t oneColumn[16];
+};
+constexpr TapShuffles MakeTapShuffles() {
+  TapShuffles m{};
+  for (int q = 0; q < 3; ++q) {
+    for (int side = 0; side < 2; ++side) {
+      for (int lane = 0; lane < 4; ++lane) {
+        const int value = 4 * q + lane;
+        for (int tap = 0; tap < 4; ++tap) {
+          m.fourColumns[q][side][4 * lane + tap] =
+              static_cast<std::int8_t>(value / 3 == q + side ? 3 * tap + value % 3 : -1);
+        }
+      }
+    }
+  }
+  for (int lane = 0; lane < 4; ++lane) {
+    for (int tap = 0; tap < 4; ++tap) {
+      m.oneColumn[4 * lane + tap] = static_cast<std::int8_t>(lane < 3 ? 3 * tap + lane : -1);
+    }
+  }
+  return m;
+}
+constexpr TapShuffles kTapShuffles = MakeTapShuffles();
+
+// Four values' filtered samples from their taps (one value a 32-bit lane, tap k in byte k): the
+// scalar pass's integer sums as weighted sums of the taps, then its operations in its order (no
+// fused multiply-add), limited.
+//   p1, p2 - p0, (p2 - p3) - 2 (p1 - p0) = 2 p0 - 2 p1 + p2 - p3, (p1 - p0) - (p2 - p3).
+__attribute__((target("avx2"))) inline __m256d WeightedTaps(__m128i taps, int weights) {
+  const __m128i sums = _mm_maddubs_epi16(taps, _mm_set1_epi32(weights));
+  return _mm256_cvtepi32_pd(_mm_madd_epi16(sums, _mm_set1_epi16(1)));
+}
+__attribute__((target("avx2"))) inline __m256d CubicOfTaps(__m128i taps, __m256d t) {
+  const __m256d p1 = WeightedTaps(taps, 0x00000100);
+  const __m256d c1 = WeightedTaps(taps, 0x000100FF);
+  const __m256d c2 = WeightedTaps(taps, static_cast<int>(0xFF01FE02));
+  const __m256d c3 = WeightedTaps(taps, 0x01FF01FF);
+  __m256d v = _mm256_add_pd(c2, _mm256_mul_pd(t, c3));
+  v = _mm256_add_pd(c1, _mm256_mul_pd(t, v));
+  v = _mm256_add_pd(p1, _mm256_mul_pd(t, v));
+  return _mm256_min_pd(_mm256_max_pd(v, _mm256_setzero_pd()), _mm256_set1_pd(255.0));
+}
+
+// Four columns a turn, each read once, their twelve values in three full vectors; the columns
+// left over one a turn, whose fourth lane is the next column's first value, stored over by that
+// column.
 __attribute__((target("avx2"))) std::int32_t CubicNeighbourTapsAvx2(const std::uint8_t* line,
                                                                     const std::uint32_t* first,
                                                                     std::int32_t from,
                                                                     std::int32_t to,
                                                                     const double* fx, double* r) {
-  const __m256d zero = _mm256_setzero_pd();
-  const __m256d top = _mm256_set1_pd(255.0);
+  auto columnTaps = [&](std::int32_t j) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + first[j]));
+  };
+  auto shuffle = [](const std::int8_t* bytes) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  };
+  std::int32_t j = from;
+  for (; j + 4 <= to; j += 4) {
+    const __m128i columns[4] = {columnTaps(j), columnTaps(j + 1), columnTaps(j + 2),
+                                columnTaps(j + 3)};
+    const std::size_t at = 3 * static_cast<std::size_t>(j);
+    for (int q = 0; q < 3; ++q) {
+      const auto& pick = kTapShuffles.fourColumns[q];
+      const __m128i taps = _mm_or_si128(_mm_shuffle_epi8(columns[q], shuffle(pick[0])),
+                                        _mm_shuffle_epi8(columns[q + 1], shuffle(pick[1])));
+      _mm256_storeu_pd(r + at + 4 * q, CubicOfTaps(taps, _mm256_loadu_pd(fx + at + 4 * q)));
+    }
+  }
+  const __m128i oneColumn = shuffle(kTapShuffles.oneColumn);
   const __m256i threeLanes = _mm256_setr_epi64x(-1, -1, -1, 0);
-  for (std::int32_t j = from; j < to; ++j) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + first[j]));
-    const __m128i p0 = _mm_cvtepu8_epi32(bytes);
-    const __m128i p1 = _mm_cvtepu8_epi32(_mm_srli_si128(bytes, 3));
-    const __m128i p2 = _mm_cvtepu8_epi32(_mm_srli_si128(bytes, 6));
-    const __m128i p3 = _mm_cvtepu8_epi32(_mm_srli_si128(bytes, 9));
-    const __m128i a = _mm_sub_epi32(p1, p0);
-    const __m128i bd = _mm_sub_epi32(p2, p3);
-    const __m256d c1 = _mm256_cvtepi32_pd(_mm_sub_epi32(p2, p0));
-    const __m256d c2 = _mm256_cvtepi32_pd(_mm_sub_epi32(bd, _mm_add_epi32(a, a)));
-    const __m256d c3 = _mm256_cvtepi32_pd(_mm_sub_epi32(a, bd));
-    const __m256d t = _mm256_broadcast_sd(fx + 3 * static_cast<std::size_t>(j));
-    __m256d v = _mm256_add_pd(c2, _mm256_mul_pd(t, c3));
-    v = _mm256_add_pd(c1, _mm256_mul_pd(t, v));
-    v = _mm256_add_pd(_mm256_cvtepi32_pd(p1), _mm256_mul_pd(t, v));
-    v = _mm256_min_pd(_mm256_max_pd(v, zero), top);
-    double* out = r + 3 * static_cast<std::size_t>(j);
+  for (; j < to; ++j) {
+    const std::size_t at = 3 * static_cast<std::size_t>(j);
+    const __m256d v =
+        CubicOfTaps(_mm_shuffle_epi8(columnTaps(j), oneColumn), _mm256_broadcast_sd(fx + at));
     if (j + 1 < to) {
-      _mm256_storeu_pd(out, v);
+      _mm256_storeu_pd(r + at, v);
     } else {
-      _mm256_maskstore_pd(out, threeLanes, v);
+      _mm256_maskstore_pd(r + at, threeLanes, v);
     }
   }
   return to;
