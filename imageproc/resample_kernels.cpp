@@ -134,8 +134,8 @@ __attribute__((target("ssse3"))) std::int32_t GatherAdjacentPairsSsse3(const std
 // Byte shuffles that bring the four taps of a value (a column's channel) into one 32-bit lane,
 // tap k in byte k, from the 12 bytes of a column's taps as they lie in the line. Four columns give
 // twelve values, three vectors of four in the order of the output: vector q takes its values
-// from columns q and q + 1 (kFourColumns[q][0] and [1]). A lone column gives its three values
-// and a zero lane (kOneColumn).
+// from columns q and q + 1 (fourColumns[q][0] and [1]). A lone column gives its three values
+// and a zero lane (oneColumn).
 struct TapShuffles {
   std::int8_t fourColumns[3][2][16];
   std::int8_t oneColumn[16];
